@@ -1,0 +1,20 @@
+// The bookmark conversion engine: the rule that writes each bookmark's URL into its
+// visible title, the run that converts a whole file, and the saving of the result.
+// Plain standard C++; every failure is thrown as one of the errors in ConversionErrors.h.
+#pragma once
+
+#include "ConversionErrors.h"
+#include "LineList.h"
+
+#include <string>
+#include <string_view>
+
+// Index of the chosen URL style: 0 "Title - URL", 1 "Title (URL)", anything else the bare URL.
+using UrlStyle = int;
+
+std::string ConvertBookmarkLine(std::string_view line, UrlStyle urlStyle, bool removeDates);
+
+void ConvertBookmarkFile(const std::string& fileName, UrlStyle urlStyle, bool removeDates,
+                         LineList& convertedLines);
+
+void SaveConvertedLines(const LineList& convertedLines, const std::string& fileName);

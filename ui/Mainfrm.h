@@ -1,0 +1,3 @@
+// The main window.
+#pragma once
+#include <QWidget>

@@ -1,0 +1,93 @@
+// Fuzzes the file reading: the first byte picks a read block size, the rest is the file.
+// Checks the lines against a plain splitter, for a tiny block size (so that line ends and
+// Ctrl-Z fall on block edges) and through ConvertBookmarkFile itself: as many lines as the
+// reader found, each converted by the line rule, nothing taken from past a Ctrl-Z.
+#include "BookmarkFileReader.h"
+#include "Conversion.h"
+#include "FuzzOracle.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> expectedLines(std::string_view bytes)
+{
+    bytes = bytes.substr(0, bytes.find('\x1a'));
+    std::vector<std::string> lines;
+    std::string line;
+    bool open = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            open = false;
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            line += c;
+            open = true;
+        }
+    }
+    if (open)
+        lines.push_back(line);
+    return lines;
+}
+
+const std::string& inputFile()
+{
+    static const std::string name = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "orvilane-fuzz-XXXXXX").string();
+        const int fd = ::mkstemp(pattern.data());
+        require(fd >= 0);
+        ::close(fd);
+        std::atexit([] { std::remove(inputFile().c_str()); });
+        return pattern;
+    }();
+    return name;
+}
+
+void writeInput(std::string_view bytes)
+{
+    std::ofstream out(inputFile(), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    require(static_cast<bool>(out.flush()));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const std::size_t blockSize = 1 + data[0] % 8;
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    writeInput(bytes);
+    const std::vector<std::string> expected = expectedLines(bytes);
+
+    BookmarkFileReader reader(inputFile(), blockSize);
+    std::vector<std::string> read;
+    std::string_view line;
+    while (reader.nextLine(line))
+        read.emplace_back(line);
+    reader.close();
+    require(read == expected);
+
+    LineList converted;
+    try {
+        ConvertBookmarkFile(inputFile(), 0, false, converted);
+        require(converted.size() == expected.size());
+    } catch (const ListIndexError&) {
+        require(expected.size() > LineList::MaxLines && converted.size() == LineList::MaxLines);
+    }
+    for (std::size_t i = 0; i < converted.size(); ++i) {
+        require(converted[i] == ConvertBookmarkLine(expected[i], 0, false));
+        require(converted[i].find('\x1a') == std::string::npos);
+    }
+    return 0;
+}

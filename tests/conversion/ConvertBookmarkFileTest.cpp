@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,48 @@ TEST_P(OpenErrorTest, FailsWithTheMessageOfItsCodeAndLeavesNoFileOpen)
 
 INSTANTIATE_TEST_SUITE_P(Rows, OpenErrorTest, testing::ValuesIn(openErrorCases),
                          [](const auto& info) { return testName(info.param.name); });
+
+// The descriptor limit binds root as well, so this failure is real wherever the tests run.
+TEST(ConvertBookmarkFileTest, NoDescriptorLeftGivesTooManyOpenFiles)
+{
+    TempDir dir;
+    writeFile(dir.file("plain.htm"), "text\r\n");
+    rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    // A new descriptor takes the lowest free number, and the limit bounds that number.
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    int code = 0;
+    std::string message;
+    LineList lines;
+    try {
+        ConvertBookmarkFile(dir.file("plain.htm"), 0, false, lines);
+    } catch (const InOutError& error) {
+        code = error.code();
+        message = error.what();
+    }
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(code, 4);
+    EXPECT_EQ(message, "Too many open files");
+}
+
+TEST(LineListTest, RefusesLineBeyondTheLimitUntilCleared)
+{
+    LineList list;
+    for (std::size_t i = 0; i < LineList::MaxLines; ++i)
+        list.add(std::to_string(i));
+    EXPECT_THROW(list.add("one too many"), ListIndexError);
+    EXPECT_EQ(list.size(), LineList::MaxLines);
+    EXPECT_EQ(list[LineList::MaxLines - 1], std::to_string(LineList::MaxLines - 1));
+    list.clear();
+    EXPECT_EQ(list.size(), 0u);
+    list.add("again");
+    EXPECT_EQ(std::vector<std::string>(list.begin(), list.end()), std::vector<std::string>{"again"});
+}
 
 TEST(InOutErrorTest, MessagesFollowTheCodeTable)
 {

@@ -72,8 +72,7 @@ std::size_t BookmarkFileReader::nextByte(char c, std::size_t& cached) const
 {
     if (cached == NotSearched || cached < pos_) {
         const void* hit = std::memchr(block_.data() + pos_, c, end_ - pos_);
-        cached = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - block_.data())
-                     : end_;
+        cached = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - block_.data()) : end_;
     }
     return cached;
 }

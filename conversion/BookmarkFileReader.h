@@ -15,8 +15,7 @@ public:
     static constexpr std::size_t DefaultBlockSize = 256 * 1024;
 
     // Opens the file; throws InOutError when it cannot be opened.
-    explicit BookmarkFileReader(const std::string& fileName,
-                                std::size_t blockSize = DefaultBlockSize);
+    explicit BookmarkFileReader(const std::string& fileName, std::size_t blockSize = DefaultBlockSize);
     ~BookmarkFileReader();
     BookmarkFileReader(const BookmarkFileReader&) = delete;
     BookmarkFileReader& operator=(const BookmarkFileReader&) = delete;
@@ -40,7 +39,7 @@ private:
     std::size_t end_ = 0;
     std::size_t crAt_ = 0;
     std::size_t lfAt_ = 0;
-    bool atEnd_ = false;      // physical end or Ctrl-Z seen: nothing more is read
-    bool skipLf_ = false;     // a CR ended the last block: a LF starting the next belongs to it
-    std::string carry_;       // a line that runs across blocks
+    bool atEnd_ = false;  // physical end or Ctrl-Z seen: nothing more is read
+    bool skipLf_ = false; // a CR ended the last block: a LF starting the next belongs to it
+    std::string carry_;   // a line that runs across blocks
 };

@@ -7,37 +7,52 @@ InOutError::InOutError(int code) : std::runtime_error(messageFor(code)), code_(c
 std::string InOutError::messageFor(int code)
 {
     switch (code) {
-    case 2: return "File not found";
-    case 3: return "Invalid filename";
-    case 4: return "Too many open files";
-    case 5: return "File access denied";
-    case 15: return "Invalid drive";
-    case 100: return "Read beyond end of file";
-    case 101: return "Disk full";
-    case 106: return "Invalid numeric input";
-    default: return "I/O error " + std::to_string(code);
+    case 2:
+        return "File not found";
+    case 3:
+        return "Invalid filename";
+    case 4:
+        return "Too many open files";
+    case 5:
+        return "File access denied";
+    case 15:
+        return "Invalid drive";
+    case 100:
+        return "Read beyond end of file";
+    case 101:
+        return "Disk full";
+    case 106:
+        return "Invalid numeric input";
+    default:
+        return "I/O error " + std::to_string(code);
     }
 }
 
 int InOutError::codeFromErrno(int errnoValue)
 {
     switch (errnoValue) {
-    case ENOENT: return 2;
+    case ENOENT:
+        return 2;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
     case EINVAL:
-    case EILSEQ: return 3;
+    case EILSEQ:
+        return 3;
     case EMFILE:
-    case ENFILE: return 4;
+    case ENFILE:
+        return 4;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EROFS:
-    case ETXTBSY: return 5;
+    case ETXTBSY:
+        return 5;
     case ENOSPC:
-    case EDQUOT: return 101;
-    default: break;
+    case EDQUOT:
+        return 101;
+    default:
+        break;
     }
     // Every other errno is shown by its own number, but some of those numbers (EIO is 5 here)
     // are also codes of the table above; shifting them keeps "I/O error" from reading as,
@@ -50,7 +65,9 @@ int InOutError::codeFromErrno(int errnoValue)
     case 15:
     case 100:
     case 101:
-    case 106: return 1000 + errnoValue;
-    default: return errnoValue;
+    case 106:
+        return 1000 + errnoValue;
+    default:
+        return errnoValue;
     }
 }

@@ -28,8 +28,8 @@ std::size_t findByte(std::string_view text, std::size_t from, char c)
 std::size_t findHref(std::string_view line)
 {
     for (std::size_t i = 0; i + 4 <= line.size(); ++i) {
-        if (isLetter(line[i], 'h') && isLetter(line[i + 1], 'r') && isLetter(line[i + 2], 'e')
-            && isLetter(line[i + 3], 'f'))
+        if (isLetter(line[i], 'h') && isLetter(line[i + 1], 'r') && isLetter(line[i + 2], 'e') &&
+            isLetter(line[i + 3], 'f'))
             return i;
     }
     return NotFound;
@@ -79,9 +79,12 @@ std::string decorated(std::string url, UrlStyle urlStyle)
     if (!(std::string_view(url) > " "))
         return url;
     switch (urlStyle) {
-    case 0: return " - " + url;
-    case 1: return " (" + url + ")";
-    default: return url;
+    case 0:
+        return " - " + url;
+    case 1:
+        return " (" + url + ")";
+    default:
+        return url;
     }
 }
 

@@ -110,8 +110,7 @@ std::string replacedPath(const std::string& fileName)
 
 // Writes a temporary file beside the target and renames it over the target only once every
 // byte is on disk, so a failed save (a full disk) leaves the user's old file as it was.
-void replaceAtomically(const LineList& lines, const std::string& fileName,
-                       const struct stat* existing)
+void replaceAtomically(const LineList& lines, const std::string& fileName, const struct stat* existing)
 {
     const std::string target = existing ? replacedPath(fileName) : fileName;
     const std::string folder = folderOf(target);

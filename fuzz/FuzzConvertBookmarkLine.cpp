@@ -29,8 +29,7 @@ void checkDateRemoval(const std::string& plain, const std::string& withoutDates)
 {
     const std::size_t date = plain.find("ADD_DATE");
     const std::size_t quote = plain.find("\">");
-    const bool removes =
-        date != std::string::npos && quote != std::string::npos && date >= 1 && date < quote;
+    const bool removes = date != std::string::npos && quote != std::string::npos && date >= 1 && date < quote;
     require(withoutDates == (removes ? plain.substr(0, date - 1) + plain.substr(quote + 1) : plain));
 }
 

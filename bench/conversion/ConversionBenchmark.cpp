@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -21,8 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Sample
-{
+struct Sample {
     fs::path folder;
     std::string input;
     std::string output;
@@ -62,13 +61,13 @@ std::size_t writeBrowserExport(const std::string& fileName)
     int bookmark = 0;
     while (lines + 4 <= total) {
         const std::string date = std::to_string(1600000000 + random() % 100000000);
-        line(R"(    <DT><H3 ADD_DATE=")" + date + R"(" LAST_MODIFIED=")" + date + R"(">Folder )"
-             + std::to_string(bookmark) + "</H3>");
+        line(R"(    <DT><H3 ADD_DATE=")" + date + R"(" LAST_MODIFIED=")" + date + R"(">Folder )" +
+             std::to_string(bookmark) + "</H3>");
         line("    <DL><p>");
         for (int i = 0; i < 60 && lines + 2 < total; ++i, ++bookmark) {
-            std::string text = R"(        <DT><A HREF="https://www.example.org/articles/)"
-                               + std::to_string(bookmark) + "/" + base64Run(random, 20 + random() % 40)
-                               + R"(" ADD_DATE=")" + date + R"(" LAST_MODIFIED=")" + date + '"';
+            std::string text = R"(        <DT><A HREF="https://www.example.org/articles/)" +
+                               std::to_string(bookmark) + "/" + base64Run(random, 20 + random() % 40) +
+                               R"(" ADD_DATE=")" + date + R"(" LAST_MODIFIED=")" + date + '"';
             if (random() % 8 != 0)
                 text += R"( ICON="data:image/png;base64,)" + base64Run(random, 150 + random() % 1100) + '"';
             text += ">Article " + std::to_string(bookmark) + " on something worth keeping</A>";
@@ -202,7 +201,8 @@ int main(int argc, char** argv)
 
     const double read = reporter.secondsPerIteration["BM_ReadAndCountLineEnds"];
     const double mb = static_cast<double>(sample.bytes) / 1e6;
-    for (const char* name : {"BM_ConvertBookmarkFile/removeDates:0", "BM_ConvertBookmarkFile/removeDates:1"}) {
+    for (const char* name :
+         {"BM_ConvertBookmarkFile/removeDates:0", "BM_ConvertBookmarkFile/removeDates:1"}) {
         const double convert = reporter.secondsPerIteration[name];
         if (read > 0 && convert > 0)
             std::printf("%s: %.0f MB/s, %.2f x the read-only pass (%.0f MB/s)\n", name, mb / convert,

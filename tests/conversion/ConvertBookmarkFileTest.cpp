@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <string>
 #include <sys/resource.h>
 #include <unistd.h>
-#include <string>
 #include <vector>
 
 namespace {
@@ -22,16 +22,21 @@ std::string testName(const std::string& name)
     return out;
 }
 
-Lines linesOf(const LineList& list) { return Lines(list.begin(), list.end()); }
-
-struct ReadCase
+Lines linesOf(const LineList& list)
 {
+    return Lines(list.begin(), list.end());
+}
+
+struct ReadCase {
     std::string name;
     std::string bytes;
     Lines expected;
 };
 
-void PrintTo(const ReadCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const ReadCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 const std::string line300(300, 'x');
 const std::string line70k(70 * 1024, 'y');
@@ -48,8 +53,14 @@ const std::vector<ReadCase> readCases = {
     {"a lone line end is one empty line", "\n", {""}},
     {"last line without a line end", "a\r\nb", {"a", "b"}},
     {"empty file", "", {}},
-    {"Ctrl-Z ends the file", "a\r\nb\x1a" "c\r\nd", {"a", "b"}},
-    {"Ctrl-Z at the start", "\x1a" "abc\r\n", {}},
+    {"Ctrl-Z ends the file",
+     "a\r\nb\x1a"
+     "c\r\nd",
+     {"a", "b"}},
+    {"Ctrl-Z at the start",
+     "\x1a"
+     "abc\r\n",
+     {}},
     {"Ctrl-Z right after CR", "a\r\x1a\nb", {"a"}},
     {"line over 255 bytes is kept whole", line300 + "\r\nnext", {line300, "next"}},
     {"line over 64 KB is kept whole", line70k + "\nnext\n", {line70k, "next"}},
@@ -104,9 +115,9 @@ TEST(ConvertBookmarkFileTest, ConvertsEveryLineInFileOrder)
                         "<DT><a href=\"http://b/\">B</a>\n");
     LineList lines;
     ConvertBookmarkFile(fileName, 1, true, lines);
-    EXPECT_EQ(linesOf(lines), (Lines{"<DL><p>", "<DT><H3>Folder</H3>",
-                                     "<DT><A HREF=\"http://a/\">A (http://a/)</A>",
-                                     "<DT><a href=\"http://b/\">B (http://b/)</a>"}));
+    EXPECT_EQ(linesOf(lines),
+              (Lines{"<DL><p>", "<DT><H3>Folder</H3>", "<DT><A HREF=\"http://a/\">A (http://a/)</A>",
+                     "<DT><a href=\"http://b/\">B (http://b/)</a>"}));
 }
 
 TEST(ConvertBookmarkFileTest, UsesALongFileNameWhole)
@@ -127,12 +138,12 @@ TEST(ConvertBookmarkFileTest, UsesALongFileNameWhole)
 TEST(ConvertBookmarkFileTest, LineLimitKeepsTheLinesBeforeItAndClosesTheFile)
 {
     TempDir dir;
-    struct LimitCase
-    {
+    struct LimitCase {
         std::size_t lineCount;
         bool fails;
     };
-    for (const LimitCase row : {LimitCase{LineList::MaxLines, false}, LimitCase{LineList::MaxLines + 1, true}}) {
+    for (const LimitCase row :
+         {LimitCase{LineList::MaxLines, false}, LimitCase{LineList::MaxLines + 1, true}}) {
         std::string bytes;
         for (std::size_t i = 0; i < row.lineCount; ++i)
             bytes += "line " + std::to_string(i) + "\r\n";
@@ -157,15 +168,17 @@ TEST(ConvertBookmarkFileTest, LineLimitKeepsTheLinesBeforeItAndClosesTheFile)
     }
 }
 
-struct OpenErrorCase
-{
+struct OpenErrorCase {
     std::string name;
     std::string (*fileName)(const TempDir&);
     int code;
     std::string message;
 };
 
-void PrintTo(const OpenErrorCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const OpenErrorCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 const std::vector<OpenErrorCase> openErrorCases = {
     {"missing file", [](const TempDir& d) { return d.file("missing.htm"); }, 2, "File not found"},
@@ -174,8 +187,9 @@ const std::vector<OpenErrorCase> openErrorCases = {
     {"folder opened as a file", [](const TempDir& d) { return d.path().string(); }, 5, "File access denied"},
     {"path through a regular file", [](const TempDir& d) { return d.file("plain.htm/x.htm"); }, 3,
      "Invalid filename"},
-    {"name with an embedded NUL", [](const TempDir& d) { return d.file("plain.htm") + std::string(1, '\0') + "x"; },
-     3, "Invalid filename"},
+    {"name with an embedded NUL",
+     [](const TempDir& d) { return d.file("plain.htm") + std::string(1, '\0') + "x"; }, 3,
+     "Invalid filename"},
 };
 
 class OpenErrorTest : public testing::TestWithParam<OpenErrorCase>
@@ -248,9 +262,9 @@ TEST(LineListTest, RefusesLineBeyondTheLimitUntilCleared)
 TEST(InOutErrorTest, MessagesFollowTheCodeTable)
 {
     const std::vector<std::pair<int, std::string>> rows = {
-        {2, "File not found"},        {3, "Invalid filename"},        {4, "Too many open files"},
-        {5, "File access denied"},    {15, "Invalid drive"},          {100, "Read beyond end of file"},
-        {101, "Disk full"},           {106, "Invalid numeric input"}, {9, "I/O error 9"},
+        {2, "File not found"},     {3, "Invalid filename"},        {4, "Too many open files"},
+        {5, "File access denied"}, {15, "Invalid drive"},          {100, "Read beyond end of file"},
+        {101, "Disk full"},        {106, "Invalid numeric input"}, {9, "I/O error 9"},
         {1005, "I/O error 1005"},
     };
     for (const auto& [code, message] : rows) {
@@ -263,8 +277,8 @@ TEST(InOutErrorTest, MessagesFollowTheCodeTable)
 TEST(InOutErrorTest, ErrnoValuesMapOntoTheTable)
 {
     const std::vector<std::pair<int, int>> rows = {
-        {ENOENT, 2}, {ENOTDIR, 3},  {ENAMETOOLONG, 3}, {ELOOP, 3},   {EMFILE, 4},
-        {ENFILE, 4}, {EACCES, 5},   {EISDIR, 5},       {EPERM, 5},   {ENOSPC, 101},
+        {ENOENT, 2},   {ENOTDIR, 3},   {ENAMETOOLONG, 3}, {ELOOP, 3}, {EMFILE, 4},
+        {ENFILE, 4},   {EACCES, 5},    {EISDIR, 5},       {EPERM, 5}, {ENOSPC, 101},
         {EDQUOT, 101}, {EBADF, EBADF}, {EIO, 1000 + EIO}, // EIO would otherwise read as code 5
     };
     for (const auto& [errnoValue, code] : rows)

@@ -7,8 +7,7 @@
 
 namespace {
 
-struct LineCase
-{
+struct LineCase {
     std::string name;
     std::string line;
     UrlStyle style;
@@ -16,7 +15,10 @@ struct LineCase
     std::string expected;
 };
 
-void PrintTo(const LineCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const LineCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 std::string longTitleLine(const std::string& tail)
 {
@@ -36,64 +38,61 @@ const std::vector<LineCase> lineCases = {
      R"(<DT><A HREF="http://x.org/" ADD_DATE="1">Title (http://x.org/)</A>)"},
     {"nominal: style -1 puts the bare target", R"(<A HREF="http://x.org/">Title</A>)", -1, false,
      R"(<A HREF="http://x.org/">Titlehttp://x.org/</A>)"},
-    {"nominal: any other style puts the bare target", R"(<A HREF="http://x.org/">Title</A>)", 7,
-     false, R"(<A HREF="http://x.org/">Titlehttp://x.org/</A>)"},
-    {"nominal: lower-case anchor converts like upper case", R"(<dt><a href="http://x.org/">t</a>)",
-     0, false, R"(<dt><a href="http://x.org/">t - http://x.org/</a>)"},
+    {"nominal: any other style puts the bare target", R"(<A HREF="http://x.org/">Title</A>)", 7, false,
+     R"(<A HREF="http://x.org/">Titlehttp://x.org/</A>)"},
+    {"nominal: lower-case anchor converts like upper case", R"(<dt><a href="http://x.org/">t</a>)", 0, false,
+     R"(<dt><a href="http://x.org/">t - http://x.org/</a>)"},
     {"nominal: mixed-case attribute name is found", R"(<A hReF="http://x.org/">t</A>)", 0, false,
      R"(<A hReF="http://x.org/">t - http://x.org/</A>)"},
     {"nominal: unquoted target runs up to the bracket", "<A HREF=http://x.org/>T</A>", 0, false,
      "<A HREF=http://x.org/>T - http://x.org/</A>"},
-    {"nominal: HREF at the very start of the line", R"(HREF="a">b</A>)", 0, false,
-     R"(HREF="a">b - a</A>)"},
-    {"robustness: space after the equals sign inserts nothing", R"(<A HREF= "http://x.org/">T</A>)",
-     0, false, R"(<A HREF= "http://x.org/">T</A>)"},
-    {"robustness: spaces around the equals sign insert the equals sign",
-     R"(<A HREF = "http://x.org/">T</A>)", 0, false, R"(<A HREF = "http://x.org/">T - =</A>)"},
-    {"robustness: empty quoted target inserts nothing", R"(<A HREF="" ADD_DATE="1">T</A>)", 0,
-     false, R"(<A HREF="" ADD_DATE="1">T</A>)"},
-    {"robustness: line ends right after HREF and equals sign", "<LINK HREF=", 0, false,
-     "<LINK HREF="},
+    {"nominal: HREF at the very start of the line", R"(HREF="a">b</A>)", 0, false, R"(HREF="a">b - a</A>)"},
+    {"robustness: space after the equals sign inserts nothing", R"(<A HREF= "http://x.org/">T</A>)", 0, false,
+     R"(<A HREF= "http://x.org/">T</A>)"},
+    {"robustness: spaces around the equals sign insert the equals sign", R"(<A HREF = "http://x.org/">T</A>)",
+     0, false, R"(<A HREF = "http://x.org/">T - =</A>)"},
+    {"robustness: empty quoted target inserts nothing", R"(<A HREF="" ADD_DATE="1">T</A>)", 0, false,
+     R"(<A HREF="" ADD_DATE="1">T</A>)"},
+    {"robustness: line ends right after HREF and equals sign", "<LINK HREF=", 0, false, "<LINK HREF="},
     {"robustness: line ends right after HREF", "<LINK HREF", 0, false, "<LINK HREF"},
-    {"robustness: no closing anchor puts the target in front",
-     R"(<BASE HREF="http://x.org/">)", 0, false, R"( - http://x.org/<BASE HREF="http://x.org/">)"},
-    {"robustness: a space inside the quoted target ends it", R"(<A HREF="http://x.org/a b">T</A>)",
-     0, false, R"(<A HREF="http://x.org/a b">T - http://x.org/a</A>)"},
-    {"robustness: a target starting with a tab is inserted bare", "<A HREF=\"\tx\">T</A>", 0,
-     false, "<A HREF=\"\tx\">T\tx</A>"},
+    {"robustness: no closing anchor puts the target in front", R"(<BASE HREF="http://x.org/">)", 0, false,
+     R"( - http://x.org/<BASE HREF="http://x.org/">)"},
+    {"robustness: a space inside the quoted target ends it", R"(<A HREF="http://x.org/a b">T</A>)", 0, false,
+     R"(<A HREF="http://x.org/a b">T - http://x.org/a</A>)"},
+    {"robustness: a target starting with a tab is inserted bare", "<A HREF=\"\tx\">T</A>", 0, false,
+     "<A HREF=\"\tx\">T\tx</A>"},
     {"robustness: single quotes are part of the target", "<A HREF='http://x/'>T</A>", 1, false,
      "<A HREF='http://x/'>T ('http://x/')</A>"},
     {"robustness: only the first HREF and first closing anchor count",
      R"(<A HREF="http://a/">A</A> <A HREF="http://b/">B</A>)", 0, false,
      R"(<A HREF="http://a/">A - http://a/</A> <A HREF="http://b/">B</A>)"},
-    {"robustness: a closing ADDRESS tag counts as closing anchor",
-     R"(<A HREF="http://a/">y</ADDRESS>)", 0, false, R"(<A HREF="http://a/">y - http://a/</ADDRESS>)"},
-    {"robustness: bytes above 127 are kept and not folded", "<A HREF=\"http://a/\xe9\">\xc9t\xe9</a>",
-     0, false, "<A HREF=\"http://a/\xe9\">\xc9t\xe9 - http://a/\xe9</a>"},
+    {"robustness: a closing ADDRESS tag counts as closing anchor", R"(<A HREF="http://a/">y</ADDRESS>)", 0,
+     false, R"(<A HREF="http://a/">y - http://a/</ADDRESS>)"},
+    {"robustness: bytes above 127 are kept and not folded", "<A HREF=\"http://a/\xe9\">\xc9t\xe9</a>", 0,
+     false, "<A HREF=\"http://a/\xe9\">\xc9t\xe9 - http://a/\xe9</a>"},
     {"long line: nothing is cut past 255 characters", longTitleLine("</A>"), 0, false,
      longTitleLine(" - http://example.org/a</A>")},
     {"dates: bookmark keeps only its HREF",
-     R"(<DT><A HREF="http://x/" ADD_DATE="1" LAST_MODIFIED="2" ICON="data:image/png;base64,AA==">T</A>)",
-     0, true, R"(<DT><A HREF="http://x/">T - http://x/</A>)"},
-    {"dates: folder heading loses its dates", R"(<DT><H3 ADD_DATE="1" LAST_MODIFIED="2">Folder</H3>)",
-     0, true, "<DT><H3>Folder</H3>"},
+     R"(<DT><A HREF="http://x/" ADD_DATE="1" LAST_MODIFIED="2" ICON="data:image/png;base64,AA==">T</A>)", 0,
+     true, R"(<DT><A HREF="http://x/">T - http://x/</A>)"},
+    {"dates: folder heading loses its dates", R"(<DT><H3 ADD_DATE="1" LAST_MODIFIED="2">Folder</H3>)", 0,
+     true, "<DT><H3>Folder</H3>"},
     {"dates: lower-case add_date is kept", R"(<DT><A HREF="http://x/" add_date="1">T</A>)", 0, true,
      R"(<DT><A HREF="http://x/" add_date="1">T - http://x/</A>)"},
     {"dates: ADD_DATE as the first characters removes nothing", R"(ADD_DATE="1">x)", 0, true,
      R"(ADD_DATE="1">x)"},
-    {"dates: quote-bracket pair before ADD_DATE removes nothing",
-     R"(<A HREF="http://x/">ADD_DATE="1">T</A>)", 0, true,
-     R"(<A HREF="http://x/">ADD_DATE="1">T - http://x/</A>)"},
-    {"dates: LAST_VISIT without ADD_DATE is kept", R"(<DT><A HREF="http://x/" LAST_VISIT="3">T</A>)",
-     0, true, R"(<DT><A HREF="http://x/" LAST_VISIT="3">T - http://x/</A>)"},
+    {"dates: quote-bracket pair before ADD_DATE removes nothing", R"(<A HREF="http://x/">ADD_DATE="1">T</A>)",
+     0, true, R"(<A HREF="http://x/">ADD_DATE="1">T - http://x/</A>)"},
+    {"dates: LAST_VISIT without ADD_DATE is kept", R"(<DT><A HREF="http://x/" LAST_VISIT="3">T</A>)", 0, true,
+     R"(<DT><A HREF="http://x/" LAST_VISIT="3">T - http://x/</A>)"},
     {"dates: no quote-bracket pair removes nothing", "<DT><H3 ADD_DATE=1>F</H3>", 0, true,
      "<DT><H3 ADD_DATE=1>F</H3>"},
-    {"dates: searched on the line after the insertion", R"(<BASE HREF="http://x/" ADD_DATE="1">)", 0,
-     true, R"( - http://x/<BASE HREF="http://x/">)"},
-    {"dates: first ADD_DATE may sit inside the target", R"(<A HREF="http://x/?ADD_DATE">T</A>)", 0,
-     true, R"(<A HREF="http://x/>T - http://x/?ADD_DATE</A>)"},
-    {"dates: flag off keeps every date", R"(<DT><H3 ADD_DATE="1" LAST_MODIFIED="2">F</H3>)", 0,
-     false, R"(<DT><H3 ADD_DATE="1" LAST_MODIFIED="2">F</H3>)"},
+    {"dates: searched on the line after the insertion", R"(<BASE HREF="http://x/" ADD_DATE="1">)", 0, true,
+     R"( - http://x/<BASE HREF="http://x/">)"},
+    {"dates: first ADD_DATE may sit inside the target", R"(<A HREF="http://x/?ADD_DATE">T</A>)", 0, true,
+     R"(<A HREF="http://x/>T - http://x/?ADD_DATE</A>)"},
+    {"dates: flag off keeps every date", R"(<DT><H3 ADD_DATE="1" LAST_MODIFIED="2">F</H3>)", 0, false,
+     R"(<DT><H3 ADD_DATE="1" LAST_MODIFIED="2">F</H3>)"},
 };
 
 class ConvertBookmarkLineTest : public testing::TestWithParam<LineCase>
@@ -106,19 +105,19 @@ TEST_P(ConvertBookmarkLineTest, ConvertsAsTheRuleSays)
     EXPECT_EQ(ConvertBookmarkLine(row.line, row.style, row.removeDates), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ConvertBookmarkLineTest, testing::ValuesIn(lineCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (char c : info.param.name)
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, ConvertBookmarkLineTest, testing::ValuesIn(lineCases), [](const auto& info) {
+    std::string name;
+    for (char c : info.param.name)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
 
 // Favicon data URIs make real lines tens of kilobytes long; every byte of them must survive.
 TEST(ConvertBookmarkLineLong, KeepsEveryByteOfAHugeLine)
 {
     const std::string icon(90 * 1024, 'Q');
-    const std::string line = R"(<DT><A HREF="http://x/" ADD_DATE="1" ICON="data:image/png;base64,)" + icon + R"(">T</A>)";
+    const std::string line =
+        R"(<DT><A HREF="http://x/" ADD_DATE="1" ICON="data:image/png;base64,)" + icon + R"(">T</A>)";
     const std::string converted = ConvertBookmarkLine(line, 1, false);
     EXPECT_EQ(converted.size(), line.size() + std::string(" (http://x/)").size());
     EXPECT_TRUE(converted.ends_with(R"(">T (http://x/)</A>)"));

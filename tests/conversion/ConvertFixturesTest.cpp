@@ -15,7 +15,10 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-fs::path fixturesDir() { return ORVILANE_FIXTURES_DIR; }
+fs::path fixturesDir()
+{
+    return ORVILANE_FIXTURES_DIR;
+}
 
 std::vector<fs::path> fixtureFiles()
 {
@@ -109,8 +112,7 @@ TEST_P(FixtureTest, EveryBookmarkGetsItsTargetBeforeTheClosingTag)
         }
         ++bookmarks;
         const std::size_t close = lines[i].find("</A>");
-        EXPECT_EQ(converted[i],
-                  lines[i].substr(0, close) + " (" + target + ")" + lines[i].substr(close))
+        EXPECT_EQ(converted[i], lines[i].substr(0, close) + " (" + target + ")" + lines[i].substr(close))
             << "line " << i + 1;
     }
     EXPECT_GT(bookmarks, 0) << "no bookmark line found in the fixture";
@@ -128,8 +130,8 @@ TEST_P(FixtureTest, RemovingDatesLeavesAnchorsWithTheirHrefAlone)
         const std::size_t quoteBracket = lines[i].find("\">");
         // Bookmarks written with their dates right after the HREF value and a quote-bracket
         // pair closing the tag.
-        if (target.empty() || anchor == std::string::npos || date != anchor + 9 + target.size() + 1
-            || quoteBracket == std::string::npos || date > quoteBracket)
+        if (target.empty() || anchor == std::string::npos || date != anchor + 9 + target.size() + 1 ||
+            quoteBracket == std::string::npos || date > quoteBracket)
             continue;
         ++bookmarks;
         const std::string head = lines[i].substr(0, anchor) + "<A HREF=\"" + target + "\">";
@@ -148,14 +150,13 @@ std::vector<fs::path> fixturesOrPlaceholder()
     return files;
 }
 
-INSTANTIATE_TEST_SUITE_P(Real, FixtureTest, testing::ValuesIn(fixturesOrPlaceholder()),
-                         [](const auto& info) {
-                             std::string name = info.param.stem().string();
-                             if (name.empty())
-                                 return std::string("no_fixtures");
-                             std::replace_if(name.begin(), name.end(),
-                                             [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Real, FixtureTest, testing::ValuesIn(fixturesOrPlaceholder()), [](const auto& info) {
+    std::string name = info.param.stem().string();
+    if (name.empty())
+        return std::string("no_fixtures");
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+});
 
 } // namespace

@@ -48,13 +48,15 @@ mode_t modeOf(const std::string& fileName)
     return st.st_mode & 07777;
 }
 
-struct RoundTripCase
-{
+struct RoundTripCase {
     std::string name;
     std::string bytes;
 };
 
-void PrintTo(const RoundTripCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const RoundTripCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 const std::vector<RoundTripCase> roundTripCases = {
     {"three lines", "<HTML>\r\n<TITLE>Bookmarks</TITLE>\r\n</HTML>\r\n"},
@@ -139,14 +141,16 @@ TEST(SaveConvertedLinesTest, FifoTargetIsWrittenDirectly)
     EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
-struct SaveErrorCase
-{
+struct SaveErrorCase {
     std::string name;
     std::string (*target)(const TempDir&);
     bool namedInMessage; // "Cannot create file <name>", else "Stream write error"
 };
 
-void PrintTo(const SaveErrorCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const SaveErrorCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 const std::vector<SaveErrorCase> saveErrorCases = {
     {"missing folder", [](const TempDir& d) { return d.file("no-folder/out.htm"); }, true},
@@ -219,8 +223,7 @@ TEST(SaveConvertedLinesTest, FullFileSystemGivesAWriteErrorAndKeepsTheOldFile)
     if (::mount("orvilane-test", mountPoint.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k") != 0)
         GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
                      << "); the full-disk path is still covered by the file size limit test";
-    struct Unmount
-    {
+    struct Unmount {
         std::string path;
         ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
     } unmount{mountPoint};

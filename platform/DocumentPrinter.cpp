@@ -287,7 +287,7 @@ void PrintJob::printSheets(const std::vector<int>& sheets)
 
 void PrintJob::run(int fromPage, int toPage)
 {
-    if (!copySource() || !layOut())
+    if (!copySource() || copy_->isEmpty() || !layOut())
         return;
     // The range is known only now; checking it before the painter opens keeps a range past the end from
     // producing a blank sheet.

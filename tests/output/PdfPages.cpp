@@ -1,0 +1,38 @@
+#include "PdfPages.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+int PdfPageCount(const QString& pdfPath)
+{
+    QProcess info;
+    info.start("pdfinfo", {pdfPath});
+    if (!info.waitForFinished() || info.exitCode() != 0)
+        return 0;
+    const QRegularExpressionMatch pages =
+        QRegularExpression(R"(^Pages:\s+(\d+)$)", QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(info.readAllStandardOutput()));
+    return pages.hasMatch() ? pages.captured(1).toInt() : 0;
+}
+
+} // namespace
+
+QStringList PdfPageTexts(const QString& pdfPath)
+{
+    if (!QFileInfo(pdfPath).isFile())
+        return {};
+    const int pageCount = PdfPageCount(pdfPath);
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdfPath, "-"});
+    if (!text.waitForFinished() || text.exitCode() != 0)
+        return {};
+    // pdftotext ends every page with a form feed.
+    QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f');
+    pages.resize(pageCount);
+    for (QString& page : pages)
+        page = page.simplified();
+    return pages;
+}

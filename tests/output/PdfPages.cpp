@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 int PdfPageCount(const QString& pdfPath)
@@ -18,9 +20,7 @@ int PdfPageCount(const QString& pdfPath)
     return pages.hasMatch() ? pages.captured(1).toInt() : 0;
 }
 
-} // namespace
-
-QStringList PdfPageTexts(const QString& pdfPath)
+QStringList RawPageTexts(const QString& pdfPath)
 {
     if (!QFileInfo(pdfPath).isFile())
         return {};
@@ -32,7 +32,29 @@ QStringList PdfPageTexts(const QString& pdfPath)
     // pdftotext ends every page with a form feed.
     QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f');
     pages.resize(pageCount);
+    return pages;
+}
+
+} // namespace
+
+QStringList PdfPageTexts(const QString& pdfPath)
+{
+    QStringList pages = RawPageTexts(pdfPath);
     for (QString& page : pages)
         page = page.simplified();
     return pages;
+}
+
+QList<int> PdfPageLineCounts(const QString& pdfPath)
+{
+    QList<int> counts;
+    // A page number is a short line of its own; the lines of text the tests print are longer.
+    constexpr qsizetype LongestPageNumber = 4;
+    for (const QString& page : RawPageTexts(pdfPath)) {
+        const QStringList lines = page.split(u'\n');
+        counts << int(std::count_if(lines.begin(), lines.end(), [](const QString& line) {
+            return line.simplified().size() > LongestPageNumber;
+        }));
+    }
+    return counts;
 }

@@ -4,15 +4,19 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QPageRanges>
 #include <QPrinter>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -248,6 +252,51 @@ TEST_F(DocumentPrinterTest, CancelInTheProgressDialogStopsTheJob)
     DocumentPrinter::print(document, pdf.printer, 1, 9999, nullptr);
     EXPECT_FALSE(DocumentPrinter::isPrinting());
     EXPECT_FALSE(QFile::exists(fileName));
+}
+
+} // namespace
+
+namespace {
+
+// A view that, like the program's, answers every image with a placeholder of its own.
+class PlaceholderView : public QTextBrowser
+{
+public:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (type != QTextDocument::ImageResource)
+            return QTextBrowser::loadResource(type, name);
+        ++imagesAsked;
+        QImage placeholder(40, 30, QImage::Format_RGB32);
+        placeholder.fill(Qt::darkRed);
+        return placeholder;
+    }
+    int imagesAsked = 0;
+};
+
+int PdfImageCount(const QString& pdfPath)
+{
+    QProcess images;
+    images.start("pdfimages", {"-list", pdfPath});
+    images.waitForFinished();
+    // Two heading lines, then one line per image.
+    return std::max(0, int(QString::fromUtf8(images.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size()) - 2);
+}
+
+TEST(DocumentPrinterImages, ImagesOnPaperAreTheViewsPlaceholders)
+{
+    QTemporaryDir output;
+    PlaceholderView view;
+    view.setHtml("<p>before <img src=\"no-such-image.png\"> after</p>" + BookmarkLines(400) +
+                 "<p><img src=\"https://example.org/remote.png\"></p>");
+    const int askedByView = view.imagesAsked;
+
+    const QString fileName = output.filePath("images.pdf");
+    PdfPrinter pdf(fileName);
+    DocumentPrinter::print(*view.document(), pdf.printer, 1, 9999, nullptr);
+
+    EXPECT_GT(view.imagesAsked, askedByView) << "the printed copy asked the view for its images";
+    EXPECT_EQ(PdfImageCount(fileName), 2);
 }
 
 } // namespace

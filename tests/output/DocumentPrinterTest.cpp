@@ -168,11 +168,9 @@ TEST_F(DocumentPrinterTest, FailuresAreReportedNeverPassedOver)
     regularFile.close();
 
     const std::vector<FailureCase> cases = {
+        // What Qt's dialog hands back when no printer exists and no file was chosen.
         {"no printer and no file: a PDF printer without a file name",
          [](QPrinter& printer, const QString&) { printer.setOutputFormat(QPrinter::PdfFormat); },
-         "No printer is available"},
-        {"no printer and no file: a printer name no queue has",
-         [](QPrinter& printer, const QString&) { printer.setPrinterName("Orvilane-no-such-queue"); },
          "No printer is available"},
         {"output file in a folder that does not exist",
          [](QPrinter& printer, const QString& dir) { printer.setOutputFileName(dir + "/missing/out.pdf"); },

@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPageRanges>
 #include <QPainter>
@@ -278,6 +279,9 @@ void PrintJob::printSheets(const std::vector<int>& sheets)
         if (!keepResponsive(60 + int(40 * (sheet + 1) / sheets.size())) && progress_.wasCanceled()) {
             printer_.abort();
             painter.end();
+            // Qt's PDF output cannot be aborted and would leave a file with part of the pages.
+            if (!printer_.outputFileName().isEmpty())
+                QFile::remove(printer_.outputFileName());
             return;
         }
     }

@@ -237,21 +237,6 @@ TEST_F(DocumentPrinterTest, DocumentChangedDuringTheJobIsPrintedAsItIsNow)
     EXPECT_EQ(PdfPageTexts(output.filePath("changed.pdf")), PdfPageTexts(output.filePath("reference-after-change.pdf")));
 }
 
-TEST_F(DocumentPrinterTest, CancelInTheProgressDialogStopsTheJob)
-{
-    document.setHtml(BookmarkLines(3000));
-    QTimer::singleShot(0, [] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* progress = qobject_cast<QProgressDialog*>(widget))
-                progress->cancel();
-    });
-    const QString fileName = output.filePath("cancelled.pdf");
-    PdfPrinter pdf(fileName);
-    DocumentPrinter::print(document, pdf.printer, 1, 9999, nullptr);
-    EXPECT_FALSE(DocumentPrinter::isPrinting());
-    EXPECT_FALSE(QFile::exists(fileName));
-}
-
 } // namespace
 
 namespace {
@@ -295,6 +280,40 @@ TEST(DocumentPrinterImages, ImagesOnPaperAreTheViewsPlaceholders)
 
     EXPECT_GT(view.imagesAsked, askedByView) << "the printed copy asked the view for its images";
     EXPECT_EQ(PdfImageCount(fileName), 2);
+}
+
+} // namespace
+
+namespace {
+
+// Cancel in the progress dialog at any stage of the job: nothing, not half a document, is left.
+TEST(DocumentPrinterCancel, CancelLeavesNoPrintedFile)
+{
+    const struct
+    {
+        const char* name;
+        int cancelPastPercent; // the job's progress reaches 60 when it starts painting pages
+    } cases[] = {{"while the document is copied", -1}, {"while pages are painted", 62}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir output;
+        QTextDocument document;
+        document.setHtml(BookmarkLines(6000));
+        QTimer watcher;
+        watcher.setInterval(1);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<QProgressDialog*>(widget);
+                    progress && progress->value() > row.cancelPastPercent)
+                    progress->cancel();
+        });
+        watcher.start();
+        const QString fileName = output.filePath("cancelled.pdf");
+        PdfPrinter pdf(fileName);
+        DocumentPrinter::print(document, pdf.printer, 1, 9999, nullptr);
+        EXPECT_FALSE(DocumentPrinter::isPrinting());
+        EXPECT_FALSE(QFile::exists(fileName)) << PdfPageTexts(fileName).size() << " pages written";
+    }
 }
 
 } // namespace

@@ -36,8 +36,7 @@ constexpr int BlocksPerPiece = 256;
 constexpr int BlocksPerCheck = 64;
 constexpr double MarginCentimetres = 2.0;
 
-struct PrintingFlag
-{
+struct PrintingFlag {
     PrintingFlag() { printing = true; }
     ~PrintingFlag() { printing = false; }
     PrintingFlag(const PrintingFlag&) = delete;
@@ -89,7 +88,8 @@ public:
         progress_.setAutoClose(false);
         progress_.setRange(0, 100);
         progress_.setValue(0);
-        QObject::connect(&source, &QTextDocument::contentsChange, &progress_, [this] { sourceChanged_ = true; });
+        QObject::connect(&source, &QTextDocument::contentsChange, &progress_,
+                         [this] { sourceChanged_ = true; });
         slice_.start();
     }
 
@@ -142,7 +142,8 @@ bool PrintJob::copySource()
         copy_->setBaseUrl(source.baseUrl());
         copy_->setMetaInformation(QTextDocument::DocumentTitle,
                                   source.metaInformation(QTextDocument::DocumentTitle));
-        copy_->setMetaInformation(QTextDocument::DocumentUrl, source.metaInformation(QTextDocument::DocumentUrl));
+        copy_->setMetaInformation(QTextDocument::DocumentUrl,
+                                  source.metaInformation(QTextDocument::DocumentUrl));
         if (source.isEmpty())
             return true;
 
@@ -255,7 +256,8 @@ void PrintJob::paintPage(QPainter& painter, int page) const
     const QFontMetricsF metrics(copy_->defaultFont(), &printer_);
     const qreal margin = MarginCentimetres / 2.54;
     const QString number = QString::number(page);
-    const QPointF numberAt(body_.width() - margin * printer_.logicalDpiX() - metrics.horizontalAdvance(number),
+    const QPointF numberAt(body_.width() - margin * printer_.logicalDpiX() -
+                               metrics.horizontalAdvance(number),
                            onDocument.bottom() - margin * printer_.logicalDpiY() + metrics.ascent() +
                                5.0 * printer_.logicalDpiY() / 72.0);
     painter.drawText(numberAt, number);

@@ -11,8 +11,8 @@ std::optional<TPrintDialog::Shown> shown;
 
 TPrintDialog::Shown SettingsOf(const QPrintDialog& dialog)
 {
-    return {dialog.fromPage(), dialog.toPage(), dialog.minPage(), dialog.maxPage(), dialog.printRange(),
-            dialog.options()};
+    return {dialog.fromPage(), dialog.toPage(),     dialog.minPage(),
+            dialog.maxPage(),  dialog.printRange(), dialog.options()};
 }
 
 } // namespace
@@ -60,7 +60,7 @@ void TPrintDialog::prepare(QPrintDialog& dialog) const
     dialog.setFromTo(FromPage, ToPage);
     // Qt keeps "Print all" chosen unless told otherwise, even with a range preset.
     dialog.setPrintRange(PrintRange == TPrintRange::prAllPages ? QAbstractPrintDialog::AllPages
-                                                                : QAbstractPrintDialog::PageRange);
+                                                               : QAbstractPrintDialog::PageRange);
 }
 
 // Leaves the printer as Qt's dialog leaves it after OK, so that printing cannot tell the two apart.

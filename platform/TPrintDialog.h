@@ -26,8 +26,7 @@ public:
     bool Execute(QPrinter& printer, QWidget* parent);
 
     // What a test answers in place of the user; the dialog is then not shown.
-    struct Answer
-    {
+    struct Answer {
         bool accepted = true;
         TPrintRange range = TPrintRange::prAllPages;
         int fromPage = 0;
@@ -40,8 +39,7 @@ public:
     static void setNextAnswer(const Answer& answer);
 
     // The settings the last dialog was built with, shown or answered in advance.
-    struct Shown
-    {
+    struct Shown {
         int fromPage = 0;
         int toPage = 0;
         int minPage = 0;

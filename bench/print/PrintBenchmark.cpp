@@ -31,11 +31,13 @@ QString BookmarkListHtml()
         if (bookmark % BookmarksPerFolder == 0) {
             if (folder > 0)
                 lines << "    </DL><p>";
-            lines << QString("    <DT><H3 ADD_DATE=\"1600000000\" LAST_MODIFIED=\"1600000001\">Folder %1</H3>")
+            lines << QString(
+                         "    <DT><H3 ADD_DATE=\"1600000000\" LAST_MODIFIED=\"1600000001\">Folder %1</H3>")
                          .arg(folder)
                   << "    <DL><p>";
         }
-        const QString url = QString("https://www.example.org/section/%1/page-%2.html").arg(folder).arg(bookmark);
+        const QString url =
+            QString("https://www.example.org/section/%1/page-%2.html").arg(folder).arg(bookmark);
         lines << QString("        <DT><A HREF=\"%1\" ADD_DATE=\"16%2\">Bookmark number %3 - %1</A>")
                      .arg(url)
                      .arg(bookmark, 8, 10, QChar('0'))
@@ -46,8 +48,7 @@ QString BookmarkListHtml()
     return lines.join('\n');
 }
 
-struct Run
-{
+struct Run {
     double totalMs = 0;
     double longestGapMs = 0;
 };
@@ -82,8 +83,7 @@ private:
     double longest_ = 0;
 };
 
-template <typename PrintFunction>
-Run Measure(const QString& pdfPath, PrintFunction print)
+template <typename PrintFunction> Run Measure(const QString& pdfPath, PrintFunction print)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -121,7 +121,8 @@ int main(int argc, char** argv)
     constexpr int Rounds = 3;
     std::vector<double> qtTimes, ourTimes, ourGaps, qtGaps;
     for (int round = 0; round < Rounds; ++round) {
-        const Run qt = Measure(output.filePath("qt.pdf"), [&](QPrinter& printer) { document.print(&printer); });
+        const Run qt =
+            Measure(output.filePath("qt.pdf"), [&](QPrinter& printer) { document.print(&printer); });
         const Run ours = Measure(output.filePath("ours.pdf"), [&](QPrinter& printer) {
             DocumentPrinter::print(document, printer, 1, 9999, nullptr);
         });
@@ -131,7 +132,8 @@ int main(int argc, char** argv)
         ourGaps.push_back(ours.longestGapMs);
     }
     const double qtMs = Median(qtTimes), ourMs = Median(ourTimes);
-    std::printf("QTextDocument::print total:        %8.1f ms (window blocked %.1f ms)\n", qtMs, Median(qtGaps));
+    std::printf("QTextDocument::print total:        %8.1f ms (window blocked %.1f ms)\n", qtMs,
+                Median(qtGaps));
     std::printf("DocumentPrinter::print total:      %8.1f ms\n", ourMs);
     std::printf("ratio DocumentPrinter / Qt:        %8.2f (goal <= 1.5)\n", ourMs / qtMs);
     std::printf("longest stretch without events:    %8.1f ms (goal <= 100)\n", Median(ourGaps));

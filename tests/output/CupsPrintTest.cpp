@@ -20,8 +20,7 @@
 
 namespace {
 
-struct Queue
-{
+struct Queue {
     QString name;
     QString outputDir;
 };
@@ -73,10 +72,12 @@ QString LatestJobAttributes(const QString& queue)
     int latest = 0;
     const QRegularExpression jobId("^" + QRegularExpression::escape(queue) + R"(-(\d+)\s)",
                                    QRegularExpression::MultilineOption);
-    for (const QRegularExpressionMatch& job : jobId.globalMatch(QString::fromUtf8(lpstat.readAllStandardOutput())))
+    for (const QRegularExpressionMatch& job :
+         jobId.globalMatch(QString::fromUtf8(lpstat.readAllStandardOutput())))
         latest = std::max(latest, job.captured(1).toInt());
     QProcess ipptool;
-    ipptool.start("ipptool", {"-tv", QString("ipp://localhost/jobs/%1").arg(latest), "get-job-attributes.test"});
+    ipptool.start("ipptool",
+                  {"-tv", QString("ipp://localhost/jobs/%1").arg(latest), "get-job-attributes.test"});
     ipptool.waitForFinished();
     return QString::fromUtf8(ipptool.readAllStandardOutput());
 }
@@ -96,8 +97,7 @@ QString PagesOfDifferentLength(int pageCount)
     return html;
 }
 
-struct CupsCase
-{
+struct CupsCase {
     const char* name;
     int fromPage;
     int toPage;
@@ -149,7 +149,8 @@ TEST(CupsPrinting, QueueGetsTheChosenPagesAndCopiesOnce)
         // CUPS leaves out the attributes that keep their defaults: one copy, not collated.
         EXPECT_EQ(job.contains(QString("copies (integer) = %1").arg(row.copies)), row.copies > 1)
             << job.toStdString();
-        EXPECT_EQ(job.contains("Collate (boolean) = true"), row.collate && row.copies > 1) << job.toStdString();
+        EXPECT_EQ(job.contains("Collate (boolean) = true"), row.collate && row.copies > 1)
+            << job.toStdString();
     }
 }
 

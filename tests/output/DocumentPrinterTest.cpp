@@ -28,7 +28,8 @@ QString BookmarkLines(int count)
 {
     QString html = "<DL><p>\n";
     for (int line = 1; line <= count; ++line)
-        html += QString("<DT><A HREF=\"https://example.org/%1\">Bookmark %1 - https://example.org/%1</A>\n").arg(line);
+        html += QString("<DT><A HREF=\"https://example.org/%1\">Bookmark %1 - https://example.org/%1</A>\n")
+                    .arg(line);
     return html + "</DL><p>\n";
 }
 
@@ -70,8 +71,7 @@ protected:
     QStringList referencePages;
 };
 
-struct RangeCase
-{
+struct RangeCase {
     const char* name;
     int fromPage;
     int toPage;
@@ -98,7 +98,10 @@ TEST_F(DocumentPrinterTest, PrintsExactlyTheChosenPagesOncePerCopy)
         {"range: one page", 2, 2, "", 1, false, [](int) { return std::vector<int>{2}; }},
         {"range: a last page past the end means up to the end", 3, 9999, "", 1, false,
          [](int count) { return PagesFromTo(3, count); }},
-        {"free-form ranges: 1,3-4", 1, 4, "1,3-4", 1, false, [](int) { return std::vector<int>{1, 3, 4}; }},
+        {"free-form ranges: 1,3-4", 1, 4, "1,3-4", 1, false,
+         [](int) {
+             return std::vector<int>{1, 3, 4};
+         }},
         {"free-form ranges: a part past the end is left out", 1, 9999, "2,4-9000", 1, false,
          [](int count) {
              std::vector<int> pages = PagesFromTo(4, count);
@@ -106,9 +109,13 @@ TEST_F(DocumentPrinterTest, PrintsExactlyTheChosenPagesOncePerCopy)
              return pages;
          }},
         {"copies: two collated copies of pages 1 to 2", 1, 2, "", 2, true,
-         [](int) { return std::vector<int>{1, 2, 1, 2}; }},
+         [](int) {
+             return std::vector<int>{1, 2, 1, 2};
+         }},
         {"copies: two uncollated copies of pages 1 to 2", 1, 2, "", 2, false,
-         [](int) { return std::vector<int>{1, 1, 2, 2}; }},
+         [](int) {
+             return std::vector<int>{1, 1, 2, 2};
+         }},
         {"copies: three collated copies of the free-form range 2,4", 1, 9999, "2,4", 3, true,
          [](int) { return std::vector<int>{2, 4, 2, 4, 2, 4}; }},
     };
@@ -135,8 +142,8 @@ TEST_F(DocumentPrinterTest, PrintsExactlyTheChosenPagesOncePerCopy)
 TEST_F(DocumentPrinterTest, RangeStartingAfterTheEndPrintsNothing)
 {
     const int pageCount = int(referencePages.size());
-    for (const auto& [from, to] : {std::pair{pageCount + 1, 9999}, std::pair{pageCount + 1, pageCount + 1},
-                                   std::pair{9999, 9999}}) {
+    for (const auto& [from, to] :
+         {std::pair{pageCount + 1, 9999}, std::pair{pageCount + 1, pageCount + 1}, std::pair{9999, 9999}}) {
         SCOPED_TRACE(QString("pages %1 to %2").arg(from).arg(to).toStdString());
         const QString fileName = output.filePath("past-the-end.pdf");
         PdfPrinter pdf(fileName);
@@ -154,8 +161,7 @@ TEST_F(DocumentPrinterTest, EmptyViewPrintsNothing)
     EXPECT_FALSE(QFile::exists(fileName)) << "an empty view gives no blank sheet";
 }
 
-struct FailureCase
-{
+struct FailureCase {
     const char* name;
     std::function<void(QPrinter&, const QString& outputDir)> prepare;
     const char* message;
@@ -176,10 +182,13 @@ TEST_F(DocumentPrinterTest, FailuresAreReportedNeverPassedOver)
          [](QPrinter& printer, const QString& dir) { printer.setOutputFileName(dir + "/missing/out.pdf"); },
          "Cannot create file "},
         {"output file below a regular file",
-         [](QPrinter& printer, const QString& dir) { printer.setOutputFileName(dir + "/regular-file/out.pdf"); },
+         [](QPrinter& printer, const QString& dir) {
+             printer.setOutputFileName(dir + "/regular-file/out.pdf");
+         },
          "Cannot create file "},
         {"output file is a folder",
-         [](QPrinter& printer, const QString& dir) { printer.setOutputFileName(dir); }, "Cannot create file "},
+         [](QPrinter& printer, const QString& dir) { printer.setOutputFileName(dir); },
+         "Cannot create file "},
     };
     for (const FailureCase& row : cases) {
         SCOPED_TRACE(row.name);
@@ -234,7 +243,8 @@ TEST_F(DocumentPrinterTest, DocumentChangedDuringTheJobIsPrintedAsItIsNow)
 
     PdfPrinter reference(output.filePath("reference-after-change.pdf"));
     document.print(&reference.printer);
-    EXPECT_EQ(PdfPageTexts(output.filePath("changed.pdf")), PdfPageTexts(output.filePath("reference-after-change.pdf")));
+    EXPECT_EQ(PdfPageTexts(output.filePath("changed.pdf")),
+              PdfPageTexts(output.filePath("reference-after-change.pdf")));
 }
 
 } // namespace
@@ -263,7 +273,9 @@ int PdfImageCount(const QString& pdfPath)
     images.start("pdfimages", {"-list", pdfPath});
     images.waitForFinished();
     // Two heading lines, then one line per image.
-    return std::max(0, int(QString::fromUtf8(images.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size()) - 2);
+    return std::max(
+        0,
+        int(QString::fromUtf8(images.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size()) - 2);
 }
 
 TEST(DocumentPrinterImages, ImagesOnPaperAreTheViewsPlaceholders)
@@ -289,8 +301,7 @@ namespace {
 // Cancel in the progress dialog at any stage of the job: nothing, not half a document, is left.
 TEST(DocumentPrinterCancel, CancelLeavesNoPrintedFile)
 {
-    const struct
-    {
+    const struct {
         const char* name;
         int cancelPastPercent; // the job's progress reaches 60 when it starts painting pages
     } cases[] = {{"while the document is copied", -1}, {"while pages are painted", 62}};

@@ -9,8 +9,7 @@
 
 namespace {
 
-struct PlainTextCase
-{
+struct PlainTextCase {
     const char* name;
     const char* html;
     const char* selectFrom; // text where the selection starts; empty selects the whole document
@@ -35,8 +34,8 @@ QTextCursor Selection(QTextDocument& document, const PlainTextCase& row)
 TEST(PlainTextOf, GivesTheTextAsTheViewShowsItLineByLine)
 {
     const std::vector<PlainTextCase> cases = {
-        {"tags: none of them reach the text", "<p><b>bold</b> and <i>italic</i> <font color=red>red</font></p>",
-         "", "", "bold and italic red"},
+        {"tags: none of them reach the text",
+         "<p><b>bold</b> and <i>italic</i> <font color=red>red</font></p>", "", "", "bold and italic red"},
         {"bookmark lines: the space after each anchor is dropped",
          "<DL><p>\n<DT><A HREF=\"https://a.example/\">A - https://a.example/</A>\n"
          "<DT><A HREF=\"https://b.example/\">B (https://b.example/)</A>\n</DL><p>",
@@ -48,8 +47,8 @@ TEST(PlainTextOf, GivesTheTextAsTheViewShowsItLineByLine)
          "<p>before<img src=\"missing.png\">after</p><p><img src=\"missing.png\"></p><p>end</p>", "", "",
          "beforeafter\n\nend"},
         {"non-breaking spaces: plain spaces", "<p>a&nbsp;b&nbsp;&nbsp;c</p>", "", "", "a b  c"},
-        {"non-breaking spaces at a line end: dropped like other trailing spaces", "<p>x&nbsp;&nbsp;</p><p>y</p>",
-         "", "", "x\ny"},
+        {"non-breaking spaces at a line end: dropped like other trailing spaces",
+         "<p>x&nbsp;&nbsp;</p><p>y</p>", "", "", "x\ny"},
         {"line breaks: one line each", "<p>one<br>two<br>three</p>", "", "", "one\ntwo\nthree"},
         {"paragraphs: one line each", "<p>one</p><p>two</p>", "", "", "one\ntwo"},
         {"leading spaces: kept", "<pre>  indented\n    more</pre>", "", "", "  indented\n    more"},

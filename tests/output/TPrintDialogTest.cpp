@@ -28,7 +28,8 @@ protected:
 void ExpectOfferedOptions(QAbstractPrintDialog::PrintDialogOptions options)
 {
     EXPECT_TRUE(options.testFlag(QAbstractPrintDialog::PrintPageRange)) << "page numbers are offered";
-    EXPECT_TRUE(options.testFlag(QAbstractPrintDialog::PrintToFile)) << "printing to a PDF file stays offered";
+    EXPECT_TRUE(options.testFlag(QAbstractPrintDialog::PrintToFile))
+        << "printing to a PDF file stays offered";
     EXPECT_TRUE(options.testFlag(QAbstractPrintDialog::PrintCollateCopies)) << "copies and collation";
     EXPECT_FALSE(options.testFlag(QAbstractPrintDialog::PrintSelection)) << "no selection printing";
     EXPECT_FALSE(options.testFlag(QAbstractPrintDialog::PrintCurrentPage)) << "no current-page printing";
@@ -49,8 +50,7 @@ TEST_F(TPrintDialogTest, FirstShowingOffersAllPagesAndPagesOneToOne)
     ExpectOfferedOptions(shown->options);
 }
 
-struct AnswerCase
-{
+struct AnswerCase {
     const char* name;
     TPrintDialog::Answer answer;
     bool executed;
@@ -64,17 +64,41 @@ struct AnswerCase
 TEST_F(TPrintDialogTest, ReportsTheChoiceAndStartsTheNextShowingFromIt)
 {
     const std::vector<AnswerCase> cases = {
-        {"page range: 3 to 7", {.range = Range::prPageNums, .fromPage = 3, .toPage = 7}, true, Range::prPageNums,
-         3, 7, QAbstractPrintDialog::PageRange},
-        {"cancel: the last choice stays", {.accepted = false, .range = Range::prAllPages}, false,
-         Range::prPageNums, 3, 7, QAbstractPrintDialog::PageRange},
-        {"all pages: the numbers typed before are kept for the next showing", {.range = Range::prAllPages}, true,
-         Range::prAllPages, 3, 7, QAbstractPrintDialog::AllPages},
-        {"free-form ranges: reported as their first and last page",
-         {.range = Range::prPageNums, .pageRanges = "2-3,5"}, true, Range::prPageNums, 2, 5,
+        {"page range: 3 to 7",
+         {.range = Range::prPageNums, .fromPage = 3, .toPage = 7},
+         true,
+         Range::prPageNums,
+         3,
+         7,
          QAbstractPrintDialog::PageRange},
-        {"page range: a single page", {.range = Range::prPageNums, .fromPage = 4, .toPage = 4}, true,
-         Range::prPageNums, 4, 4, QAbstractPrintDialog::PageRange},
+        {"cancel: the last choice stays",
+         {.accepted = false, .range = Range::prAllPages},
+         false,
+         Range::prPageNums,
+         3,
+         7,
+         QAbstractPrintDialog::PageRange},
+        {"all pages: the numbers typed before are kept for the next showing",
+         {.range = Range::prAllPages},
+         true,
+         Range::prAllPages,
+         3,
+         7,
+         QAbstractPrintDialog::AllPages},
+        {"free-form ranges: reported as their first and last page",
+         {.range = Range::prPageNums, .pageRanges = "2-3,5"},
+         true,
+         Range::prPageNums,
+         2,
+         5,
+         QAbstractPrintDialog::PageRange},
+        {"page range: a single page",
+         {.range = Range::prPageNums, .fromPage = 4, .toPage = 4},
+         true,
+         Range::prPageNums,
+         4,
+         4,
+         QAbstractPrintDialog::PageRange},
     };
     for (const AnswerCase& row : cases) {
         SCOPED_TRACE(row.name);
@@ -130,8 +154,8 @@ TEST_F(TPrintDialogTest, RealDialogComesUpWithTheseSettings)
         auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        seen = TPrintDialog::Shown{dialog->fromPage(), dialog->toPage(), dialog->minPage(), dialog->maxPage(),
-                                   dialog->printRange(), dialog->options()};
+        seen = TPrintDialog::Shown{dialog->fromPage(), dialog->toPage(),     dialog->minPage(),
+                                   dialog->maxPage(),  dialog->printRange(), dialog->options()};
         dialog->reject();
     });
     closer.start();

@@ -17,6 +17,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextFormat>
 #include <QTextFrame>
 #include <QTextList>
 #include <QUrl>
@@ -31,7 +32,7 @@ bool printing = false;
 
 // Work done between two rounds of event handling is kept well under a tenth of a second, so a large
 // document neither freezes the window nor makes the job much slower than printing it in one go.
-constexpr qint64 SliceMilliseconds = 25;
+constexpr qint64 SliceMilliseconds = 15;
 constexpr int BlocksPerPiece = 256;
 constexpr int BlocksPerCheck = 64;
 constexpr double MarginCentimetres = 2.0;
@@ -97,6 +98,7 @@ public:
 
 private:
     bool copySource();
+    void setUpPages(QTextFrameFormat rootFrame);
     bool layOut();
     std::vector<int> pagesToPrint(int fromPage, int toPage, int pageCount) const;
     std::vector<int> sheetsInOrder(const std::vector<int>& pages) const;
@@ -144,6 +146,7 @@ bool PrintJob::copySource()
                                   source.metaInformation(QTextDocument::DocumentTitle));
         copy_->setMetaInformation(QTextDocument::DocumentUrl,
                                   source.metaInformation(QTextDocument::DocumentUrl));
+        setUpPages(source.rootFrame()->frameFormat());
         if (source.isEmpty())
             return true;
 
@@ -178,29 +181,30 @@ bool PrintJob::copySource()
         if (!sourceChanged_)
             copyPiece(pieceStart, source.characterCount() - 1);
     } while (sourceChanged_);
-    copy_->rootFrame()->setFrameFormat(source_->rootFrame()->frameFormat());
     return true;
 }
 
-// Lays the copy out on the printer's pages a stretch at a time: asking for a block's place makes the layout
-// reach that block and no further.
+// Set before any text goes in, so that each piece is laid out on the pages as it is inserted: set
+// afterwards, the whole copy would be laid out again in steps that grow to tens of milliseconds.
+void PrintJob::setUpPages(QTextFrameFormat rootFrame)
+{
+    copy_->documentLayout()->setPaintDevice(&printer_);
+    // The margins are in the layout's screen units; it scales them to the printer's resolution.
+    const qreal margin = MarginCentimetres / 2.54 * 96.0;
+    rootFrame.setLeftMargin(margin);
+    rootFrame.setRightMargin(margin);
+    rootFrame.setTopMargin(margin);
+    rootFrame.setBottomMargin(margin);
+    copy_->rootFrame()->setFrameFormat(rootFrame);
+    body_ = QRectF(0, 0, printer_.width(), printer_.height());
+    copy_->setPageSize(body_.size());
+}
+
+// Finishes the layout of the copy a stretch at a time, should any of it be left: asking for a block's
+// place makes the layout reach that block and no further.
 bool PrintJob::layOut()
 {
     QAbstractTextDocumentLayout* layout = copy_->documentLayout();
-    layout->setPaintDevice(&printer_);
-
-    // The margins are in the layout's screen units; it scales them to the printer's resolution.
-    const qreal margin = MarginCentimetres / 2.54 * 96.0;
-    QTextFrameFormat frame = copy_->rootFrame()->frameFormat();
-    frame.setLeftMargin(margin);
-    frame.setRightMargin(margin);
-    frame.setTopMargin(margin);
-    frame.setBottomMargin(margin);
-    copy_->rootFrame()->setFrameFormat(frame);
-
-    body_ = QRectF(0, 0, printer_.width(), printer_.height());
-    copy_->setPageSize(body_.size());
-
     const int blockCount = copy_->blockCount();
     int blockNumber = 0;
     for (QTextBlock block = copy_->firstBlock(); block.isValid(); block = block.next()) {

@@ -80,19 +80,26 @@ class PrintJob
 {
 public:
     PrintJob(const QTextDocument& source, QPrinter& printer, QWidget* progressParent)
-        : source_(&source), printer_(printer), progress_(progressParent)
+        : source_(&source), printer_(printer), progress_(new QProgressDialog(progressParent))
     {
-        progress_.setWindowTitle(QCoreApplication::translate("DocumentPrinter", "Print"));
-        progress_.setLabelText(QCoreApplication::translate("DocumentPrinter", "Printing..."));
-        progress_.setMinimumDuration(500);
-        progress_.setAutoReset(false);
-        progress_.setAutoClose(false);
-        progress_.setRange(0, 100);
-        progress_.setValue(0);
-        QObject::connect(&source, &QTextDocument::contentsChange, &progress_,
-                         [this] { sourceChanged_ = true; });
+        progress_->setWindowTitle(QCoreApplication::translate("DocumentPrinter", "Print"));
+        progress_->setLabelText(QCoreApplication::translate("DocumentPrinter", "Printing..."));
+        progress_->setMinimumDuration(500);
+        progress_->setAutoReset(false);
+        progress_->setAutoClose(false);
+        progress_->setRange(0, 100);
+        progress_->setValue(0);
+        changeWatch_ =
+            QObject::connect(&source, &QTextDocument::contentsChange, [this] { sourceChanged_ = true; });
         slice_.start();
     }
+    ~PrintJob()
+    {
+        QObject::disconnect(changeWatch_);
+        delete progress_; // unless its parent window went first
+    }
+    PrintJob(const PrintJob&) = delete;
+    PrintJob& operator=(const PrintJob&) = delete;
 
     void run(int fromPage, int toPage);
 
@@ -105,10 +112,12 @@ private:
     void printSheets(const std::vector<int>& sheets);
     void paintPage(QPainter& painter, int page) const;
     bool keepResponsive(int percent);
+    bool wasCancelled() const { return progress_ && progress_->wasCanceled(); }
 
     QPointer<const QTextDocument> source_;
     QPrinter& printer_;
-    QProgressDialog progress_;
+    QPointer<QProgressDialog> progress_;
+    QMetaObject::Connection changeWatch_;
     std::unique_ptr<PrintDocument> copy_;
     QElapsedTimer slice_;
     bool sourceChanged_ = false;
@@ -121,10 +130,11 @@ bool PrintJob::keepResponsive(int percent)
 {
     if (slice_.elapsed() < SliceMilliseconds)
         return true;
-    progress_.setValue(percent);
+    if (progress_)
+        progress_->setValue(percent);
     QCoreApplication::processEvents();
     slice_.restart();
-    return !progress_.wasCanceled() && source_;
+    return !wasCancelled() && source_;
 }
 
 // Copies the document in pieces, the way a single clone would but without stopping the window for the
@@ -173,7 +183,7 @@ bool PrintJob::copySource()
             copyPiece(pieceStart, block.position() - 1);
             pieceStart = block.position() - 1;
             pieceBlocks = blockNumber;
-            if (!keepResponsive(40 * blockNumber / blockCount))
+            if (!keepResponsive(60 * blockNumber / blockCount))
                 return false;
             if (sourceChanged_)
                 break;
@@ -205,13 +215,12 @@ void PrintJob::setUpPages(QTextFrameFormat rootFrame)
 bool PrintJob::layOut()
 {
     QAbstractTextDocumentLayout* layout = copy_->documentLayout();
-    const int blockCount = copy_->blockCount();
     int blockNumber = 0;
     for (QTextBlock block = copy_->firstBlock(); block.isValid(); block = block.next()) {
         if (++blockNumber % BlocksPerCheck != 0)
             continue;
         layout->blockBoundingRect(block);
-        if (!keepResponsive(40 + 20 * blockNumber / blockCount))
+        if (!keepResponsive(60))
             return false;
     }
     return true;
@@ -282,7 +291,7 @@ void PrintJob::printSheets(const std::vector<int>& sheets)
             throw PlatformError("Printing failed");
         }
         paintPage(painter, sheets[sheet]);
-        if (!keepResponsive(60 + int(40 * (sheet + 1) / sheets.size())) && progress_.wasCanceled()) {
+        if (!keepResponsive(60 + int(40 * (sheet + 1) / sheets.size())) && wasCancelled()) {
             printer_.abort();
             painter.end();
             // Qt's PDF output cannot be aborted and would leave a file with part of the pages.

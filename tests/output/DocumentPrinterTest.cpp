@@ -139,6 +139,51 @@ TEST_F(DocumentPrinterTest, PrintsExactlyTheChosenPagesOncePerCopy)
     }
 }
 
+QString Repeated(int count, const QString& pattern)
+{
+    QString html;
+    for (int item = 1; item <= count; ++item)
+        html += pattern.arg(item);
+    return html;
+}
+
+// The document is copied for printing in pieces of a few hundred lines; whatever its shape, the pages must
+// come out as Qt's own printing of the whole document gives them.
+TEST_F(DocumentPrinterTest, PagesMatchQtsOwnPrintingWhateverTheDocumentHolds)
+{
+    const struct {
+        const char* name;
+        QString html;
+    } cases[] = {
+        {"bookmark folders, nested", "<DL><p><DT><H3>Outer</H3><DL><p>" + BookmarkLines(700) +
+                                         "<DT><H3>Inner</H3><DL><p>" + BookmarkLines(300) +
+                                         "</DL><p></DL><p></DL>"},
+        {"numbered list longer than a piece: numbering runs on",
+         "<ol>" + Repeated(900, "<li>item %1</li>") + "</ol>"},
+        {"bulleted list beside paragraphs", Repeated(200, "<p>text %1</p>") + "<ul>" +
+                                                Repeated(700, "<li>point %1</li>") + "</ul>" +
+                                                Repeated(200, "<p>after %1</p>")},
+        {"table longer than a piece", "<table border=1>" +
+                                          Repeated(700, "<tr><td>row %1</td><td>cell</td></tr>") +
+                                          "</table><p>after the table</p>"},
+        {"preformatted text", "<pre>" + Repeated(800, "  line %1\n") + "</pre>"},
+        {"first block with its own format", "<h1 align=center>Bookmarks</h1>" + BookmarkLines(600)},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        QTextDocument shaped;
+        shaped.setHtml(row.html);
+        PdfPrinter qtOwn(output.filePath("qt-own.pdf"));
+        shaped.print(&qtOwn.printer);
+        PdfPrinter ours(output.filePath("ours.pdf"));
+        DocumentPrinter::print(shaped, ours.printer, 1, 9999, nullptr);
+
+        const QStringList expected = PdfPageTexts(output.filePath("qt-own.pdf"));
+        ASSERT_GE(expected.size(), 2);
+        EXPECT_EQ(PdfPageTexts(output.filePath("ours.pdf")), expected);
+    }
+}
+
 TEST_F(DocumentPrinterTest, RangeStartingAfterTheEndPrintsNothing)
 {
     const int pageCount = int(referencePages.size());

@@ -46,6 +46,9 @@ bool TPrintDialog::Execute(QPrinter& printer, QWidget* parent)
     }
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    // Ranges typed at an earlier showing must not limit a job of all pages.
+    if (dialog.printRange() != QAbstractPrintDialog::PageRange)
+        printer.setPageRanges(QPageRanges());
     takeChoice(dialog.printRange(), dialog.fromPage(), dialog.toPage());
     return true;
 }

@@ -1,0 +1,11 @@
+// The text of a piece of the view's document as a text editor should receive it: no tags, no image
+// placeholders, one line per line of the view.
+#pragma once
+
+#include <QString>
+
+class QTextCursor;
+class QTextDocumentFragment;
+
+QString PlainTextOf(const QTextDocumentFragment& fragment);
+QString PlainTextOf(const QTextCursor& selection);

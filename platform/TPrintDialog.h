@@ -1,0 +1,57 @@
+// The print dialog of the main window: Qt's own dialog set up to offer all pages or a page range, copies and
+// collation, and printing to a PDF file, remembering the last choice for the next showing.
+#pragma once
+
+#include <QAbstractPrintDialog>
+#include <QString>
+
+#include <optional>
+
+class QPrinter;
+class QPrintDialog;
+class QWidget;
+
+class TPrintDialog
+{
+public:
+    enum class TPrintRange { prAllPages, prPageNums };
+
+    int FromPage = 1;
+    int ToPage = 1;
+    int MaxPage = 9999;
+    TPrintRange PrintRange = TPrintRange::prAllPages;
+
+    // Shows the dialog for printer; true when the user chose Print. The printer then carries the chosen
+    // printer, copies, collation, page ranges and output file, and PrintRange/FromPage/ToPage the range.
+    bool Execute(QPrinter& printer, QWidget* parent);
+
+    // What a test answers in place of the user; the dialog is then not shown.
+    struct Answer {
+        bool accepted = true;
+        TPrintRange range = TPrintRange::prAllPages;
+        int fromPage = 0;
+        int toPage = 0;
+        QString pageRanges; // free-form "2-3,5"; empty for a plain from-to range
+        int copies = 1;
+        bool collate = false;
+        QString outputFileName; // empty keeps the printer's own
+    };
+    static void setNextAnswer(const Answer& answer);
+
+    // The settings the last dialog was built with, shown or answered in advance.
+    struct Shown {
+        int fromPage = 0;
+        int toPage = 0;
+        int minPage = 0;
+        int maxPage = 0;
+        QAbstractPrintDialog::PrintRange printRange = QAbstractPrintDialog::AllPages;
+        QAbstractPrintDialog::PrintDialogOptions options;
+    };
+    static std::optional<Shown> lastShown();
+    static void resetSeam();
+
+private:
+    void prepare(QPrintDialog& dialog) const;
+    bool answerInAdvance(QPrinter& printer, const Answer& answer);
+    void takeChoice(QAbstractPrintDialog::PrintRange range, int fromPage, int toPage);
+};

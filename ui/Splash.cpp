@@ -39,6 +39,13 @@ TFM_Splash::TFM_Splash()
     CentreOnScreen(*this);
 }
 
+void TFM_Splash::showEvent(QShowEvent* event)
+{
+    // Again now that the window exists and its frame is known, so the frame, not only the client, is centred.
+    CentreOnScreen(*this);
+    QDialog::showEvent(event);
+}
+
 void ShowAboutWindow()
 {
     FM_Splash = new TFM_Splash();

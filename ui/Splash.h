@@ -12,6 +12,9 @@ class TFM_Splash : public QDialog, public Ui::TFM_Splash
 
 public:
     TFM_Splash();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 // The About window while ShowAboutWindow shows it, nullptr at every other time.

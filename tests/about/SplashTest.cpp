@@ -69,6 +69,9 @@ struct Seen
 
 using Ending = std::function<void(TFM_Splash&)>;
 
+// The result the test gives a window that the ending left open.
+constexpr int NotEnded = -2;
+
 void ClickOk(TFM_Splash& window) { QTest::mouseClick(window.BT_OK, Qt::LeftButton); }
 void CloseWindow(TFM_Splash& window) { window.close(); }
 void PressEscape(TFM_Splash& window) { QTest::keyClick(&window, Qt::Key_Escape); }
@@ -98,6 +101,9 @@ Seen ShowAboutAndEnd(StandInMainWindow& main, const Ending& end)
         seen.clicksThroughToMain = main.clicks - before;
         QObject::connect(window, &QDialog::finished, [&seen](int result) { seen.result = result; });
         end(*window);
+        // An ending that did not end the loop would leave the test hanging: end it and let the result show it.
+        if (window->isVisible())
+            window->done(NotEnded);
     });
     ShowAboutWindow();
     return seen;

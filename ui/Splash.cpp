@@ -29,8 +29,8 @@ TFM_Splash::TFM_Splash()
 {
     setupUi(this);
     // A fixed dialog frame whose title bar offers nothing but Close.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(size());
     setWindowModality(Qt::ApplicationModal);
     LB_Email->setText(LB_Email->text() + AuthorEmail);

@@ -14,8 +14,7 @@ namespace {
 
 const QString AppId = QStringLiteral("io.github.orvilane.Orvilane");
 
-struct RunResult
-{
+struct RunResult {
     bool started = false;
     int exitCode = -1;
     QString output;
@@ -36,7 +35,10 @@ RunResult RunTool(const QString& program, const QStringList& arguments)
     return result;
 }
 
-std::string Show(const RunResult& run) { return run.output.toStdString(); }
+std::string Show(const RunResult& run)
+{
+    return run.output.toStdString();
+}
 
 // One installation into a temporary prefix, shared by the tests that look at it.
 class InstalledTree : public testing::Test
@@ -47,8 +49,8 @@ protected:
         prefix = new QTemporaryDir;
         ASSERT_TRUE(prefix->isValid());
         install = RunTool(QStringLiteral(ORVILANE_CMAKE_COMMAND),
-                      {QStringLiteral("--install"), QStringLiteral(ORVILANE_BUILD_DIR), QStringLiteral("--prefix"),
-                       prefix->path()});
+                          {QStringLiteral("--install"), QStringLiteral(ORVILANE_BUILD_DIR),
+                           QStringLiteral("--prefix"), prefix->path()});
     }
 
     static void TearDownTestSuite()
@@ -72,8 +74,7 @@ protected:
 QTemporaryDir* InstalledTree::prefix = nullptr;
 RunResult InstalledTree::install;
 
-struct InstalledFileRow
-{
+struct InstalledFileRow {
     const char* what;
     QString path;
     bool executable;
@@ -85,14 +86,14 @@ TEST_F(InstalledTree, HoldsTheProgramItsMenuEntryMetainfoAndIcons)
         {"program", QStringLiteral(ORVILANE_INSTALL_BINDIR "/orvilane"), true},
         {"menu entry", QStringLiteral(ORVILANE_INSTALL_DATADIR "/applications/") + AppId + ".desktop", false},
         {"metainfo", QStringLiteral(ORVILANE_INSTALL_DATADIR "/metainfo/") + AppId + ".metainfo.xml", false},
-        {"scalable icon", QStringLiteral(ORVILANE_INSTALL_DATADIR "/icons/hicolor/scalable/apps/") + AppId + ".svg",
-         false},
-        {"16 pixel icon", QStringLiteral(ORVILANE_INSTALL_DATADIR "/icons/hicolor/16x16/apps/") + AppId + ".png",
-         false},
-        {"48 pixel icon", QStringLiteral(ORVILANE_INSTALL_DATADIR "/icons/hicolor/48x48/apps/") + AppId + ".png",
-         false},
-        {"256 pixel icon", QStringLiteral(ORVILANE_INSTALL_DATADIR "/icons/hicolor/256x256/apps/") + AppId + ".png",
-         false},
+        {"scalable icon",
+         QStringLiteral(ORVILANE_INSTALL_DATADIR "/icons/hicolor/scalable/apps/") + AppId + ".svg", false},
+        {"16 pixel icon",
+         QStringLiteral(ORVILANE_INSTALL_DATADIR "/icons/hicolor/16x16/apps/") + AppId + ".png", false},
+        {"48 pixel icon",
+         QStringLiteral(ORVILANE_INSTALL_DATADIR "/icons/hicolor/48x48/apps/") + AppId + ".png", false},
+        {"256 pixel icon",
+         QStringLiteral(ORVILANE_INSTALL_DATADIR "/icons/hicolor/256x256/apps/") + AppId + ".png", false},
     };
     for (const InstalledFileRow& row : rows) {
         const QFileInfo file(Installed(row.path));
@@ -108,14 +109,16 @@ QString DesktopEntryValue(const QString& desktopFile, const QString& key)
     QFile file(desktopFile);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
-    const QRegularExpression line(QStringLiteral("^") + QRegularExpression::escape(key) + QStringLiteral("=(.*)$"),
+    const QRegularExpression line(QStringLiteral("^") + QRegularExpression::escape(key) +
+                                      QStringLiteral("=(.*)$"),
                                   QRegularExpression::MultilineOption);
     return line.match(QString::fromUtf8(file.readAll())).captured(1);
 }
 
 TEST_F(InstalledTree, MenuEntryStartsTheInstalledProgramWithItsIcon)
 {
-    const QString desktopFile = Installed(QStringLiteral(ORVILANE_INSTALL_DATADIR "/applications/") + AppId + ".desktop");
+    const QString desktopFile =
+        Installed(QStringLiteral(ORVILANE_INSTALL_DATADIR "/applications/") + AppId + ".desktop");
     const QString exec = DesktopEntryValue(desktopFile, QStringLiteral("Exec"));
     // The menu runs the command through the search path, where the package puts the program.
     EXPECT_TRUE(QFileInfo(Installed(QStringLiteral(ORVILANE_INSTALL_BINDIR "/") + exec)).isExecutable())
@@ -126,8 +129,7 @@ TEST_F(InstalledTree, MenuEntryStartsTheInstalledProgramWithItsIcon)
         Installed(QStringLiteral(ORVILANE_INSTALL_DATADIR "/icons/hicolor/scalable/apps/") + icon + ".svg")));
 }
 
-struct ValidatorRow
-{
+struct ValidatorRow {
     const char* tool;
     QStringList arguments;
     QString file;
@@ -136,9 +138,11 @@ struct ValidatorRow
 TEST_F(InstalledTree, DesktopValidatorsAcceptTheInstalledFiles)
 {
     const ValidatorRow rows[] = {
-        {"appstreamcli", {QStringLiteral("validate"), QStringLiteral("--no-net")},
+        {"appstreamcli",
+         {QStringLiteral("validate"), QStringLiteral("--no-net")},
          QStringLiteral(ORVILANE_INSTALL_DATADIR "/metainfo/") + AppId + ".metainfo.xml"},
-        {"desktop-file-validate", {},
+        {"desktop-file-validate",
+         {},
          QStringLiteral(ORVILANE_INSTALL_DATADIR "/applications/") + AppId + ".desktop"},
     };
     for (const ValidatorRow& row : rows) {
@@ -163,22 +167,25 @@ TEST(DebianPackage, DeclaresTheQtRuntimeAndFontPackages)
         GTEST_SKIP() << "dpkg-deb is not installed";
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
-    const RunResult build = RunTool(cpack, {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out.path(),
-                                        QStringLiteral("--config"),
-                                        QStringLiteral(ORVILANE_BUILD_DIR "/CPackConfig.cmake")});
+    const RunResult build =
+        RunTool(cpack, {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out.path(),
+                        QStringLiteral("--config"), QStringLiteral(ORVILANE_BUILD_DIR "/CPackConfig.cmake")});
     ASSERT_TRUE(build.started);
     ASSERT_EQ(build.exitCode, 0) << Show(build);
     const QStringList packages = QDir(out.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
     ASSERT_EQ(packages.size(), 1) << Show(build);
     const QString package = out.filePath(packages.first());
 
-    const RunResult depends = RunTool(dpkgDeb, {QStringLiteral("--field"), package, QStringLiteral("Depends")});
+    const RunResult depends =
+        RunTool(dpkgDeb, {QStringLiteral("--field"), package, QStringLiteral("Depends")});
     ASSERT_EQ(depends.exitCode, 0) << Show(depends);
     const char* const wanted[] = {"libqt6widgets6", "libqt6printsupport6", "libqt6svg6", "qt6-qpa-plugins",
                                   "fonts-liberation"};
     for (const char* name : wanted) {
-        const QRegularExpression entry(QStringLiteral("(^|, )") + QString::fromLatin1(name) + QStringLiteral("( |,|$)"));
-        EXPECT_TRUE(entry.match(depends.output.trimmed()).hasMatch()) << name << " missing from: " << Show(depends);
+        const QRegularExpression entry(QStringLiteral("(^|, )") + QString::fromLatin1(name) +
+                                       QStringLiteral("( |,|$)"));
+        EXPECT_TRUE(entry.match(depends.output.trimmed()).hasMatch())
+            << name << " missing from: " << Show(depends);
     }
 
     const RunResult contents = RunTool(dpkgDeb, {QStringLiteral("--contents"), package});

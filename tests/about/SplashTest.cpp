@@ -18,12 +18,12 @@
 
 namespace {
 
-const QString Description = QStringLiteral(
-    "Orvilane lists the entries in your bookmark files, include their \n"
-    "description AND their actual URL address. It may also set to \n"
-    "remove unwanted date information reside within the bookmark \n"
-    "file. This makes the distribution of HOTLIST much easier than \n"
-    "before. You may also use Orvilane as a quick HTML Viewer.");
+const QString Description =
+    QStringLiteral("Orvilane lists the entries in your bookmark files, include their \n"
+                   "description AND their actual URL address. It may also set to \n"
+                   "remove unwanted date information reside within the bookmark \n"
+                   "file. This makes the distribution of HOTLIST much easier than \n"
+                   "before. You may also use Orvilane as a quick HTML Viewer.");
 
 // Stands in for the main window: a name field to see that nothing in it changes, a button that counts
 // the clicks that reach it.
@@ -56,8 +56,7 @@ public:
 };
 
 // What the test saw of the About window while its modal loop ran.
-struct Seen
-{
+struct Seen {
     QPointer<TFM_Splash> window;
     bool visible = false;
     bool okVisible = false;
@@ -72,10 +71,22 @@ using Ending = std::function<void(TFM_Splash&)>;
 // The result the test gives a window that the ending left open.
 constexpr int NotEnded = -2;
 
-void ClickOk(TFM_Splash& window) { QTest::mouseClick(window.BT_OK, Qt::LeftButton); }
-void CloseWindow(TFM_Splash& window) { window.close(); }
-void PressEscape(TFM_Splash& window) { QTest::keyClick(&window, Qt::Key_Escape); }
-void PressEnter(TFM_Splash& window) { QTest::keyClick(&window, Qt::Key_Return); }
+void ClickOk(TFM_Splash& window)
+{
+    QTest::mouseClick(window.BT_OK, Qt::LeftButton);
+}
+void CloseWindow(TFM_Splash& window)
+{
+    window.close();
+}
+void PressEscape(TFM_Splash& window)
+{
+    QTest::keyClick(&window, Qt::Key_Escape);
+}
+void PressEnter(TFM_Splash& window)
+{
+    QTest::keyClick(&window, Qt::Key_Return);
+}
 
 // Runs the About command; once its window is up, looks at it, tries to click the main window past it,
 // then ends it the given way.
@@ -94,14 +105,15 @@ Seen ShowAboutAndEnd(StandInMainWindow& main, const Ending& end)
         seen.visible = window->isVisible();
         seen.okVisible = window->BT_OK->isVisible();
         seen.offCentre = window->frameGeometry().center() - window->screen()->availableGeometry().center();
-        seen.modalOverAll = QApplication::activeModalWidget() == window
-                            && window->windowModality() == Qt::ApplicationModal;
+        seen.modalOverAll =
+            QApplication::activeModalWidget() == window && window->windowModality() == Qt::ApplicationModal;
         const int before = main.clicks;
         main.ClickButton();
         seen.clicksThroughToMain = main.clicks - before;
         QObject::connect(window, &QDialog::finished, [&seen](int result) { seen.result = result; });
         end(*window);
-        // An ending that did not end the loop would leave the test hanging: end it and let the result show it.
+        // An ending that did not end the loop would leave the test hanging: end it and let the result show
+        // it.
         if (window->isVisible())
             window->done(NotEnded);
     });
@@ -109,19 +121,25 @@ Seen ShowAboutAndEnd(StandInMainWindow& main, const Ending& end)
     return seen;
 }
 
-void ReleaseDeferred() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-struct EndingRow
+void ReleaseDeferred()
 {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct EndingRow {
     std::string name;
     Ending end;
     int result;
 };
 
-void PrintTo(const EndingRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const EndingRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class AboutEnding : public testing::TestWithParam<EndingRow>
-{};
+{
+};
 
 TEST_P(AboutEnding, ShowsModallyThenLeavesTheMainWindowUsableAndUnchanged)
 {
@@ -150,13 +168,12 @@ TEST_P(AboutEnding, ShowsModallyThenLeavesTheMainWindowUsableAndUnchanged)
     EXPECT_EQ(main.clicks, 1) << "the main window does not answer clicks after the About window";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Endings, AboutEnding,
-    testing::Values(EndingRow{"OkButton", ClickOk, QDialog::Accepted},
-                    EndingRow{"EnterKeyPressesOk", PressEnter, QDialog::Accepted},
-                    EndingRow{"CloseFromTitleBar", CloseWindow, QDialog::Rejected},
-                    EndingRow{"EscapeKey", PressEscape, QDialog::Rejected}),
-    [](const testing::TestParamInfo<EndingRow>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Endings, AboutEnding,
+                         testing::Values(EndingRow{"OkButton", ClickOk, QDialog::Accepted},
+                                         EndingRow{"EnterKeyPressesOk", PressEnter, QDialog::Accepted},
+                                         EndingRow{"CloseFromTitleBar", CloseWindow, QDialog::Rejected},
+                                         EndingRow{"EscapeKey", PressEscape, QDialog::Rejected}),
+                         [](const testing::TestParamInfo<EndingRow>& row) { return row.param.name; });
 
 TEST(AboutTwice, EachShowingGetsAFreshWindow)
 {
@@ -211,8 +228,7 @@ TEST(AboutWindowDesign, IsAFixedDialogWithOnlyACloseButton)
     EXPECT_FALSE(flags.testFlag(Qt::WindowContextHelpButtonHint));
 }
 
-struct PlaceRow
-{
+struct PlaceRow {
     const char* name;
     QRect place;
 };
@@ -221,8 +237,8 @@ TEST(AboutWindowDesign, ControlsSitWhereTheDesignPutsThem)
 {
     const PlaceRow rows[] = {
         {"Panel1", {0, 0, 327, 316}},      {"ProductName", {85, 16, 99, 24}}, {"Version", {189, 24, 72, 13}},
-        {"LB_Notice", {85, 39, 230, 26}},  {"LB_Email", {12, 75, 186, 13}},  {"Label1", {12, 88, 261, 13}},
-        {"Memo1", {12, 104, 301, 161}},    {"BT_OK", {123, 276, 77, 27}},    {"Panel2", {16, 16, 65, 57}},
+        {"LB_Notice", {85, 39, 230, 26}},  {"LB_Email", {12, 75, 186, 13}},   {"Label1", {12, 88, 261, 13}},
+        {"Memo1", {12, 104, 301, 161}},    {"BT_OK", {123, 276, 77, 27}},     {"Panel2", {16, 16, 65, 57}},
         {"ProgramIcon", {17, 12, 32, 32}},
     };
     TFM_Splash window;
@@ -233,8 +249,7 @@ TEST(AboutWindowDesign, ControlsSitWhereTheDesignPutsThem)
     }
 }
 
-struct TextRow
-{
+struct TextRow {
     const char* name;
     std::function<QString(TFM_Splash&)> text;
     std::function<bool(const QString&)> holds;
@@ -253,7 +268,9 @@ TEST(AboutWindowDesign, ShowsNameVersionContactsAndDescription)
         {"version", [](TFM_Splash& w) { return w.Version->text(); },
          [](const QString& t) { return t == QStringLiteral("Version 2.1a"); }},
         {"e-mail follows its label", [](TFM_Splash& w) { return w.LB_Email->text(); },
-         [](const QString& t) { return StartsWithAndGoesOn(t, QStringLiteral("Author email: ")) && t.contains('@'); }},
+         [](const QString& t) {
+             return StartsWithAndGoesOn(t, QStringLiteral("Author email: ")) && t.contains('@');
+         }},
         {"home page follows its label", [](TFM_Splash& w) { return w.Label1->text(); },
          [](const QString& t) { return StartsWithAndGoesOn(t, QStringLiteral("Home page: ")); }},
         {"notice has a text", [](TFM_Splash& w) { return w.LB_Notice->text(); },
@@ -268,8 +285,7 @@ TEST(AboutWindowDesign, ShowsNameVersionContactsAndDescription)
     }
 }
 
-struct LookRow
-{
+struct LookRow {
     const char* name;
     const char* family;
     int points;
@@ -281,9 +297,12 @@ TEST(AboutWindowDesign, LabelsUseTheDesignFontsAndColours)
 {
     const QColor black(0, 0, 0);
     const LookRow rows[] = {
-        {"ProductName", "MS Sans Serif", 14, true, black},  {"Version", "MS Sans Serif", 8, true, black},
-        {"LB_Notice", "MS Sans Serif", 8, false, QColor(0, 0, 0x80)}, {"LB_Email", "MS Sans Serif", 8, false, black},
-        {"Label1", "MS Sans Serif", 8, false, black},        {"BT_OK", "MS Sans Serif", 8, true, black},
+        {"ProductName", "MS Sans Serif", 14, true, black},
+        {"Version", "MS Sans Serif", 8, true, black},
+        {"LB_Notice", "MS Sans Serif", 8, false, QColor(0, 0, 0x80)},
+        {"LB_Email", "MS Sans Serif", 8, false, black},
+        {"Label1", "MS Sans Serif", 8, false, black},
+        {"BT_OK", "MS Sans Serif", 8, true, black},
     };
     TFM_Splash window;
     EXPECT_EQ(window.font().family(), QStringLiteral("System"));
@@ -297,8 +316,7 @@ TEST(AboutWindowDesign, LabelsUseTheDesignFontsAndColours)
     }
 }
 
-struct BackgroundRow
-{
+struct BackgroundRow {
     const char* name;
     QColor colour;
 };

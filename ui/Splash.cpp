@@ -1,3 +1,57 @@
 #include "Splash.h"
 
-void ShowAboutWindow() {}
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+
+TFM_Splash* FM_Splash = nullptr;
+
+namespace {
+
+// Where the author can be reached: settings of the build, so the program text itself names nobody.
+const QString AuthorEmail = QStringLiteral(ORVILANE_AUTHOR_EMAIL);
+const QString HomePage = QStringLiteral(ORVILANE_HOME_PAGE);
+
+void CentreOnScreen(QWidget& window)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    // An explicit move also keeps QDialog from placing the window itself when it is shown.
+    window.move(frame.topLeft());
+}
+
+} // namespace
+
+TFM_Splash::TFM_Splash()
+{
+    setupUi(this);
+    // A fixed dialog frame whose title bar offers nothing but Close.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    setWindowModality(Qt::ApplicationModal);
+    LB_Email->setText(LB_Email->text() + AuthorEmail);
+    Label1->setText(Label1->text() + HomePage);
+    BT_OK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    CentreOnScreen(*this);
+}
+
+void TFM_Splash::showEvent(QShowEvent* event)
+{
+    // Again now that the window exists and its frame is known, so the frame, not only the client, is centred.
+    CentreOnScreen(*this);
+    QDialog::showEvent(event);
+}
+
+void ShowAboutWindow()
+{
+    FM_Splash = new TFM_Splash();
+    FM_Splash->BT_OK->setVisible(true);
+    FM_Splash->exec();
+    // Released once the event that ended the loop has been handled, as the window may still be in it.
+    FM_Splash->deleteLater();
+    FM_Splash = nullptr;
+}

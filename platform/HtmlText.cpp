@@ -63,7 +63,7 @@ std::optional<QString> DecodeByDeclaration(const QByteArray& bytes)
     if (IsWindows1252Label(name))
         return DecodeWindows1252(bytes);
     // A file declared UTF-8 that is not valid UTF-8 is an old file with a wrong label.
-    return DecodeStrictly(QStringDecoder(name.constData()), bytes);
+    return DecodeStrictly(QStringDecoder(name.constData(), QStringDecoder::Flag::Stateless), bytes);
 }
 
 } // namespace
@@ -85,7 +85,7 @@ QString DecodeHtmlBytes(const QByteArray& bytes)
         return *text;
     if (auto text = DecodeByDeclaration(bytes))
         return *text;
-    if (auto text = DecodeStrictly(QStringDecoder(QStringDecoder::Utf8), bytes))
+    if (auto text = DecodeStrictly(QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless), bytes))
         return *text;
     return DecodeWindows1252(bytes);
 }

@@ -150,14 +150,16 @@ void THTMLViewer::ShowHtml(const QString& html, qsizetype lineCount, const QUrl&
 
 void THTMLViewer::ShowDocument(ViewDocument* document, bool keepPosition)
 {
+    // Qt deletes a document it created itself when another one is set; ours go here.
     QTextDocument* previous = this->document();
+    const bool previousIsOurs = previous && previous != document && previous->parent() == this;
     const int scroll = verticalScrollBar()->value();
     const QTextCursor cursor = textCursor();
     const int anchor = cursor.anchor();
     const int position = cursor.position();
 
     setDocument(document);
-    if (previous && previous != document && previous->parent() == this)
+    if (previousIsOurs)
         previous->deleteLater();
     if (historyMaxCount_ == 0)
         clearHistory();

@@ -34,6 +34,9 @@ TFM_Orvilane::~TFM_Orvilane()
 
 void TFM_Orvilane::ConnectHandlers()
 {
+    // "&Convert Now" and "&Copy to Clipboard" share Alt+C. Qt would only move the focus between
+    // the two; the design's top band comes first, so Alt+C converts, and Copy keeps its underline.
+    ui->BitBtn1->setShortcut(QKeySequence());
     connect(ui->BT_SetApp, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_SetAppClick);
     connect(ui->BT_Convert, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_ConvertClick);
     connect(ui->BT_Restore, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_RestoreClick);

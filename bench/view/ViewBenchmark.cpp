@@ -143,7 +143,8 @@ int Measure(int argc, char** argv)
             convert->click();
         }
     });
-    QTimer::singleShot(500 + LoadWindowMs, &app, &QCoreApplication::quit);
+    // exit, not quit: quit would close the window and free the converted document first.
+    QTimer::singleShot(500 + LoadWindowMs, [&] { app.exit(0); });
     app.exec();
     if (mode == u"window" && (window.ConvertedLines()->size() != ExportLines || viewer->IsLoadingInBackground())) {
         std::fprintf(stderr, "the window did not show the whole converted document\n");

@@ -8,7 +8,10 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QLabel>
 #include <QScreen>
+
+#include <algorithm>
 
 TFM_Orvilane* FM_Orvilane = nullptr;
 
@@ -20,6 +23,7 @@ TFM_Orvilane::TFM_Orvilane(QWidget* parent) : QWidget(parent), ui(std::make_uniq
     SaveDialog1.DefaultExt = QStringLiteral("HTM");
     SaveDialog1.FileName = QStringLiteral("*.HTM");
     SaveDialog1.Filter = QStringLiteral("HTM File|*.HTM|HTML File|*.HTML|TXT File|*.TXT|All files|*.*");
+    FitLabelsToCaptions();
     ConnectHandlers();
     PlaceAtScreenCentre();
     FM_Orvilane = this;
@@ -45,6 +49,14 @@ void TFM_Orvilane::ConnectHandlers()
     connect(ui->BitBtn1, &QAbstractButton::clicked, this, &TFM_Orvilane::BitBtn1Click);
     connect(ui->BT_About, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_AboutClick);
     connect(ui->BT_Close, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_CloseClick);
+}
+
+void TFM_Orvilane::FitLabelsToCaptions()
+{
+    // Labels size themselves to their captions, so a face a little wider than the design's
+    // never cuts a caption off.
+    for (QLabel* label : {ui->Label1, ui->Label2})
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
 }
 
 void TFM_Orvilane::PlaceAtScreenCentre()

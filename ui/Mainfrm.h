@@ -44,6 +44,7 @@ protected:
 
 private:
     void ConnectHandlers();
+    void FitLabelsToCaptions();
     void PlaceAtScreenCentre();
 
     std::unique_ptr<Ui::TFM_Orvilane> ui;

@@ -56,6 +56,19 @@ protected:
     {
         return {window->ConvertedLines()->begin(), window->ConvertedLines()->end()};
     }
+    // The room a control's caption needs: the text, a glyph and the control's own margins.
+    static int CaptionWidth(QWidget* control)
+    {
+        QString text = control->property("text").toString();
+        text.remove(u'&');
+        int width = control->fontMetrics().horizontalAdvance(text);
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            if (!button->icon().isNull())
+                width += button->iconSize().width() + 4;
+            width += qobject_cast<QCheckBox*>(control) ? 20 : 8;
+        }
+        return width;
+    }
     bool ViewHasFocus() { return window->focusWidget() == View(); }
 
     std::unique_ptr<TFM_Orvilane> window;
@@ -90,7 +103,15 @@ TEST_F(MainWindowTest, FollowsTheDesign)
     for (const Row& row : rows) {
         auto* control = Find<QWidget>(row.name);
         ASSERT_TRUE(control) << row.name;
-        EXPECT_EQ(control->geometry(), row.place) << row.name;
+        if (qobject_cast<QLabel*>(control)) {
+            // Labels grow to their captions from the design's place.
+            EXPECT_EQ(control->pos(), row.place.topLeft()) << row.name;
+            EXPECT_GE(control->width(), row.place.width()) << row.name;
+            EXPECT_EQ(control->height(), row.place.height()) << row.name;
+        } else {
+            EXPECT_EQ(control->geometry(), row.place) << row.name;
+        }
+        EXPECT_LE(CaptionWidth(control), control->width()) << row.name << ": caption clipped";
         EXPECT_EQ(control->property("text").toString(), row.caption) << row.name;
         EXPECT_EQ(control->toolTip(), row.hint) << row.name;
     }

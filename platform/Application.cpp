@@ -12,8 +12,6 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // The design's faces do not exist here; Liberation Sans keeps their metrics, so captions fit.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("Liberation Sans"));
-    setApplicationName(Title());
-    setApplicationDisplayName(Title());
 }
 
 QString Application::TitleFromProgramFile(const QString& programFile)

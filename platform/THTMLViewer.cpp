@@ -65,6 +65,11 @@ THTMLViewer::THTMLViewer(QWidget* parent) : QTextBrowser(parent)
     setOpenExternalLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, &THTMLViewer::FollowLink);
     viewport()->setCursor(Qt::IBeamCursor);
+    // Leaving a link, Qt puts back the cursor it first saw, which need not be the I-beam.
+    connect(this, &QTextBrowser::highlighted, this, [this](const QUrl& link) {
+        if (link.isEmpty())
+            viewport()->setCursor(Qt::IBeamCursor);
+    });
     SetBorderStyle(borderStyle_);
     SetNoSelect(noSelect_);
     ShowDocument(new ViewDocument(settings_, this), false);

@@ -261,6 +261,32 @@ TEST_F(ViewerTest, HasTheDesignSettings)
     EXPECT_TRUE(viewer.textInteractionFlags() & Qt::LinksAccessibleByMouse);
 }
 
+TEST_F(ViewerTest, PointsWithAHandOnlyOverLinks)
+{
+    LineList lines;
+    lines.add("<p>plain words</p><p><a href=\"http://example.org/\">a link</a></p>");
+    viewer.LoadStrings(lines);
+    struct Row
+    {
+        const char* what;
+        QString over;
+        Qt::CursorShape shape;
+    };
+    const Row rows[] = {
+        {"over a link", QStringLiteral("a link"), Qt::PointingHandCursor},
+        {"over text", QStringLiteral("plain words"), Qt::IBeamCursor},
+    };
+    for (const Row& row : rows) {
+        const QTextCursor found = viewer.document()->find(row.over);
+        ASSERT_FALSE(found.isNull()) << row.what;
+        QTextCursor middle(found);
+        middle.setPosition(found.selectionStart() + 2);
+        QTest::mouseMove(viewer.viewport(), viewer.cursorRect(middle).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.viewport()->cursor().shape() == row.shape; }, 1000))
+            << row.what;
+    }
+}
+
 TEST_F(ViewerTest, KeepsNoHistory)
 {
     WriteTestFile(dir, "a.htm", "<p>a <a href=\"b.htm\">to b</a></p>");

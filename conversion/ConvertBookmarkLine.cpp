@@ -61,14 +61,20 @@ std::string urlText(std::string_view line)
 {
     std::string url;
     const std::size_t href = findHref(line);
-    if (href == NotFound)
+    if (href == NotFound || href + 5 >= line.size())
         return url;
-    for (std::size_t i = href + 5; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == ' ' || c == '>')
-            break;
-        if (c != '"')
-            url += c;
+    const std::size_t start = href + 5;
+    std::size_t end = start;
+    while (end < line.size() && line[end] != ' ' && line[end] != '>')
+        ++end;
+    // Copied in runs between the quotes rather than byte by byte.
+    url.reserve(end - start);
+    for (std::size_t from = start; from < end;) {
+        std::size_t quote = findByte(line.substr(0, end), from, '"');
+        if (quote == NotFound)
+            quote = end;
+        url.append(line.substr(from, quote - from));
+        from = quote + 1;
     }
     return url;
 }

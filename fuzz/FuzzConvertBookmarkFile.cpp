@@ -7,9 +7,7 @@
 #include "FuzzOracle.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <unistd.h>
 #include <vector>
 
@@ -39,24 +37,31 @@ std::vector<std::string> expectedLines(std::string_view bytes)
     return lines;
 }
 
+// One temporary file for the whole run, unlinked at once and reached by its descriptor's name,
+// so that nothing is left behind however the fuzzer ends.
+int inputDescriptor()
+{
+    static const int fd = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "orvilane-fuzz-XXXXXX").string();
+        const int created = ::mkstemp(pattern.data());
+        require(created >= 0);
+        ::unlink(pattern.c_str());
+        return created;
+    }();
+    return fd;
+}
+
 const std::string& inputFile()
 {
-    static const std::string name = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvilane-fuzz-XXXXXX").string();
-        const int fd = ::mkstemp(pattern.data());
-        require(fd >= 0);
-        ::close(fd);
-        std::atexit([] { std::remove(inputFile().c_str()); });
-        return pattern;
-    }();
+    static const std::string name = "/proc/self/fd/" + std::to_string(inputDescriptor());
     return name;
 }
 
 void writeInput(std::string_view bytes)
 {
-    std::ofstream out(inputFile(), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    require(static_cast<bool>(out.flush()));
+    const int fd = inputDescriptor();
+    require(::ftruncate(fd, 0) == 0);
+    require(::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()));
 }
 
 } // namespace

@@ -26,6 +26,7 @@ struct Sample {
     std::string input;
     std::string output;
     std::size_t bytes = 0;
+    std::size_t savedBytes = 0;
 };
 
 Sample sample;
@@ -121,6 +122,7 @@ void BM_SaveConvertedLines(benchmark::State& state)
     std::size_t written = 0;
     for (const std::string& line : lines)
         written += line.size() + 2;
+    sample.savedBytes = written;
     for (auto _ : state)
         SaveConvertedLines(lines, sample.output);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * written));
@@ -209,7 +211,9 @@ int main(int argc, char** argv)
                         convert / read, mb / read);
     }
     if (const double save = reporter.secondsPerIteration["BM_SaveConvertedLines"]; save > 0)
-        std::printf("BM_SaveConvertedLines: %.0f MB/s (including fsync)\n", mb / save);
+        std::printf("BM_SaveConvertedLines: %.0f MB/s written, fsync included (%.1f MB)\n",
+                    static_cast<double>(sample.savedBytes) / 1e6 / save,
+                    static_cast<double>(sample.savedBytes) / 1e6);
 
     benchmark::Shutdown();
     fs::remove_all(sample.folder);

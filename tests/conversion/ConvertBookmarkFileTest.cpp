@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <exception>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -231,18 +232,22 @@ TEST(ConvertBookmarkFileTest, NoDescriptorLeftGivesTooManyOpenFiles)
     ::close(lowestFree);
     tight.rlim_cur = static_cast<rlim_t>(lowestFree);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-    int code = 0;
-    std::string message;
     LineList lines;
+    std::exception_ptr failure;
     try {
         ConvertBookmarkFile(dir.file("plain.htm"), 0, false, lines);
-    } catch (const InOutError& error) {
-        code = error.code();
-        message = error.what();
+    } catch (...) {
+        failure = std::current_exception();
     }
+    // Restored before the error is looked at: the sanitizers' checks need descriptors too.
     ::setrlimit(RLIMIT_NOFILE, &saved);
-    EXPECT_EQ(code, 4);
-    EXPECT_EQ(message, "Too many open files");
+    ASSERT_TRUE(failure) << "no error";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const InOutError& error) {
+        EXPECT_EQ(error.code(), 4);
+        EXPECT_STREQ(error.what(), "Too many open files");
+    }
 }
 
 TEST(LineListTest, RefusesLineBeyondTheLimitUntilCleared)

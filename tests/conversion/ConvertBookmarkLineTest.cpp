@@ -61,6 +61,8 @@ const std::vector<LineCase> lineCases = {
      R"(<A HREF="http://x.org/a b">T - http://x.org/a</A>)"},
     {"robustness: a target starting with a tab is inserted bare", "<A HREF=\"\tx\">T</A>", 0, false,
      "<A HREF=\"\tx\">T\tx</A>"},
+    {"robustness: a target starting with a byte above 127 is decorated", "<A HREF=\"\xe9x\">T</A>", 0, false,
+     "<A HREF=\"\xe9x\">T - \xe9x</A>"},
     {"robustness: single quotes are part of the target", "<A HREF='http://x/'>T</A>", 1, false,
      "<A HREF='http://x/'>T ('http://x/')</A>"},
     {"robustness: only the first HREF and first closing anchor count",

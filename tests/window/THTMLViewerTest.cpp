@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QAbstractTextDocumentLayout>
 
 #include <sys/stat.h>
 
@@ -365,6 +366,26 @@ TEST_F(BackgroundLoadTest, ANewerLoadWinsOverAnOlderBuild)
     EXPECT_EQ(complete.count(), 1);
     EXPECT_EQ(TextLines().first(), QStringLiteral("new 1 "));
     EXPECT_TRUE(Text().trimmed().endsWith(QStringLiteral("new 2000")));
+}
+
+TEST_F(BackgroundLoadTest, SwapKeepsTheScrollPositionAndTheSelection)
+{
+    viewer.LoadStrings(Lines(3000));
+    ASSERT_TRUE(viewer.IsLoadingInBackground());
+    viewer.document()->documentLayout()->documentSize(); // lay out the quick view
+    viewer.verticalScrollBar()->setValue(120);
+    const int scrolled = viewer.verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    const QTextCursor selection = viewer.document()->find(QStringLiteral("line 2 "));
+    ASSERT_FALSE(selection.isNull());
+    viewer.setTextCursor(selection);
+    viewer.verticalScrollBar()->setValue(scrolled);
+
+    viewer.FinishLoading();
+    EXPECT_FALSE(viewer.IsLoadingInBackground());
+    EXPECT_EQ(viewer.verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(viewer.textCursor().selectedText(), QStringLiteral("line 2 "));
+    EXPECT_EQ(TextLines().last(), QStringLiteral("line 3000"));
 }
 
 TEST_F(BackgroundLoadTest, SelectionOperations)

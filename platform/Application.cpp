@@ -29,8 +29,7 @@ QString Application::Title()
 
 void Application::ShowException(const std::exception& error)
 {
-    MessageBox::Show(QMessageBox::Critical, Title(), QString::fromUtf8(error.what()) + u'.',
-                     QMessageBox::Ok);
+    MessageBox::Show(QMessageBox::Critical, Title(), QString::fromUtf8(error.what()) + u'.', QMessageBox::Ok);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

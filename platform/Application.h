@@ -28,8 +28,7 @@ public:
 
 // Runs one event handler to its end: an error ends the handler, the objects it had set up restore
 // what they guard as the stack unwinds, and the error is shown. Nothing crosses into Qt.
-template <typename Handler>
-void RunHandler(Handler&& handler) noexcept
+template <typename Handler> void RunHandler(Handler&& handler) noexcept
 {
     try {
         std::forward<Handler>(handler)();

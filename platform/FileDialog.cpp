@@ -6,8 +6,7 @@
 
 namespace {
 
-struct SeamAnswer
-{
+struct SeamAnswer {
     bool cancel = false;
     QString fileName;
     int filterIndex = 1;

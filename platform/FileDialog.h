@@ -21,8 +21,7 @@ public:
     static QStringList NameFilters(const QString& filter);
 
 protected:
-    struct Answer
-    {
+    struct Answer {
         QString fileName;
         int filterIndex = 1;
     };

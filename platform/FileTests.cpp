@@ -34,7 +34,8 @@ bool IsOrdinaryFile(const QString& fileName)
 {
     if (fileName.isEmpty())
         return false;
-    struct stat status {};
+    struct stat status {
+    };
     return ::stat(QFile::encodeName(fileName).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 

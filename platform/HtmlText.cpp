@@ -28,8 +28,8 @@ std::optional<QString> DecodeStrictly(QStringDecoder decoder, const QByteArray& 
 std::optional<QString> DecodeByBom(const QByteArray& bytes)
 {
     const auto encoding = QStringConverter::encodingForData(bytes);
-    if (!encoding || !(bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
-                       bytes.startsWith("\xFE\xFF")))
+    if (!encoding ||
+        !(bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")))
         return std::nullopt;
     QStringDecoder decoder(*encoding, QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
@@ -51,8 +51,8 @@ bool IsWindows1252Label(const QByteArray& name)
 {
     // Browsers read all of these as Windows-1252, and so did the old exports.
     return name == "windows-1252" || name == "cp1252" || name == "x-cp1252" || name == "iso-8859-1" ||
-           name == "iso8859-1" || name == "latin1" || name == "l1" || name == "us-ascii" ||
-           name == "ascii" || name == "ansi_x3.4-1968";
+           name == "iso8859-1" || name == "latin1" || name == "l1" || name == "us-ascii" || name == "ascii" ||
+           name == "ansi_x3.4-1968";
 }
 
 std::optional<QString> DecodeByDeclaration(const QByteArray& bytes)
@@ -85,7 +85,8 @@ QString DecodeHtmlBytes(const QByteArray& bytes)
         return *text;
     if (auto text = DecodeByDeclaration(bytes))
         return *text;
-    if (auto text = DecodeStrictly(QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless), bytes))
+    if (auto text =
+            DecodeStrictly(QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless), bytes))
         return *text;
     return DecodeWindows1252(bytes);
 }

@@ -10,8 +10,7 @@
 class MessageBox
 {
 public:
-    struct Shown
-    {
+    struct Shown {
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString caption;
         QString text;

@@ -17,8 +17,7 @@
 
 #include <algorithm>
 
-struct THTMLViewer::Build
-{
+struct THTMLViewer::Build {
     std::unique_ptr<QThread> thread;
     ViewDocument* document = nullptr; // built in the worker, handed to the GUI thread when done
 };
@@ -125,8 +124,8 @@ void THTMLViewer::LoadStrings(const LineList& lines, const QString& baseFileName
         bytes.append(line.data(), static_cast<qsizetype>(line.size()));
         bytes.append('\n');
     }
-    const QUrl base = baseFileName.isEmpty() ? QUrl()
-                                             : QUrl::fromLocalFile(QFileInfo(baseFileName).absoluteFilePath());
+    const QUrl base =
+        baseFileName.isEmpty() ? QUrl() : QUrl::fromLocalFile(QFileInfo(baseFileName).absoluteFilePath());
     ShowHtml(DecodeHtmlBytes(bytes), static_cast<qsizetype>(lines.size()), base);
 }
 

@@ -6,8 +6,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
-struct ViewSettings
-{
+struct ViewSettings {
     bool viewImages = false;
     QString defFontName = QStringLiteral("Times New Roman");
     QString defPreFontName = QStringLiteral("Courier New");

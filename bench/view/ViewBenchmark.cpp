@@ -54,9 +54,10 @@ void WriteBrowserExport(const QString& fileName)
             written += 2;
         }
         out << "        <DT><A HREF=\"https://www.example" << bookmark % 977 << ".com/articles/" << bookmark
-            << "/a-fairly-long-slug-for-the-page?ref=bookmarks&amp;id=" << bookmark * 7919
-            << "\" ADD_DATE=\"" << 1600000000 + bookmark << "\" LAST_MODIFIED=\"" << 1700000000 + bookmark
-            << "\">Caf\xC3\xA9 article number " << bookmark << " \xE2\x80\x93 a title of usual length</A>\r\n";
+            << "/a-fairly-long-slug-for-the-page?ref=bookmarks&amp;id=" << bookmark * 7919 << "\" ADD_DATE=\""
+            << 1600000000 + bookmark << "\" LAST_MODIFIED=\"" << 1700000000 + bookmark
+            << "\">Caf\xC3\xA9 article number " << bookmark
+            << " \xE2\x80\x93 a title of usual length</A>\r\n";
         ++bookmark;
         ++written;
         if (bookmark % 40 == 0 && written < ExportLines - 1) {
@@ -146,7 +147,8 @@ int Measure(int argc, char** argv)
     // exit, not quit: quit would close the window and free the converted document first.
     QTimer::singleShot(500 + LoadWindowMs, [&] { app.exit(0); });
     app.exec();
-    if (mode == u"window" && (window.ConvertedLines()->size() != ExportLines || viewer->IsLoadingInBackground())) {
+    if (mode == u"window" &&
+        (window.ConvertedLines()->size() != ExportLines || viewer->IsLoadingInBackground())) {
         std::fprintf(stderr, "the window did not show the whole converted document\n");
         return 1;
     }
@@ -156,8 +158,7 @@ int Measure(int argc, char** argv)
     return 0;
 }
 
-struct Figures
-{
+struct Figures {
     double firstFrameMs = 0;
     double stallMs = 0;
     double peakMb = 0;
@@ -168,7 +169,8 @@ Figures RunOnce(const QString& self, const QString& mode, const QString& fileNam
     QProcess child;
     child.start(self, {QStringLiteral("--measure"), mode, fileName});
     if (!child.waitForFinished(60000) || child.exitCode() != 0) {
-        std::fprintf(stderr, "measuring %s failed: %s\n", qPrintable(mode), child.readAllStandardError().constData());
+        std::fprintf(stderr, "measuring %s failed: %s\n", qPrintable(mode),
+                     child.readAllStandardError().constData());
         return {};
     }
     QString output = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
@@ -202,7 +204,8 @@ int Compare(int argc, char** argv)
             stall.push_back(figures.stallMs);
             peak.push_back(figures.peakMb);
         }
-        std::printf("%-8s %16.0f %20.0f %12.1f\n", qPrintable(mode), Median(frame), Median(stall), Median(peak));
+        std::printf("%-8s %16.0f %20.0f %12.1f\n", qPrintable(mode), Median(frame), Median(stall),
+                    Median(peak));
     }
     return 0;
 }

@@ -13,17 +13,18 @@ namespace {
 
 TEST(ApplicationTitleTest, IsTheProgramFileNameInTitleCase)
 {
-    struct Row
-    {
+    struct Row {
         const char* what;
         QString programFile;
         QString title;
     };
     const Row rows[] = {
         {"nominal: installed program", QStringLiteral("/usr/bin/orvilane"), QStringLiteral("Orvilane")},
-        {"nominal: upper-case name with extension", QStringLiteral("C/ORVILANE.EXE"), QStringLiteral("Orvilane")},
+        {"nominal: upper-case name with extension", QStringLiteral("C/ORVILANE.EXE"),
+         QStringLiteral("Orvilane")},
         {"nominal: mixed case", QStringLiteral("bin/OrViLaNe"), QStringLiteral("Orvilane")},
-        {"robustness: only the last extension goes", QStringLiteral("my.tool.bin"), QStringLiteral("My.tool")},
+        {"robustness: only the last extension goes", QStringLiteral("my.tool.bin"),
+         QStringLiteral("My.tool")},
         {"robustness: no name", QString(), QString()},
     };
     for (const Row& row : rows)
@@ -32,7 +33,8 @@ TEST(ApplicationTitleTest, IsTheProgramFileNameInTitleCase)
 
 TEST(ApplicationTest, MapsTheDesignFacesToLiberationSans)
 {
-    EXPECT_EQ(QFont::substitute(QStringLiteral("MS Sans Serif")).toLower(), QStringLiteral("liberation sans"));
+    EXPECT_EQ(QFont::substitute(QStringLiteral("MS Sans Serif")).toLower(),
+              QStringLiteral("liberation sans"));
     EXPECT_EQ(QFont::substitute(QStringLiteral("System")).toLower(), QStringLiteral("liberation sans"));
 }
 
@@ -42,8 +44,7 @@ class ErrorBoxTest : public SeamTest
 
 TEST_F(ErrorBoxTest, ShowsEveryHandlerErrorInTheStandardBox)
 {
-    struct Row
-    {
+    struct Row {
         const char* what;
         std::function<void()> handler;
         QString text;

@@ -13,7 +13,8 @@ TEST(FileDialogFilterTest, TurnsTheDesignFilterIntoQtNameFilters)
 {
     EXPECT_EQ(FileDialog::NameFilters(QStringLiteral("HTML Files|*.htm;*.html|All Files|*.*")),
               QStringList({QStringLiteral("HTML Files (*.htm *.html)"), QStringLiteral("All Files (*.*)")}));
-    EXPECT_EQ(FileDialog::NameFilters(QStringLiteral("HTM File|*.HTM|HTML File|*.HTML|TXT File|*.TXT|All files|*.*")),
+    EXPECT_EQ(FileDialog::NameFilters(
+                  QStringLiteral("HTM File|*.HTM|HTML File|*.HTML|TXT File|*.TXT|All files|*.*")),
               QStringList({QStringLiteral("HTM File (*.HTM)"), QStringLiteral("HTML File (*.HTML)"),
                            QStringLiteral("TXT File (*.TXT)"), QStringLiteral("All files (*.*)")}));
 }
@@ -24,8 +25,7 @@ class SaveDialogTest : public SeamTest
 
 TEST_F(SaveDialogTest, GivesATypedNameWithoutExtensionTheDefaultOne)
 {
-    struct Row
-    {
+    struct Row {
         const char* what;
         QString typed;
         int filterIndex;
@@ -34,7 +34,8 @@ TEST_F(SaveDialogTest, GivesATypedNameWithoutExtensionTheDefaultOne)
     const Row rows[] = {
         {"nominal: no extension", QStringLiteral("out/list"), 1, QStringLiteral("out/list.HTM")},
         {"nominal: own extension kept", QStringLiteral("out/list.txt"), 3, QStringLiteral("out/list.txt")},
-        {"robustness: dotted folder, bare name", QStringLiteral("out.d/list"), 2, QStringLiteral("out.d/list.HTM")},
+        {"robustness: dotted folder, bare name", QStringLiteral("out.d/list"), 2,
+         QStringLiteral("out.d/list.HTM")},
     };
     for (const Row& row : rows) {
         TSaveDialog dialog;

@@ -32,8 +32,7 @@ protected:
 
 TEST_F(FileExistsTest, PassesOnlyForOrdinaryFiles)
 {
-    struct Row
-    {
+    struct Row {
         const char* what;
         QString name;
         bool passes;

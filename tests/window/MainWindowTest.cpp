@@ -33,8 +33,7 @@ protected:
         SeamTest::TearDown();
     }
 
-    template <typename Control>
-    Control* Find(const char* name)
+    template <typename Control> Control* Find(const char* name)
     {
         auto* control = window->findChild<Control*>(QString::fromLatin1(name));
         if (!control)
@@ -76,8 +75,7 @@ protected:
 
 TEST_F(MainWindowTest, FollowsTheDesign)
 {
-    struct Row
-    {
+    struct Row {
         const char* name;
         QRect place;
         QString caption;
@@ -91,12 +89,19 @@ TEST_F(MainWindowTest, FollowsTheDesign)
         {"CB_Style", {16, 72, 233, 21}, {}, {}},
         {"BT_Convert", {256, 70, 89, 25}, "&Convert Now", {}},
         {"BT_Restore", {352, 70, 89, 25}, "&Restore Original", {}},
-        {"CHK_RemoveDate", {16, 96, 353, 17}, "Remove all date information (Add date,  Last Visit, Last Modified)",
+        {"CHK_RemoveDate",
+         {16, 96, 353, 17},
+         "Remove all date information (Add date,  Last Visit, Last Modified)",
          "Exclude date information from Bookmark source code"},
-        {"BT_Print", {8, 8, 73, 25}, "&Print",
+        {"BT_Print",
+         {8, 8, 73, 25},
+         "&Print",
          "Print what's on screen. Use \"CONVERT NOW\" button to expand / clean up bookmark."},
         {"BT_Save", {88, 8, 73, 25}, "&Save As", "Save bookmark to a new file in HTML format"},
-        {"BitBtn1", {168, 8, 105, 25}, "&Copy to Clipboard", "Copy bookmark content to clipborad (export withot tags)"},
+        {"BitBtn1",
+         {168, 8, 105, 25},
+         "&Copy to Clipboard",
+         "Copy bookmark content to clipborad (export withot tags)"},
         {"BT_About", {344, 8, 73, 25}, "&About", {}},
         {"BT_Close", {424, 8, 73, 25}, "&Exit", {}},
     };
@@ -144,8 +149,8 @@ TEST_F(MainWindowTest, StartsEmptyWithTheFirstStyle)
 
 TEST_F(MainWindowTest, TabOrderFollowsTheDesign)
 {
-    const QStringList expected = {"ED_HTMLFile", "CB_Style",  "BT_Convert", "BT_Restore",
-                                  "CHK_RemoveDate", "BT_Print", "BT_Save", "BT_Close",
+    const QStringList expected = {"ED_HTMLFile",    "CB_Style", "BT_Convert", "BT_Restore",
+                                  "CHK_RemoveDate", "BT_Print", "BT_Save",    "BT_Close",
                                   "BT_About",       "BitBtn1",  "HTMLViewer"};
     QStringList order;
     QWidget* at = Find<QWidget>("ED_HTMLFile");
@@ -185,8 +190,7 @@ TEST_F(MainWindowTest, ConvertNowDoesNothingWithoutAFile)
     ASSERT_FALSE(text.isEmpty());
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.htm"));
 
-    struct Row
-    {
+    struct Row {
         const char* what;
         QString name;
     };
@@ -208,8 +212,7 @@ TEST_F(MainWindowTest, ConvertNowDoesNothingWithoutAFile)
 TEST_F(MainWindowTest, ConvertNowShowsTheConvertedDocument)
 {
     const QString file = WriteTestFile(dir, "list.htm", SmallExport());
-    struct Row
-    {
+    struct Row {
         const char* what;
         int style;
         bool removeDates;
@@ -218,10 +221,10 @@ TEST_F(MainWindowTest, ConvertNowShowsTheConvertedDocument)
     };
     const Row rows[] = {
         {"dash style", 0, false, QStringLiteral("Example - http://example.org/"), QStringLiteral("(http")},
-        {"parenthesis style replaces the first run", 1, false, QStringLiteral("Example (http://example.org/)"),
-         QStringLiteral("Example - http")},
-        {"UTF-8 title shown as UTF-8", 0, false, QStringLiteral("Caf\u00e9 cr\u00e8me - https://caf\u00e9.example/"),
-         QStringLiteral("\u00c3")},
+        {"parenthesis style replaces the first run", 1, false,
+         QStringLiteral("Example (http://example.org/)"), QStringLiteral("Example - http")},
+        {"UTF-8 title shown as UTF-8", 0, false,
+         QStringLiteral("Caf\u00e9 cr\u00e8me - https://caf\u00e9.example/"), QStringLiteral("\u00c3")},
         {"bare URL style", 2, true, QStringLiteral("Examplehttp://example.org/"), QStringLiteral(" - http")},
     };
     for (const Row& row : rows) {
@@ -249,15 +252,15 @@ TEST_F(MainWindowTest, FailingConversionLeavesTheCursorNormalAndTheViewUnchanged
         tooLong += "<DT><A HREF=\"http://example.org/\">x</A>\r\n";
     const QString longFile = WriteTestFile(dir, "long.txt", tooLong);
 
-    struct Row
-    {
+    struct Row {
         const char* what;
         QString name;
         QString message;
         std::size_t linesLeft;
     };
     const Row rows[] = {
-        {"wildcard passes the test, the open fails", dir.filePath("*.htm"), QStringLiteral("File not found."), 0},
+        {"wildcard passes the test, the open fails", dir.filePath("*.htm"), QStringLiteral("File not found."),
+         0},
         {"more lines than the document holds", longFile, QStringLiteral("List index out of bounds."), 16368},
     };
     for (const Row& row : rows) {
@@ -293,8 +296,7 @@ TEST_F(MainWindowTest, RestoreOriginalShowsTheFileUnconverted)
 TEST_F(MainWindowTest, RestoreOriginalEdgeCases)
 {
     const QString shown = WriteTestFile(dir, "shown.htm", "<p>shown before</p>");
-    struct Row
-    {
+    struct Row {
         const char* what;
         QString name;
         QString message; // empty: no box
@@ -302,7 +304,8 @@ TEST_F(MainWindowTest, RestoreOriginalEdgeCases)
     };
     const Row rows[] = {
         {"empty name loads nothing, the view gets the focus", QString(), {}, true},
-        {"missing file", dir.filePath("gone.htm"), "Can't locate file: " + dir.filePath("gone.htm") + ".", false},
+        {"missing file", dir.filePath("gone.htm"), "Can't locate file: " + dir.filePath("gone.htm") + ".",
+         false},
         {"folder", dir.path(), "Can't locate file: " + dir.path() + ".", false},
     };
     for (const Row& row : rows) {

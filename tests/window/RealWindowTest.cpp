@@ -63,10 +63,12 @@ TEST(RealWindowTest, ConvertsARealExportTypedIntoTheNameField)
     RunTool({"key", "alt+c"});
 
     QImage after;
-    const bool shown = QTest::qWaitFor([&] {
-        after = Grab(window);
-        return DarkShare(after) > 0.01;
-    }, 15000);
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            after = Grab(window);
+            return DarkShare(after) > 0.01;
+        },
+        15000);
     EXPECT_TRUE(shown) << "the converted document did not appear; dark share " << DarkShare(after);
     const QString saveTo = qEnvironmentVariable("ORVILANE_SCREENSHOT");
     if (!saveTo.isEmpty())

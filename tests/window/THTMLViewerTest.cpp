@@ -4,6 +4,7 @@
 #include "LineList.h"
 #include "WindowTestSupport.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QImage>
 #include <QScrollBar>
@@ -11,7 +12,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QAbstractTextDocumentLayout>
 
 #include <sys/stat.h>
 
@@ -86,8 +86,7 @@ TEST_F(ViewerTest, LoadsOnlyOrdinaryFiles)
 
     WriteTestFile(dir, "plain.htm", "x");
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.htm")).constData(), 0600), 0);
-    struct Row
-    {
+    struct Row {
         const char* what;
         QString name;
     };
@@ -136,16 +135,17 @@ TEST_F(ViewerTest, AnchorPartOfTheNameScrolls)
 
 TEST_F(ViewerTest, ShowsTextInItsRealEncoding)
 {
-    struct Row
-    {
+    struct Row {
         const char* what;
         QByteArray bytes;
         QString text;
     };
     const Row rows[] = {
-        {"UTF-8 export", "<p>Caf\xC3\xA9 \xE2\x80\x93 na\xC3\xAFve</p>", QStringLiteral("Caf\u00e9 \u2013 na\u00efve")},
+        {"UTF-8 export", "<p>Caf\xC3\xA9 \xE2\x80\x93 na\xC3\xAFve</p>",
+         QStringLiteral("Caf\u00e9 \u2013 na\u00efve")},
         {"old Windows export", "<p>Caf\xE9 \x96 na\xEFve</p>", QStringLiteral("Caf\u00e9 \u2013 na\u00efve")},
-        {"declared Latin-1 export", "<meta charset=iso-8859-1><p>\x93quoted\x94</p>", QStringLiteral("\u201cquoted\u201d")},
+        {"declared Latin-1 export", "<meta charset=iso-8859-1><p>\x93quoted\x94</p>",
+         QStringLiteral("\u201cquoted\u201d")},
     };
     for (const Row& row : rows) {
         viewer.LoadFromFile(WriteTestFile(dir, "enc.htm", row.bytes));
@@ -174,12 +174,15 @@ TEST_F(ViewerTest, NeverReadsAnImage)
     const QByteArray red = RedPng();
     WriteTestFile(dir, "red.png", red);
     const QString dataUrl = "data:image/png;base64," + QString::fromLatin1(red.toBase64());
-    const QString file = WriteTestFile(
-        dir, "images.htm",
-        ("<body background=\"red.png\" style=\"background-image: url(red.png)\">"
-         "<p>file <img src=\"red.png\" width=64 height=64></p>"
-         "<p>data <img src=\"" + dataUrl + "\"></p>"
-         "<table background=\"red.png\"><tr><td>cell</td></tr></table></body>").toUtf8());
+    const QString file =
+        WriteTestFile(dir, "images.htm",
+                      ("<body background=\"red.png\" style=\"background-image: url(red.png)\">"
+                       "<p>file <img src=\"red.png\" width=64 height=64></p>"
+                       "<p>data <img src=\"" +
+                       dataUrl +
+                       "\"></p>"
+                       "<table background=\"red.png\"><tr><td>cell</td></tr></table></body>")
+                          .toUtf8());
 
     viewer.LoadFromFile(file);
     const QImage shown = viewer.grab().toImage();
@@ -195,9 +198,17 @@ TEST_F(ViewerTest, FollowsLinksByItsOwnRules)
     WriteTestFile(dir, "other.htm", "<p>other page</p>");
     WriteTestFile(dir, "notes.txt", "plain notes");
     QByteArray html;
-    const char* targets[] = {"http://example.org/", "https://example.org/s", "ftp://example.org/f",
-                             "mailto:someone@example.org", "javascript:alert(1)", "place:sort=8",
-                             "data:text/plain,x", "missing.htm", "notes.txt", "#bottom", "other.htm"};
+    const char* targets[] = {"http://example.org/",
+                             "https://example.org/s",
+                             "ftp://example.org/f",
+                             "mailto:someone@example.org",
+                             "javascript:alert(1)",
+                             "place:sort=8",
+                             "data:text/plain,x",
+                             "missing.htm",
+                             "notes.txt",
+                             "#bottom",
+                             "other.htm"};
     for (const char* target : targets)
         html += QByteArray("<p><a href=\"") + target + "\">go " + target + "</a></p>";
     for (int i = 0; i < 60; ++i)
@@ -205,8 +216,7 @@ TEST_F(ViewerTest, FollowsLinksByItsOwnRules)
     html += "<p><a name=\"bottom\">bottom</a></p>";
     const QString page = WriteTestFile(dir, "links.htm", html);
 
-    struct Row
-    {
+    struct Row {
         const char* what;
         QString target;
         bool handedOut;
@@ -267,8 +277,7 @@ TEST_F(ViewerTest, PointsWithAHandOnlyOverLinks)
     LineList lines;
     lines.add("<p>plain words</p><p><a href=\"http://example.org/\">a link</a></p>");
     viewer.LoadStrings(lines);
-    struct Row
-    {
+    struct Row {
         const char* what;
         QString over;
         Qt::CursorShape shape;
@@ -338,14 +347,17 @@ TEST_F(BackgroundLoadTest, ShowsTheFirstLinesAtOnceAndTheWholeDocumentLater)
 
 TEST_F(BackgroundLoadTest, WholeDocumentOperationsWaitForTheBuild)
 {
-    struct Row
-    {
+    struct Row {
         const char* what;
         std::function<QString(THTMLViewer&)> operation;
     };
     const Row rows[] = {
         {"full document", [](THTMLViewer& v) { return v.FullDocument().toPlainText(); }},
-        {"select all", [](THTMLViewer& v) { v.SelectAll(); return v.Selection().toPlainText(); }},
+        {"select all",
+         [](THTMLViewer& v) {
+             v.SelectAll();
+             return v.Selection().toPlainText();
+         }},
     };
     for (const Row& row : rows) {
         viewer.LoadStrings(Lines(3000));

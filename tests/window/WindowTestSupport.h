@@ -32,7 +32,8 @@ inline QByteArray SmallExport()
            "<H1>Bookmarks</H1>\r\n"
            "<DL><p>\r\n"
            "    <DT><A HREF=\"http://example.org/\" ADD_DATE=\"1700000000\">Example</A>\r\n"
-           "    <DT><A HREF=\"https://caf\xC3\xA9.example/\" ADD_DATE=\"1700000001\">Caf\xC3\xA9 cr\xC3\xA8me</A>\r\n"
+           "    <DT><A HREF=\"https://caf\xC3\xA9.example/\" ADD_DATE=\"1700000001\">Caf\xC3\xA9 "
+           "cr\xC3\xA8me</A>\r\n"
            "</DL><p>\r\n";
 }
 

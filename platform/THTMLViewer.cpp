@@ -18,6 +18,7 @@
 #include <algorithm>
 
 struct THTMLViewer::Build {
+    quint64 serial = 0; // names the build to its queued end signal, which may outlive it
     std::unique_ptr<QThread> thread;
     ViewDocument* document = nullptr; // built in the worker, handed to the GUI thread when done
 };
@@ -183,6 +184,7 @@ void THTMLViewer::StartBuild(const QString& html, const ViewSettings& settings)
 {
     auto build = std::make_unique<Build>();
     Build* raw = build.get();
+    raw->serial = ++buildSerial_;
     QThread* gui = thread();
     build->thread.reset(QThread::create([raw, html, settings, gui] {
         auto* document = new ViewDocument(settings);
@@ -190,18 +192,19 @@ void THTMLViewer::StartBuild(const QString& html, const ViewSettings& settings)
         document->moveToThread(gui);
         raw->document = document;
     }));
-    connect(build->thread.get(), &QThread::finished, this, [this, raw] { BuildFinished(raw); });
+    connect(build->thread.get(), &QThread::finished, this, [this, serial = raw->serial] { BuildFinished(serial); });
     currentBuild_ = raw;
     builds_.push_back(std::move(build));
     raw->thread->start();
 }
 
-void THTMLViewer::BuildFinished(Build* build)
+void THTMLViewer::BuildFinished(quint64 serial)
 {
     const auto found = std::find_if(builds_.begin(), builds_.end(),
-                                    [build](const auto& candidate) { return candidate.get() == build; });
+                                    [serial](const auto& candidate) { return candidate->serial == serial; });
     if (found == builds_.end())
         return; // already swapped in by FinishLoading
+    Build* build = found->get();
     build->thread->wait();
     if (build == currentBuild_) {
         SwapInBuild(*build);

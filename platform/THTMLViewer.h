@@ -91,7 +91,7 @@ private:
     void ShowHtml(const QString& html, qsizetype lineCount, const QUrl& baseUrl);
     void ShowDocument(ViewDocument* document, bool keepPosition);
     void StartBuild(const QString& html, const ViewSettings& settings);
-    void BuildFinished(Build* build);
+    void BuildFinished(quint64 serial);
     void SwapInBuild(Build& build);
     void FollowLink(const QUrl& link);
     void UpdateFrameColour();
@@ -102,4 +102,5 @@ private:
     bool noSelect_ = false;
     std::vector<std::unique_ptr<Build>> builds_;
     Build* currentBuild_ = nullptr;
+    quint64 buildSerial_ = 0;
 };

@@ -1,3 +1,55 @@
-// The main window.
+// The main window: names the bookmark file, converts it or shows it as it is, and holds the
+// output commands. It owns the converted document ConvertedLines.
 #pragma once
+
+#include "FileDialog.h"
+#include "LineList.h"
+
 #include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class TFM_Orvilane;
+}
+
+class TFM_Orvilane : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TFM_Orvilane(QWidget* parent = nullptr);
+    ~TFM_Orvilane() override;
+
+    // The latest conversion; null once the window has closed.
+    const LineList* ConvertedLines() const { return convertedLines_.get(); }
+
+    TOpenDialog OpenDialog;
+    TSaveDialog SaveDialog1;
+
+private slots:
+    void FormCreate();
+    void FormClose();
+    void BT_SetAppClick();
+    void BT_ConvertClick();
+    void BT_RestoreClick();
+    void BT_PrintClick();
+    void BT_SaveClick();
+    void BitBtn1Click();
+    void BT_AboutClick();
+    void BT_CloseClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ConnectHandlers();
+    void FitLabelsToCaptions();
+    void PlaceAtScreenCentre();
+
+    std::unique_ptr<Ui::TFM_Orvilane> ui;
+    std::unique_ptr<LineList> convertedLines_;
+};
+
+// The program's single main window.
+extern TFM_Orvilane* FM_Orvilane;

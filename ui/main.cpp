@@ -1,10 +1,10 @@
-#include <QApplication>
-#include <QWidget>
+#include "Application.h"
+#include "Mainfrm.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QWidget w;
-    w.show();
+    Application app(argc, argv);
+    TFM_Orvilane window;
+    window.show();
     return app.exec();
 }

@@ -1,0 +1,50 @@
+#include "Application.h"
+
+#include "MessageBox.h"
+
+#include <QFileInfo>
+#include <QFont>
+
+#include <stdexcept>
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // The design's faces do not exist here; Liberation Sans keeps their metrics, so captions fit.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("Liberation Sans"));
+}
+
+QString Application::TitleFromProgramFile(const QString& programFile)
+{
+    const QString name = QFileInfo(programFile).completeBaseName();
+    if (name.isEmpty())
+        return name;
+    return name.left(1).toUpper() + name.mid(1).toLower();
+}
+
+QString Application::Title()
+{
+    return TitleFromProgramFile(applicationFilePath());
+}
+
+void Application::ShowException(const std::exception& error)
+{
+    MessageBox::Show(QMessageBox::Critical, Title(), QString::fromUtf8(error.what()) + u'.', QMessageBox::Ok);
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    bool handled = false;
+    RunHandler([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+WaitCursor::WaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,57 @@
+// The open and save dialogs as the windows use them, on Qt's own file dialog, with a seam through
+// which a test picks a name (or cancels) in advance.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class FileDialog
+{
+public:
+    // Test seam: the next dialog returns this name (as if typed and confirmed) with this entry of
+    // the filter chosen (counted from 1), or is cancelled.
+    static void SetNextFileName(const QString& fileName, int filterIndex = 1);
+    static void SetNextCancel();
+    static int ShownCount();
+    static void Reset();
+
+    // "HTML Files|*.htm;*.html|All Files|*.*" as Qt's name filters.
+    static QStringList NameFilters(const QString& filter);
+
+protected:
+    struct Answer {
+        QString fileName;
+        int filterIndex = 1;
+    };
+    enum class Mode { Open, Save };
+
+    // Runs the dialog (or takes the seam's answer); nullopt on Cancel.
+    static std::optional<Answer> Run(Mode mode, const QString& filter, const QString& fileName,
+                                     int filterIndex);
+};
+
+// Accepts any typed name, existing or not; on Cancel FileName stays as it was; the next showing
+// starts from the last chosen name.
+class TOpenDialog : public FileDialog
+{
+public:
+    QString Filter;
+    QString FileName;
+
+    bool Execute();
+};
+
+// Accepts any typed name and asks nothing about overwriting (the caller does); a name typed
+// without extension gets DefaultExt. FilterIndex tells which filter entry was chosen.
+class TSaveDialog : public FileDialog
+{
+public:
+    QString Filter;
+    QString FileName;
+    QString DefaultExt;
+    int FilterIndex = 1;
+
+    bool Execute();
+};

@@ -1,0 +1,31 @@
+// Modal message boxes, with a seam through which a test answers them in advance and reads back
+// what would have been shown.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <optional>
+
+class MessageBox
+{
+public:
+    struct Shown {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString caption;
+        QString text;
+        QMessageBox::StandardButtons buttons;
+    };
+
+    // Shows the box modally and returns the button chosen; Escape or closing the box gives the
+    // escape button Qt picks for the set (No of Yes/No, OK of a single OK).
+    static QMessageBox::StandardButton Show(QMessageBox::Icon icon, const QString& caption,
+                                            const QString& text, QMessageBox::StandardButtons buttons);
+
+    // Test seam: the next Show returns this answer without showing anything.
+    static void SetNextAnswer(QMessageBox::StandardButton answer);
+    // The latest box shown (or answered through the seam) since the last Reset.
+    static std::optional<Shown> LastShown();
+    static int ShownCount();
+    static void Reset();
+};

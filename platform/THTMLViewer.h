@@ -1,0 +1,106 @@
+// The HTML view of the main window, on Qt's rich-text browser: shows an HTML file or the
+// converted lines as one document, follows links by its own rules, and offers the selection and
+// the whole document to the output commands.
+//
+// A long document first appears as a quick view of its first lines while the whole document is
+// built in a worker thread; the whole one is swapped in, at the same scroll position, when it is
+// ready. Everything that needs the whole document (selection, printing, plain text) waits for it.
+#pragma once
+
+#include "ViewDocument.h"
+
+#include <QTextBrowser>
+#include <QTextDocumentFragment>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class LineList;
+class QThread;
+
+class THTMLViewer : public QTextBrowser
+{
+    Q_OBJECT
+    Q_PROPERTY(bool ViewImages READ ViewImages WRITE SetViewImages)
+    Q_PROPERTY(TBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
+    Q_PROPERTY(int HistoryMaxCount READ HistoryMaxCount WRITE SetHistoryMaxCount)
+    Q_PROPERTY(QString DefFontName READ DefFontName WRITE SetDefFontName)
+    Q_PROPERTY(QString DefPreFontName READ DefPreFontName WRITE SetDefPreFontName)
+    Q_PROPERTY(bool NoSelect READ NoSelect WRITE SetNoSelect)
+
+public:
+    enum TBorderStyle { htNone, htSingle, htFocused };
+    Q_ENUM(TBorderStyle)
+
+    // Documents of more lines than this are first shown as a quick view of PreviewLines lines.
+    static constexpr int BackgroundLoadLines = 500;
+    static constexpr int PreviewLines = 250;
+
+    explicit THTMLViewer(QWidget* parent = nullptr);
+    ~THTMLViewer() override;
+
+    // Loads a file as HTML. An empty name is ignored; a part from "#" on is an anchor to scroll
+    // to; a name that is no ordinary file fails with "Can't locate file: " and the name, and the
+    // view keeps what it showed.
+    void LoadFromFile(const QString& fileName);
+    // Shows the lines, in order and each followed by a line break, as one HTML document from its
+    // top. Relative links resolve against baseFileName's folder. The lines are only read.
+    void LoadStrings(const LineList& lines, const QString& baseFileName = {});
+    void TakeFocus();
+
+    // Selection, for the output commands.
+    int SelLength() const;
+    void SelectAll();
+    void SetSelLength(int length); // 0 collapses the selection at its start
+    QTextDocumentFragment Selection();
+    // The whole current document, once any build in the background has been swapped in.
+    const QTextDocument& FullDocument();
+    // Waits for a build in the background and swaps it in now.
+    void FinishLoading();
+    bool IsLoadingInBackground() const;
+
+    bool ViewImages() const { return settings_.viewImages; }
+    void SetViewImages(bool on) { settings_.viewImages = on; }
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TBorderStyle style);
+    int HistoryMaxCount() const { return historyMaxCount_; }
+    void SetHistoryMaxCount(int count);
+    QString DefFontName() const { return settings_.defFontName; }
+    void SetDefFontName(const QString& name) { settings_.defFontName = name; }
+    QString DefPreFontName() const { return settings_.defPreFontName; }
+    void SetDefPreFontName(const QString& name) { settings_.defPreFontName = name; }
+    bool NoSelect() const { return noSelect_; }
+    void SetNoSelect(bool on);
+
+    // How http, https, ftp and mailto links leave the program; tests put a recorder here.
+    using ExternalLinkOpener = std::function<void(const QUrl&)>;
+    static void SetExternalLinkOpener(ExternalLinkOpener opener);
+
+signals:
+    // The whole of the latest document is shown (at once, or after its build in the background).
+    void DocumentComplete();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    struct Build;
+
+    void ShowHtml(const QString& html, qsizetype lineCount, const QUrl& baseUrl);
+    void ShowDocument(ViewDocument* document, bool keepPosition);
+    void StartBuild(const QString& html, const ViewSettings& settings);
+    void BuildFinished(quint64 serial);
+    void SwapInBuild(Build& build);
+    void FollowLink(const QUrl& link);
+    void UpdateFrameColour();
+
+    ViewSettings settings_;
+    TBorderStyle borderStyle_ = htFocused;
+    int historyMaxCount_ = 0;
+    bool noSelect_ = false;
+    std::vector<std::unique_ptr<Build>> builds_;
+    Build* currentBuild_ = nullptr;
+    quint64 buildSerial_ = 0;
+};

@@ -1,0 +1,96 @@
+#include "FileDialog.h"
+
+#include "WindowTestSupport.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+TEST(FileDialogFilterTest, TurnsTheDesignFilterIntoQtNameFilters)
+{
+    EXPECT_EQ(FileDialog::NameFilters(QStringLiteral("HTML Files|*.htm;*.html|All Files|*.*")),
+              QStringList({QStringLiteral("HTML Files (*.htm *.html)"), QStringLiteral("All Files (*.*)")}));
+    EXPECT_EQ(FileDialog::NameFilters(
+                  QStringLiteral("HTM File|*.HTM|HTML File|*.HTML|TXT File|*.TXT|All files|*.*")),
+              QStringList({QStringLiteral("HTM File (*.HTM)"), QStringLiteral("HTML File (*.HTML)"),
+                           QStringLiteral("TXT File (*.TXT)"), QStringLiteral("All files (*.*)")}));
+}
+
+class SaveDialogTest : public SeamTest
+{
+};
+
+TEST_F(SaveDialogTest, GivesATypedNameWithoutExtensionTheDefaultOne)
+{
+    struct Row {
+        const char* what;
+        QString typed;
+        int filterIndex;
+        QString fileName;
+    };
+    const Row rows[] = {
+        {"nominal: no extension", QStringLiteral("out/list"), 1, QStringLiteral("out/list.HTM")},
+        {"nominal: own extension kept", QStringLiteral("out/list.txt"), 3, QStringLiteral("out/list.txt")},
+        {"robustness: dotted folder, bare name", QStringLiteral("out.d/list"), 2,
+         QStringLiteral("out.d/list.HTM")},
+    };
+    for (const Row& row : rows) {
+        TSaveDialog dialog;
+        dialog.DefaultExt = QStringLiteral("HTM");
+        dialog.FileName = QStringLiteral("*.HTM");
+        FileDialog::SetNextFileName(row.typed, row.filterIndex);
+        ASSERT_TRUE(dialog.Execute()) << row.what;
+        EXPECT_EQ(dialog.FileName, row.fileName) << row.what;
+        EXPECT_EQ(dialog.FilterIndex, row.filterIndex) << row.what;
+    }
+}
+
+TEST_F(SaveDialogTest, CancelKeepsTheFileName)
+{
+    TSaveDialog dialog;
+    dialog.FileName = QStringLiteral("*.HTM");
+    FileDialog::SetNextCancel();
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName, QStringLiteral("*.HTM"));
+}
+
+class OpenDialogTest : public SeamTest
+{
+};
+
+// The real dialog, answered by typing into it: a missing file's name is accepted, and the next
+// showing starts in the folder of the name chosen last.
+TEST_F(OpenDialogTest, AcceptsATypedMissingNameAndStartsFromTheLastOne)
+{
+    TOpenDialog dialog;
+    dialog.Filter = QStringLiteral("HTML Files|*.htm;*.html|All Files|*.*");
+    dialog.FileName = QStringLiteral("*.htm;*.htm;");
+    const QString missing = dir.filePath("not-there.htm");
+
+    QString startFolder;
+    auto answer = [&](const QString& typed) {
+        QTimer::singleShot(0, [&, typed] {
+            auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            startFolder = shown->directory().absolutePath();
+            auto* nameField = shown->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (nameField)
+                nameField->setText(typed);
+            QMetaObject::invokeMethod(shown, "accept");
+        });
+    };
+    answer(missing);
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName, missing);
+
+    answer(QStringLiteral("other.htm"));
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(startFolder, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(dialog.FileName, dir.filePath("other.htm"));
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QFont>
+#include <QIcon>
 
 #include <stdexcept>
 
@@ -12,6 +13,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // The design's faces do not exist here; Liberation Sans keeps their metrics, so captions fit.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("Liberation Sans"));
+    // Lets the desktop match the windows to the menu entry; every window shows the program icon.
+    setDesktopFileName(QStringLiteral("io.github.orvilane.Orvilane"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/orvilane.svg")));
 }
 
 QString Application::TitleFromProgramFile(const QString& programFile)

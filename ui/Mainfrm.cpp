@@ -153,10 +153,9 @@ void TFM_Orvilane::BT_SaveClick()
         if (!SaveDialog1.Execute())
             return;
         const QString fileName = SaveDialog1.FileName;
-        if (FileExists(fileName) &&
-            MessageBox::Show(QMessageBox::Warning, QStringLiteral("Warning"),
-                             QStringLiteral("File already exists, overwrite?"),
-                             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        if (FileExists(fileName) && MessageBox::Show(QMessageBox::Warning, QStringLiteral("Warning"),
+                                                     QStringLiteral("File already exists, overwrite?"),
+                                                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return;
         SaveConvertedLines(*convertedLines_, QFile::encodeName(fileName).toStdString());
     });

@@ -504,8 +504,9 @@ TEST_F(PrintCommandTest, PrintErrorsAreShown)
         QString message;
     };
     const Row rows[] = {
-        // What Qt's dialog gives when no printer exists and no file was chosen.
-        {"no printer and no file", {.printerName = "OrvilaneNoSuchPrinter"}, "No printer is available."},
+        // These tests see no print system, so the first Print meets a machine without printers, and
+        // the dialog accepts with no printer and no file.
+        {"no printer and no file", {}, "No printer is available."},
         {"PDF file in a missing folder",
          {.outputFileName = dir.filePath("missing/out.pdf")},
          "Cannot create file " + dir.filePath("missing/out.pdf") + "."},

@@ -22,6 +22,18 @@
 
 TFM_Orvilane* FM_Orvilane = nullptr;
 
+namespace {
+
+// The save dialog asks nothing itself; Escape or closing the box counts as No.
+bool MayOverwrite()
+{
+    return MessageBox::Show(QMessageBox::Warning, QStringLiteral("Warning"),
+                            QStringLiteral("File already exists, overwrite?"),
+                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+} // namespace
+
 TFM_Orvilane::TFM_Orvilane(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TFM_Orvilane>())
 {
     ui->setupUi(this);
@@ -153,9 +165,7 @@ void TFM_Orvilane::BT_SaveClick()
         if (!SaveDialog1.Execute())
             return;
         const QString fileName = SaveDialog1.FileName;
-        if (FileExists(fileName) && MessageBox::Show(QMessageBox::Warning, QStringLiteral("Warning"),
-                                                     QStringLiteral("File already exists, overwrite?"),
-                                                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        if (FileExists(fileName) && !MayOverwrite())
             return;
         SaveConvertedLines(*convertedLines_, QFile::encodeName(fileName).toStdString());
     });

@@ -71,6 +71,11 @@ bool TPrintDialog::answerInAdvance(QPrinter& printer, const Answer& answer)
 {
     if (!answer.accepted)
         return false;
+    if (!answer.printerName.isEmpty()) {
+        // Picking a printer in the list turns printing to a file off, as in the dialog.
+        printer.setOutputFileName(QString());
+        printer.setPrinterName(answer.printerName);
+    }
     if (!answer.outputFileName.isEmpty())
         printer.setOutputFileName(answer.outputFileName);
     printer.setCopyCount(answer.copies);

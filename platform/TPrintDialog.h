@@ -35,6 +35,7 @@ public:
         int copies = 1;
         bool collate = false;
         QString outputFileName; // empty keeps the printer's own
+        QString printerName;    // a printer picked in the list; empty keeps the current one
     };
     static void setNextAnswer(const Answer& answer);
 

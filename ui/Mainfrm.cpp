@@ -3,17 +3,36 @@
 
 #include "Application.h"
 #include "Conversion.h"
+#include "DocumentPrinter.h"
 #include "FileTests.h"
+#include "MessageBox.h"
+#include "PlainText.h"
+#include "PlatformError.h"
 #include "Splash.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QPrinter>
 #include <QScreen>
 
 #include <algorithm>
 
 TFM_Orvilane* FM_Orvilane = nullptr;
+
+namespace {
+
+// The save dialog asks nothing itself; Escape or closing the box counts as No.
+bool MayOverwrite()
+{
+    return MessageBox::Show(QMessageBox::Warning, QStringLiteral("Warning"),
+                            QStringLiteral("File already exists, overwrite?"),
+                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+} // namespace
 
 TFM_Orvilane::TFM_Orvilane(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TFM_Orvilane>())
 {
@@ -118,11 +137,55 @@ void TFM_Orvilane::BT_RestoreClick()
     });
 }
 
-void TFM_Orvilane::BT_PrintClick() {}
+QPrinter& TFM_Orvilane::Printer()
+{
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
 
-void TFM_Orvilane::BT_SaveClick() {}
+void TFM_Orvilane::BT_PrintClick()
+{
+    RunHandler([this] {
+        // The dialog would change the printer under the job still being produced.
+        if (DocumentPrinter::isPrinting())
+            throw PlatformError("Printing in progress");
+        QPrinter& printer = Printer();
+        if (!PrnDlg.Execute(printer, this))
+            return;
+        const bool allPages = PrnDlg.PrintRange == TPrintDialog::TPrintRange::prAllPages;
+        DocumentPrinter::print(ui->HTMLViewer->FullDocument(), printer, allPages ? 1 : PrnDlg.FromPage,
+                               allPages ? 9999 : PrnDlg.ToPage, this);
+    });
+}
 
-void TFM_Orvilane::BitBtn1Click() {}
+void TFM_Orvilane::BT_SaveClick()
+{
+    RunHandler([this] {
+        if (!SaveDialog1.Execute())
+            return;
+        const QString fileName = SaveDialog1.FileName;
+        if (FileExists(fileName) && !MayOverwrite())
+            return;
+        SaveConvertedLines(*convertedLines_, QFile::encodeName(fileName).toStdString());
+    });
+}
+
+void TFM_Orvilane::BitBtn1Click()
+{
+    RunHandler([this] {
+        THTMLViewer& view = *ui->HTMLViewer;
+        if (view.SelLength() == 0)
+            view.SelectAll();
+        // An empty view leaves the clipboard as it was.
+        if (view.SelLength() > 0)
+            QGuiApplication::clipboard()->setText(PlainTextOf(view.Selection()));
+        view.SetSelLength(0);
+        MessageBox::Show(QMessageBox::Question, QStringLiteral("Confirm"),
+                         QStringLiteral("Done! You may now paste the bookmark content to your text editor"),
+                         QMessageBox::Ok);
+    });
+}
 
 void TFM_Orvilane::BT_AboutClick()
 {

@@ -4,10 +4,13 @@
 
 #include "FileDialog.h"
 #include "LineList.h"
+#include "TPrintDialog.h"
 
 #include <QWidget>
 
 #include <memory>
+
+class QPrinter;
 
 namespace Ui {
 class TFM_Orvilane;
@@ -26,6 +29,7 @@ public:
 
     TOpenDialog OpenDialog;
     TSaveDialog SaveDialog1;
+    TPrintDialog PrnDlg;
 
 private slots:
     void FormCreate();
@@ -46,9 +50,12 @@ private:
     void ConnectHandlers();
     void FitLabelsToCaptions();
     void PlaceAtScreenCentre();
+    QPrinter& Printer();
 
     std::unique_ptr<Ui::TFM_Orvilane> ui;
     std::unique_ptr<LineList> convertedLines_;
+    // Made at the first Print and kept, so that a printer chosen in the dialog stays the current one.
+    std::unique_ptr<QPrinter> printer_;
 };
 
 // The program's single main window.

@@ -1,6 +1,7 @@
 // Prints through a real CUPS queue whose backend writes PDF files, set up by cups-queue.sh.
 #include "DocumentPrinter.h"
 #include "PdfPages.h"
+#include "WindowDriver.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 
@@ -151,6 +153,62 @@ TEST(CupsPrinting, QueueGetsTheChosenPagesAndCopiesOnce)
             << job.toStdString();
         EXPECT_EQ(job.contains("Collate (boolean) = true"), row.collate && row.copies > 1)
             << job.toStdString();
+    }
+}
+
+void EmptyFolder(const QString& folder)
+{
+    for (const QString& old : QDir(folder).entryList(QDir::Files))
+        QFile::remove(QDir(folder).filePath(old));
+}
+
+// The window's Print command with the test queue picked in the dialog: the queue gets the pages that the
+// same choice gives in a PDF file, and a file chosen afterwards turns the queue off again.
+TEST(CupsPrinting, PrintCommandPrintsOnThePrinterPickedInTheDialog)
+{
+    const std::optional<Queue> queue = TestQueue();
+    if (!queue)
+        GTEST_SKIP() << "no CUPS test queue (see the output of the set-up test): CUPS printing not tested";
+    const SeamReset seams;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const WindowDriver driver;
+    // Without the heading every page but the last holds as many lines as the next, in the file as in the
+    // queue's PDF; the short last page tells which pages came out.
+    const QByteArray withoutHeading = BookmarkExport(250).replace("<H1>Bookmarks</H1>\r\n", "");
+    driver.Convert(WriteTestFile(dir.filePath("long.htm"), withoutHeading));
+
+    using Range = TPrintDialog::TPrintRange;
+    struct Row {
+        const char* what;
+        TPrintDialog::Answer answer;
+    };
+    const Row rows[] = {
+        {"all pages", {.range = Range::prAllPages}},
+        {"range: up to the last page", {.range = Range::prPageNums, .fromPage = 4, .toPage = 9999}},
+        {"two collated copies of a range",
+         {.range = Range::prPageNums, .fromPage = 4, .toPage = 5, .copies = 2, .collate = true}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TPrintDialog::Answer toFile = row.answer;
+        toFile.outputFileName = dir.filePath("file.pdf");
+        TPrintDialog::setNextAnswer(toFile);
+        driver.Click("BT_Print");
+        const QList<int> filePages = PdfPageLineCounts(toFile.outputFileName);
+        ASSERT_GE(filePages.size(), 2);
+        ASSERT_LT(filePages.last(), filePages.first()) << "the last page must be short";
+
+        EmptyFolder(queue->outputDir);
+        TPrintDialog::Answer toQueue = row.answer;
+        toQueue.printerName = queue->name;
+        TPrintDialog::setNextAnswer(toQueue);
+        driver.Click("BT_Print");
+        EXPECT_EQ(MessageBox::ShownCount(), 0) << "no error";
+
+        const QString pdf = PdfWrittenBy(*queue);
+        ASSERT_FALSE(pdf.isEmpty()) << "the queue wrote no PDF";
+        EXPECT_EQ(PdfPageLineCounts(pdf), filePages);
     }
 }
 

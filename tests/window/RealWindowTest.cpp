@@ -1,11 +1,15 @@
 // Starts the real program on an X server (Xvfb), converts a real export through its controls as
-// a user would (typing the name, pressing the accelerator) and checks what the window shows.
+// a user would (typing the name, pressing the accelerator) and checks what the window shows, what
+// another program reads from the clipboard and what Save As writes through the real file dialog.
+#include "Conversion.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -35,6 +39,49 @@ double DarkShare(const QImage& window)
 QImage Grab(WId window)
 {
     return QGuiApplication::primaryScreen()->grabWindow(window).toImage();
+}
+
+// The first visible window whose title is exactly this, once it has appeared.
+QString WindowNamed(const QString& title, int timeoutMs = 20000)
+{
+    return RunTool({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}, timeoutMs)
+        .split(u'\n')
+        .first();
+}
+
+// Clicks the middle of a control, given by its place in the window's design.
+void ClickAt(const QString& window, const QRect& control)
+{
+    RunTool({"mousemove", "--window", window, QString::number(control.center().x()),
+             QString::number(control.center().y()), "click", "1"});
+}
+
+// What another program finds on the clipboard.
+QString ClipboardText()
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+    if (!xclip.waitForFinished(10000) || xclip.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void EndProgram(QProcess& program, const QString& window)
+{
+    RunTool({"windowfocus", "--sync", window});
+    RunTool({"key", "alt+e"});
+    EXPECT_TRUE(program.waitForFinished(10000)) << "Exit did not end the program";
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished();
+    }
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
 }
 
 TEST(RealWindowTest, ConvertsARealExportTypedIntoTheNameField)
@@ -81,6 +128,69 @@ TEST(RealWindowTest, ConvertsARealExportTypedIntoTheNameField)
         program.waitForFinished();
     }
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+}
+
+TEST(RealWindowTest, CopiesToTheClipboardAndSavesThroughTheFileDialog)
+{
+    const QDir fixtures(QStringLiteral(ORVILANE_FIXTURES_DIR));
+    const QString fixture = fixtures.filePath(QStringLiteral("netscape47_joe_snuffy.html"));
+    if (!QFile::exists(fixture))
+        GTEST_SKIP() << "no real export " << fixture.toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The places of the bottom band's buttons in the window's design.
+    const QRect saveButton(88, 363 + 8, 73, 25);
+    const QRect copyButton(168, 363 + 8, 105, 25);
+
+    QProcess program;
+    program.start(QStringLiteral(ORVILANE_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted());
+    const QString window = WindowNamed(QStringLiteral("Orvilane"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    RunTool({"windowfocus", "--sync", window});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Grab(window.toULongLong()).width() >= 550; }));
+    RunTool({"type", "--delay", "2", fixture});
+    RunTool({"key", "alt+c"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DarkShare(Grab(window.toULongLong())) > 0.01; }, 15000))
+        << "the converted document did not appear";
+
+    ClickAt(window, copyButton);
+    const QString confirm = WindowNamed(QStringLiteral("Confirm"));
+    ASSERT_FALSE(confirm.isEmpty()) << "no confirmation box";
+    RunTool({"windowfocus", "--sync", confirm});
+    RunTool({"key", "Return"});
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return RunTool({"search", "--onlyvisible", "--name", "^Confirm$"}).isEmpty();
+    })) << "the confirmation box stayed";
+    // Read while the program runs: it holds the clipboard.
+    const QString copied = ClipboardText();
+    const QStringList lines = copied.split(u'\n');
+    EXPECT_EQ(lines.first(), QStringLiteral("Bookmarks for joe snuffy")) << copied.toStdString();
+    EXPECT_TRUE(copied.contains("WebMail - http://home.netscape.com/bookmark/4_76/ptwebmail.html\n"
+                                "Calendar - http://home.netscape.com/bookmark/4_76/ptcalendar.html\n"))
+        << copied.toStdString();
+    EXPECT_FALSE(copied.contains(u'<')) << "no tags";
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.endsWith(u' ')) << "blank at the end of: " << line.toStdString();
+
+    ClickAt(window, saveButton);
+    const QString saveDialog = WindowNamed(QStringLiteral("Save As"));
+    ASSERT_FALSE(saveDialog.isEmpty()) << "no file dialog";
+    RunTool({"windowfocus", "--sync", saveDialog});
+    // Typed without extension: the dialog adds HTM.
+    RunTool({"type", "--delay", "2", dir.filePath("saved")});
+    RunTool({"key", "Return"});
+    const QString saved = dir.filePath("saved.HTM");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(saved); }, 10000)) << "nothing saved";
+
+    LineList converted;
+    ConvertBookmarkFile(QFile::encodeName(fixture).toStdString(), 0, false, converted);
+    QByteArray expected;
+    for (const std::string& line : converted)
+        expected += QByteArray::fromStdString(line) + "\r\n";
+    EXPECT_EQ(ReadFile(saved), expected);
+
+    EndProgram(program, window);
 }
 
 } // namespace

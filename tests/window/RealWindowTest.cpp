@@ -121,13 +121,7 @@ TEST(RealWindowTest, ConvertsARealExportTypedIntoTheNameField)
     if (!saveTo.isEmpty())
         after.save(saveTo);
 
-    RunTool({"key", "alt+e"});
-    EXPECT_TRUE(program.waitForFinished(10000)) << "Exit did not end the program";
-    if (program.state() != QProcess::NotRunning) {
-        program.kill();
-        program.waitForFinished();
-    }
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EndProgram(program, QString::number(window));
 }
 
 TEST(RealWindowTest, CopiesToTheClipboardAndSavesThroughTheFileDialog)

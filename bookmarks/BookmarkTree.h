@@ -1,0 +1,62 @@
+// A bookmark file's structure: its folders, bookmarks and separators, in file order.
+//
+// The nodes are kept flat, in document order (a folder comes before everything inside it), each
+// with its depth and its parent. Writers walk them in one loop and nothing ever recurses, so a
+// file with folders nested a hundred thousand deep is read, written and destroyed safely.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct BookmarkNode {
+    enum class Kind { Folder, Bookmark, Separator };
+
+    Kind kind = Kind::Bookmark;
+    std::size_t parent = 0; // index of the enclosing folder; the root is its own parent
+    std::size_t depth = 0;  // the root is 0, its children 1, ...
+
+    // Text is UTF-8: entities decoded, whitespace collapsed as a browser shows it.
+    std::string title;
+    std::string url; // bookmarks only, entities decoded
+
+    // The numbers as written in ADD_DATE, LAST_MODIFIED and LAST_VISIT (seconds since 1970, UTC).
+    std::optional<std::int64_t> added;
+    std::optional<std::int64_t> modified;
+    std::optional<std::int64_t> visited;
+
+    std::vector<std::string> tags;          // TAGS, split at commas
+    std::optional<std::string> keyword;     // SHORTCUTURL
+    std::optional<std::string> description; // the DD text
+
+    bool toolbar = false; // PERSONAL_TOOLBAR_FOLDER
+    bool unfiled = false; // UNFILED_BOOKMARKS_FOLDER
+};
+
+class BookmarkTree
+{
+public:
+    static constexpr std::size_t Root = 0;
+
+    // An empty tree: a root folder with no title and no children.
+    BookmarkTree();
+
+    const std::vector<BookmarkNode>& nodes() const { return nodes_; }
+    std::vector<BookmarkNode>& nodes() { return nodes_; }
+    const BookmarkNode& root() const { return nodes_[Root]; }
+    std::size_t size() const { return nodes_.size(); }
+    const BookmarkNode& operator[](std::size_t i) const { return nodes_[i]; }
+
+    // Appends a node as the last child of the folder at parent, setting its parent and depth;
+    // returns its index. Nodes are added in document order: parent is the latest open folder
+    // or one enclosing it.
+    std::size_t add(std::size_t parent, BookmarkNode node);
+
+    // Index one past the last node inside the folder at i (its whole subtree).
+    std::size_t subtreeEnd(std::size_t i) const;
+
+private:
+    std::vector<BookmarkNode> nodes_;
+};

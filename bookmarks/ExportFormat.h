@@ -1,0 +1,20 @@
+// The formats a bookmark file can be exported in, and how each is named and written.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum class ExportFormat { Html, Text, Markdown, Csv, Json, Urls };
+
+struct ExportOptions {
+    int urlStyle = 0;         // as the line rule's UrlStyle: 0 "Title - URL", 1 "Title (URL)"
+    bool removeDates = false; // html: the window's date removal; the others leave dates out
+    bool bom = false;         // csv: a byte-order mark first
+};
+
+// "html", "text", "markdown", "csv", "json", "urls"
+std::string_view FormatName(ExportFormat format);
+std::optional<ExportFormat> FormatFromName(std::string_view name);
+// The extension a file of that format gets, without the dot: html, txt, md, csv, json, txt.
+std::string_view FormatExtension(ExportFormat format);

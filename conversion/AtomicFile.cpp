@@ -1,0 +1,149 @@
+#include "AtomicFile.h"
+
+#include "ConversionErrors.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Owns a descriptor so that every way out of a save closes it.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+
+    // A failed close can mean the data never reached the disk (NFS, quotas): a write error.
+    void close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0 && errno != EINTR)
+            throw WriteError();
+    }
+
+private:
+    int fd_;
+};
+
+// Devices and FIFOs cannot be replaced by a rename and are written as they are.
+void writeDirectly(const std::string& fileName, const ContentWriter& writeContent)
+{
+    Descriptor file(::open(fileName.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    if (file.get() < 0)
+        throw CreateFileError(fileName);
+    writeContent(file.get());
+    file.close();
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+mode_t modeForNewFile()
+{
+    // The process's umask can only be read by setting it; the program has a single thread.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A symbolic link stays a link: the file it points to is the one replaced.
+std::string replacedPath(const std::string& fileName)
+{
+    struct stat link;
+    if (::lstat(fileName.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return fileName;
+    char resolved[PATH_MAX];
+    return ::realpath(fileName.c_str(), resolved) ? std::string(resolved) : fileName;
+}
+
+// Writes a temporary file beside the target and renames it over the target only once every
+// byte is on disk, so a failed save (a full disk) leaves the user's old file as it was.
+void replaceAtomically(const std::string& fileName, const ContentWriter& writeContent,
+                       const struct stat* existing)
+{
+    const std::string target = existing ? replacedPath(fileName) : fileName;
+    const std::string folder = folderOf(target);
+    const std::string base = target.substr(target.rfind('/') + 1);
+    std::string temporary = (folder == "/" ? "" : folder) + "/." + base + ".XXXXXX";
+
+    Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (file.get() < 0)
+        throw CreateFileError(fileName);
+    try {
+        if (existing) {
+            // Ownership can only be kept by root; the permission bits by anyone.
+            [[maybe_unused]] const int ignored = ::fchown(file.get(), existing->st_uid, existing->st_gid);
+            if (::fchmod(file.get(), existing->st_mode & 07777) != 0)
+                throw CreateFileError(fileName);
+        } else if (::fchmod(file.get(), modeForNewFile()) != 0) {
+            throw CreateFileError(fileName);
+        }
+        writeContent(file.get());
+        if (::fsync(file.get()) != 0)
+            throw WriteError();
+        file.close();
+        if (::rename(temporary.c_str(), target.c_str()) != 0)
+            throw CreateFileError(fileName);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    // The new name should survive a crash too; a folder that cannot be synced is no failure.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+} // namespace
+
+void WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t done = ::write(fd, data, size);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            throw WriteError();
+        data += done;
+        size -= static_cast<std::size_t>(done);
+    }
+}
+
+void SaveAtomically(const std::string& fileName, const ContentWriter& writeContent)
+{
+    // The system would stop the name at an embedded NUL and write a different file.
+    if (fileName.empty() || fileName.find('\0') != std::string::npos)
+        throw CreateFileError(fileName);
+    struct stat existing;
+    const bool exists = ::stat(fileName.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode))
+        writeDirectly(fileName, writeContent);
+    else
+        replaceAtomically(fileName, writeContent, exists ? &existing : nullptr);
+}
+
+void SaveBytes(std::string_view bytes, const std::string& fileName)
+{
+    SaveAtomically(fileName, [bytes](int fd) { WriteAll(fd, bytes.data(), bytes.size()); });
+}

@@ -11,14 +11,14 @@
 
 // The folder path of a node as the csv folder column writes it: the titles of its folders from
 // the top (the root's own title left out), joined by "/".
-std::string FolderPath(const BookmarkTree& tree, std::size_t node);
+std::string folderPath(const BookmarkTree& tree, std::size_t node);
 
-// The subtree of the first folder whose FolderPath is path, as a tree of its own whose root is
+// The subtree of the first folder whose folderPath is path, as a tree of its own whose root is
 // that folder (title and attributes kept). nullopt when no folder has that path.
-std::optional<BookmarkTree> SelectFolder(const BookmarkTree& tree, std::string_view path);
+std::optional<BookmarkTree> selectFolder(const BookmarkTree& tree, std::string_view path);
 
 // Keeps only the first bookmark of each URL, in file order; returns how many were dropped.
-std::size_t RemoveDuplicateUrls(BookmarkTree& tree);
+std::size_t removeDuplicateUrls(BookmarkTree& tree);
 
 struct BookmarkStats {
     std::size_t bookmarks = 0;
@@ -26,7 +26,7 @@ struct BookmarkStats {
     std::size_t separators = 0;
     std::size_t duplicateUrls = 0; // bookmarks whose URL an earlier bookmark already has
 };
-BookmarkStats CountBookmarks(const BookmarkTree& tree);
+BookmarkStats countBookmarks(const BookmarkTree& tree);
 
 // "N bookmarks in M folders, K separators, D duplicate URLs"
-std::string DescribeStats(const BookmarkStats& stats);
+std::string describeStats(const BookmarkStats& stats);

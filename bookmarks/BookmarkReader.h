@@ -8,8 +8,8 @@
 #include <string_view>
 
 // Reads decoded UTF-8 text. Never fails: whatever the text holds, a tree comes out.
-BookmarkTree ReadBookmarks(std::string_view text);
+BookmarkTree readBookmarks(std::string_view text);
 
-// Reads a file (decoded with DecodeHtmlText). Throws InOutError, with the engine's codes and
+// Reads a file (decoded with decodeHtmlText). Throws InOutError, with the engine's codes and
 // messages, when the file cannot be opened or read; "-" is not special here.
-BookmarkTree ReadBookmarkFile(const std::string& fileName);
+BookmarkTree readBookmarkFile(const std::string& fileName);

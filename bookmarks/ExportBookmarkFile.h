@@ -8,5 +8,5 @@
 #include <string>
 
 // Throws the engine's errors (InOutError, ListIndexError, CreateFileError, WriteError).
-void ExportBookmarkFile(const std::string& inputFile, ExportFormat format, const ExportOptions& options,
+void exportBookmarkFile(const std::string& inputFile, ExportFormat format, const ExportOptions& options,
                         const std::string& outputFile);

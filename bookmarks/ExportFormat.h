@@ -14,7 +14,7 @@ struct ExportOptions {
 };
 
 // "html", "text", "markdown", "csv", "json", "urls"
-std::string_view FormatName(ExportFormat format);
-std::optional<ExportFormat> FormatFromName(std::string_view name);
+std::string_view formatName(ExportFormat format);
+std::optional<ExportFormat> formatFromName(std::string_view name);
 // The extension a file of that format gets, without the dot: html, txt, md, csv, json, txt.
-std::string_view FormatExtension(ExportFormat format);
+std::string_view formatExtension(ExportFormat format);

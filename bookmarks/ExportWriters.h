@@ -1,5 +1,5 @@
 // Writes a BookmarkTree as text, Markdown, CSV, JSON or a list of URLs. The html format is not
-// written from the tree: it is the line engine's converted file, see ExportBookmarkFile.
+// written from the tree: it is the line engine's converted file, see exportBookmarkFile.
 #pragma once
 
 #include "BookmarkTree.h"
@@ -8,8 +8,8 @@
 #include <string>
 
 // The whole export as UTF-8 bytes. Throws std::invalid_argument for ExportFormat::Html.
-std::string WriteExport(const BookmarkTree& tree, ExportFormat format, const ExportOptions& options);
+std::string writeExport(const BookmarkTree& tree, ExportFormat format, const ExportOptions& options);
 
 // The tree as an HTML fragment of nested lists with real links (folders as headings), for the
 // clipboard's text/html, so that a word processor or a mail program keeps the links.
-std::string WriteLinkedHtml(const BookmarkTree& tree);
+std::string writeLinkedHtml(const BookmarkTree& tree);

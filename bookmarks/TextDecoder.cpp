@@ -1,12 +1,12 @@
 #include "TextDecoder.h"
 
 // Placeholder until the real decoder lands: hands the bytes back as they are.
-std::string DecodeHtmlText(std::string bytes)
+std::string decodeHtmlText(std::string bytes)
 {
     return bytes;
 }
 
-std::string DeclaredCharset(std::string_view)
+std::string declaredCharset(std::string_view)
 {
     return {};
 }

@@ -12,7 +12,7 @@
 #include <string_view>
 
 // Takes the bytes by value: valid UTF-8 with no mark is handed back without a copy.
-std::string DecodeHtmlText(std::string bytes);
+std::string decodeHtmlText(std::string bytes);
 
 // The charset label declared in the first 1,024 bytes, lower-cased; empty when none.
-std::string DeclaredCharset(std::string_view bytes);
+std::string declaredCharset(std::string_view bytes);

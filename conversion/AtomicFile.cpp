@@ -117,7 +117,7 @@ void replaceAtomically(const std::string& fileName, const ContentWriter& writeCo
 
 } // namespace
 
-void WriteAll(int fd, const char* data, std::size_t size)
+void writeAll(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
         const ssize_t done = ::write(fd, data, size);
@@ -130,7 +130,7 @@ void WriteAll(int fd, const char* data, std::size_t size)
     }
 }
 
-void SaveAtomically(const std::string& fileName, const ContentWriter& writeContent)
+void saveAtomically(const std::string& fileName, const ContentWriter& writeContent)
 {
     // The system would stop the name at an embedded NUL and write a different file.
     if (fileName.empty() || fileName.find('\0') != std::string::npos)
@@ -143,7 +143,7 @@ void SaveAtomically(const std::string& fileName, const ContentWriter& writeConte
         replaceAtomically(fileName, writeContent, exists ? &existing : nullptr);
 }
 
-void SaveBytes(std::string_view bytes, const std::string& fileName)
+void saveBytes(std::string_view bytes, const std::string& fileName)
 {
-    SaveAtomically(fileName, [bytes](int fd) { WriteAll(fd, bytes.data(), bytes.size()); });
+    saveAtomically(fileName, [bytes](int fd) { writeAll(fd, bytes.data(), bytes.size()); });
 }

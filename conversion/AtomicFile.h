@@ -14,8 +14,8 @@ using ContentWriter = std::function<void(int fd)>;
 
 // Throws CreateFileError when the target (or its temporary file) cannot be made, WriteError when
 // the content cannot be written completely.
-void SaveAtomically(const std::string& fileName, const ContentWriter& writeContent);
-void SaveBytes(std::string_view bytes, const std::string& fileName);
+void saveAtomically(const std::string& fileName, const ContentWriter& writeContent);
+void saveBytes(std::string_view bytes, const std::string& fileName);
 
 // Writes every byte, going on after short writes and interruptions; throws WriteError.
-void WriteAll(int fd, const char* data, std::size_t size);
+void writeAll(int fd, const char* data, std::size_t size);

@@ -13,21 +13,21 @@ void writeLines(int fd, const LineList& lines)
     buffer.reserve(WriteBufferSize);
     for (const std::string& line : lines) {
         if (buffer.size() + line.size() + 2 > WriteBufferSize) {
-            WriteAll(fd, buffer.data(), buffer.size());
+            writeAll(fd, buffer.data(), buffer.size());
             buffer.clear();
         }
         if (line.size() + 2 > WriteBufferSize)
-            WriteAll(fd, line.data(), line.size());
+            writeAll(fd, line.data(), line.size());
         else
             buffer += line;
         buffer += "\r\n";
     }
-    WriteAll(fd, buffer.data(), buffer.size());
+    writeAll(fd, buffer.data(), buffer.size());
 }
 
 } // namespace
 
 void SaveConvertedLines(const LineList& convertedLines, const std::string& fileName)
 {
-    SaveAtomically(fileName, [&convertedLines](int fd) { writeLines(fd, convertedLines); });
+    saveAtomically(fileName, [&convertedLines](int fd) { writeLines(fd, convertedLines); });
 }

@@ -1,5 +1,6 @@
 #include "Conversion.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -7,7 +8,7 @@ namespace {
 constexpr std::size_t NotFound = std::string_view::npos;
 
 // Lines carry favicon data URIs of many kilobytes, so the searches below jump from candidate to
-// candidate with memchr and never build an upper-cased copy of the line.
+// candidate with memchr (or eight bytes at a time) and never build an upper-cased copy of the line.
 
 // Folding only a to z: c | 0x20 equals a lower-case letter exactly for that letter and its
 // capital, so this test is the same as comparing the upper-cased byte.
@@ -24,14 +25,40 @@ std::size_t findByte(std::string_view text, std::size_t from, char c)
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : NotFound;
 }
 
-// First "HREF" in any letter case.
+bool isHrefAt(std::string_view line, std::size_t i)
+{
+    return i + 4 <= line.size() && isLetter(line[i], 'h') && isLetter(line[i + 1], 'r') &&
+           isLetter(line[i + 2], 'e') && isLetter(line[i + 3], 'f');
+}
+
+// Whether any byte of the word, folded as isLetter folds, is an 'h': the classic test for a zero
+// byte run on word ^ "hhhhhhhh". It may report a false hit only after a true one, which the
+// caller then checks byte by byte.
+bool mayHoldH(std::uint64_t word)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101;
+    constexpr std::uint64_t Highs = 0x8080808080808080;
+    const std::uint64_t x = (word | 0x2020202020202020) ^ (Ones * 'h');
+    return ((x - Ones) & ~x & Highs) != 0;
+}
+
+// First "HREF" in any letter case. No library searches case-insensitively in a buffer with
+// embedded NUL bytes, so the candidates are found eight bytes at a time here.
 std::size_t findHref(std::string_view line)
 {
-    for (std::size_t i = 0; i + 4 <= line.size(); ++i) {
-        if (isLetter(line[i], 'h') && isLetter(line[i + 1], 'r') && isLetter(line[i + 2], 'e') &&
-            isLetter(line[i + 3], 'f'))
-            return i;
+    std::size_t i = 0;
+    for (; i + 8 <= line.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, line.data() + i, sizeof word);
+        if (!mayHoldH(word))
+            continue;
+        for (std::size_t j = i; j < i + 8; ++j)
+            if (isHrefAt(line, j))
+                return j;
     }
+    for (; i < line.size(); ++i)
+        if (isHrefAt(line, i))
+            return i;
     return NotFound;
 }
 
@@ -55,68 +82,164 @@ std::size_t findQuoteBracket(std::string_view line)
     return NotFound;
 }
 
-// The target as the bookmark writes it: from the second byte after "HREF" (the first is the
-// equals sign) up to a space or ">", with double quotes dropped.
-std::string urlText(std::string_view line)
+// The text put before the closing anchor: the target as the bookmark writes it (from the second
+// byte after "HREF", the first being the equals sign, up to a space or ">", with double quotes
+// dropped), decorated in the chosen style. It is kept as a view of the line, so that the result
+// is built in one go without a copy of the target of its own.
+class InsertedText
 {
-    std::string url;
-    const std::size_t href = findHref(line);
-    if (href == NotFound || href + 5 >= line.size())
-        return url;
-    const std::size_t start = href + 5;
-    std::size_t end = start;
-    while (end < line.size() && line[end] != ' ' && line[end] != '>')
-        ++end;
-    // Copied in runs between the quotes rather than byte by byte.
-    url.reserve(end - start);
-    for (std::size_t from = start; from < end;) {
-        std::size_t quote = findByte(line.substr(0, end), from, '"');
-        if (quote == NotFound)
-            quote = end;
-        url.append(line.substr(from, quote - from));
-        from = quote + 1;
+public:
+    InsertedText(std::string_view line, UrlStyle urlStyle)
+    {
+        const std::size_t href = findHref(line);
+        if (href == NotFound || href + 5 >= line.size())
+            return;
+        const std::size_t start = href + 5;
+        std::size_t end = start;
+        while (end < line.size() && line[end] != ' ' && line[end] != '>')
+            ++end;
+        source_ = line.substr(start, end - start);
+        std::size_t quotes = 0;
+        for (std::size_t q = findByte(source_, 0, '"'); q != NotFound; q = findByte(source_, q + 1, '"'))
+            ++quotes;
+        urlSize_ = source_.size() - quotes;
+        // Byte-wise and unsigned: a target starting with a control byte is inserted bare.
+        const std::size_t first = source_.find_first_not_of('"');
+        if (first == NotFound || static_cast<unsigned char>(source_[first]) <= ' ')
+            return;
+        if (urlStyle == 0)
+            prefix_ = " - ";
+        else if (urlStyle == 1)
+            prefix_ = " (", suffix_ = ")";
     }
-    return url;
-}
 
-std::string decorated(std::string url, UrlStyle urlStyle)
-{
-    // Byte-wise and unsigned: a URL text starting with a control byte is inserted bare.
-    if (!(std::string_view(url) > " "))
-        return url;
-    switch (urlStyle) {
-    case 0:
-        return " - " + url;
-    case 1:
-        return " (" + url + ")";
-    default:
-        return url;
+    std::size_t size() const { return prefix_.size() + urlSize_ + suffix_.size(); }
+
+    void appendTo(std::string& out) const
+    {
+        out.append(prefix_);
+        // Copied in runs between the quotes rather than byte by byte.
+        for (std::size_t from = 0; from < source_.size();) {
+            std::size_t quote = findByte(source_, from, '"');
+            if (quote == NotFound)
+                quote = source_.size();
+            out.append(source_.substr(from, quote - from));
+            from = quote + 1;
+        }
+        out.append(suffix_);
     }
-}
 
-// Drops the run from the byte before "ADD_DATE" through the closing quote of the tag's last
-// attribute, which takes every date attribute (and whatever follows them in the tag) along.
-void removeDateRun(std::string& line)
+    std::string text() const
+    {
+        std::string out;
+        out.reserve(size());
+        appendTo(out);
+        return out;
+    }
+
+private:
+    std::string_view prefix_;
+    std::string_view source_;
+    std::string_view suffix_;
+    std::size_t urlSize_ = 0;
+};
+
+// The line with the text inserted at the closing anchor (or in front when there is none), as a
+// sequence of three parts that is only ever copied once, into the result.
+class InsertedLine
 {
-    const std::size_t date = line.find("ADD_DATE");
-    const std::size_t quote = findQuoteBracket(line);
-    if (date == NotFound || quote == NotFound || date == 0 || date >= quote)
-        return;
-    line.erase(date - 1, quote - date + 2);
-}
+public:
+    InsertedLine(std::string_view line, UrlStyle urlStyle) : line_(line), inserted_(line, urlStyle)
+    {
+        const std::size_t anchor = findClosingAnchor(line);
+        at_ = anchor == NotFound ? 0 : anchor;
+        insertedSize_ = inserted_.size();
+    }
+
+    std::size_t size() const { return line_.size() + insertedSize_; }
+
+    // Appends the bytes [from, to) of the line with its insertion.
+    void appendRange(std::string& out, std::size_t from, std::size_t to) const
+    {
+        const std::size_t insertedEnd = at_ + insertedSize_;
+        if (from < at_)
+            out.append(line_.substr(from, std::min(to, at_) - from));
+        if (from < insertedEnd && to > at_) {
+            if (from <= at_ && to >= insertedEnd)
+                inserted_.appendTo(out);
+            else
+                out.append(inserted_.text().substr(std::max(from, at_) - at_,
+                                                   std::min(to, insertedEnd) - std::max(from, at_)));
+        }
+        if (to > insertedEnd)
+            out.append(
+                line_.substr(std::max(from, insertedEnd) - insertedSize_, to - std::max(from, insertedEnd)));
+    }
+
+    // Position of the first double quote followed by ">". The inserted text holds no quote and
+    // never starts with ">", and the byte after the insertion point is "<" or the line's first
+    // byte, so no such pair is made or broken by the insertion: it is the line's own, shifted.
+    std::size_t findQuoteBracket() const
+    {
+        const std::size_t quote = ::findQuoteBracket(line_);
+        if (quote == NotFound || quote < at_)
+            return quote;
+        return quote + insertedSize_;
+    }
+
+    // Position of the first "ADD_DATE" starting before limit, which may lie in the inserted text
+    // or run across either of its ends.
+    std::size_t findDate(std::size_t limit) const
+    {
+        static constexpr std::string_view Date = "ADD_DATE";
+        constexpr std::size_t Overlap = Date.size() - 1;
+        if (insertedSize_ == 0)
+            return line_.substr(0, limit).find(Date);
+        const std::string_view head = line_.substr(0, std::min(at_, limit));
+        if (const std::size_t date = head.find(Date); date != NotFound)
+            return date;
+        if (limit <= at_)
+            return NotFound;
+        // Only the few bytes on either side of the insertion can make a match with it.
+        const std::size_t before = std::min(at_, Overlap);
+        std::string seam(line_.substr(at_ - before, before));
+        seam += inserted_.text();
+        seam += line_.substr(at_, Overlap);
+        if (const std::size_t date = seam.find(Date); date != NotFound)
+            return date + at_ - before < limit ? date + at_ - before : NotFound;
+        if (limit <= at_ + insertedSize_)
+            return NotFound;
+        const std::size_t tail = line_.substr(at_, limit - insertedSize_ - at_).find(Date);
+        return tail == NotFound ? NotFound : tail + at_ + insertedSize_;
+    }
+
+private:
+    std::string_view line_;
+    InsertedText inserted_;
+    std::size_t at_ = 0;
+    std::size_t insertedSize_ = 0;
+};
 
 } // namespace
 
 std::string ConvertBookmarkLine(std::string_view line, UrlStyle urlStyle, bool removeDates)
 {
-    const std::string inserted = decorated(urlText(line), urlStyle);
-    const std::size_t anchor = findClosingAnchor(line);
-    const std::size_t at = anchor == NotFound ? 0 : anchor;
-
+    const InsertedLine inserted(line, urlStyle);
     std::string result;
-    result.reserve(line.size() + inserted.size());
-    result.append(line.substr(0, at)).append(inserted).append(line.substr(at));
-    if (removeDates)
-        removeDateRun(result);
+    // The date run: from the byte before "ADD_DATE" through the closing quote of the tag's last
+    // attribute, which takes every date attribute (and whatever follows them in the tag) along.
+    // It is searched on the line with its insertion, and left out while the result is built.
+    if (removeDates) {
+        const std::size_t quote = inserted.findQuoteBracket();
+        const std::size_t date = quote == NotFound ? NotFound : inserted.findDate(quote);
+        if (date != NotFound && date != 0) {
+            result.reserve(inserted.size() - (quote + 2 - date));
+            inserted.appendRange(result, 0, date - 1);
+            inserted.appendRange(result, quote + 1, inserted.size());
+            return result;
+        }
+    }
+    result.reserve(inserted.size());
+    inserted.appendRange(result, 0, inserted.size());
     return result;
 }

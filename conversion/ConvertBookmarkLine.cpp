@@ -1,5 +1,6 @@
 #include "Conversion.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -31,35 +32,61 @@ bool isHrefAt(std::string_view line, std::size_t i)
            isLetter(line[i + 2], 'e') && isLetter(line[i + 3], 'f');
 }
 
-// Whether any byte of the word, folded as isLetter folds, is an 'h': the classic test for a zero
-// byte run on word ^ "hhhhhhhh". It may report a false hit only after a true one, which the
-// caller then checks byte by byte.
-bool mayHoldH(std::uint64_t word)
+// Eight bytes at a time ("SWAR"): no library searches a buffer with embedded NUL bytes for
+// several bytes at once, or case-insensitively, so these few word operations are our own.
+constexpr std::uint64_t Ones = 0x0101010101010101;
+constexpr std::uint64_t Lows = 0x7f7f7f7f7f7f7f7f;
+
+// Eight bytes of the text with its first byte lowest, whatever the machine's byte order.
+std::uint64_t wordAt(std::string_view text, std::size_t i)
 {
-    constexpr std::uint64_t Ones = 0x0101010101010101;
-    constexpr std::uint64_t Highs = 0x8080808080808080;
-    const std::uint64_t x = (word | 0x2020202020202020) ^ (Ones * 'h');
-    return ((x - Ones) & ~x & Highs) != 0;
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+    return word;
 }
 
-// First "HREF" in any letter case. No library searches case-insensitively in a buffer with
-// embedded NUL bytes, so the candidates are found eight bytes at a time here.
+// The top bit of each byte of the word that equals c, and no other bit.
+std::uint64_t bytesEqual(std::uint64_t word, char c)
+{
+    const std::uint64_t x = word ^ (Ones * static_cast<unsigned char>(c));
+    return ~(((x & Lows) + Lows) | x | Lows);
+}
+
+// Index of the first marked byte of a nonzero mask.
+std::size_t firstMarked(std::uint64_t mask)
+{
+    return static_cast<std::size_t>(std::countr_zero(mask)) / 8;
+}
+
+// First "HREF" in any letter case: candidates are the bytes that fold to 'h'.
 std::size_t findHref(std::string_view line)
 {
     std::size_t i = 0;
     for (; i + 8 <= line.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, line.data() + i, sizeof word);
-        if (!mayHoldH(word))
-            continue;
-        for (std::size_t j = i; j < i + 8; ++j)
-            if (isHrefAt(line, j))
-                return j;
+        for (std::uint64_t h = bytesEqual(wordAt(line, i) | (Ones * 0x20), 'h'); h != 0; h &= h - 1)
+            if (isHrefAt(line, i + firstMarked(h)))
+                return i + firstMarked(h);
     }
     for (; i < line.size(); ++i)
         if (isHrefAt(line, i))
             return i;
     return NotFound;
+}
+
+// End of the target: the first space or ">" at or after from, or the end of the line.
+std::size_t findTargetEnd(std::string_view line, std::size_t from)
+{
+    std::size_t i = from;
+    for (; i + 8 <= line.size(); i += 8) {
+        const std::uint64_t word = wordAt(line, i);
+        if (const std::uint64_t stop = bytesEqual(word, ' ') | bytesEqual(word, '>'); stop != 0)
+            return i + firstMarked(stop);
+    }
+    while (i < line.size() && line[i] != ' ' && line[i] != '>')
+        ++i;
+    return i;
 }
 
 // First "</A" in any letter case (so the start of "</ADDRESS" counts too).
@@ -95,9 +122,7 @@ public:
         if (href == NotFound || href + 5 >= line.size())
             return;
         const std::size_t start = href + 5;
-        std::size_t end = start;
-        while (end < line.size() && line[end] != ' ' && line[end] != '>')
-            ++end;
+        const std::size_t end = findTargetEnd(line, start);
         source_ = line.substr(start, end - start);
         std::size_t quotes = 0;
         for (std::size_t q = findByte(source_, 0, '"'); q != NotFound; q = findByte(source_, q + 1, '"'))

@@ -89,23 +89,41 @@ std::size_t findTargetEnd(std::string_view line, std::size_t from)
     return i;
 }
 
+bool isClosingAnchorAt(std::string_view line, std::size_t i)
+{
+    return i + 3 <= line.size() && line[i + 1] == '/' && isLetter(line[i + 2], 'a');
+}
+
 // First "</A" in any letter case (so the start of "</ADDRESS" counts too).
 std::size_t findClosingAnchor(std::string_view line)
 {
-    for (std::size_t i = findByte(line, 0, '<'); i != NotFound; i = findByte(line, i + 1, '<')) {
-        if (i + 3 <= line.size() && line[i + 1] == '/' && isLetter(line[i + 2], 'a'))
+    for (std::size_t i = findByte(line, 0, '<'); i != NotFound; i = findByte(line, i + 1, '<'))
+        if (isClosingAnchorAt(line, i))
             return i;
-    }
     return NotFound;
 }
 
-// First double quote directly followed by ">", the end of a tag's last attribute value.
+// First double quote directly followed by ">", the end of a tag's last attribute value. Found
+// from the bracket's side: a tag holds many quotes but few brackets, so there are fewer hops.
 std::size_t findQuoteBracket(std::string_view line)
 {
-    for (std::size_t i = findByte(line, 0, '"'); i != NotFound; i = findByte(line, i + 1, '"')) {
-        if (i + 1 < line.size() && line[i + 1] == '>')
-            return i;
-    }
+    for (std::size_t i = findByte(line, 1, '>'); i != NotFound; i = findByte(line, i + 1, '>'))
+        if (line[i - 1] == '"')
+            return i - 1;
+    return NotFound;
+}
+
+// First "ADD_DATE" before limit. Found from its underscore, which is rare in bookmark lines, where
+// its first letter is in every base64 run.
+constexpr std::string_view DateAttribute = "ADD_DATE";
+
+std::size_t findDateAttribute(std::string_view text, std::size_t limit)
+{
+    constexpr std::size_t Underscore = 3;
+    text = text.substr(0, limit);
+    for (std::size_t i = findByte(text, Underscore, '_'); i != NotFound; i = findByte(text, i + 1, '_'))
+        if (text.substr(i - Underscore).starts_with(DateAttribute))
+            return i - Underscore;
     return NotFound;
 }
 
@@ -216,12 +234,10 @@ public:
     // or run across either of its ends.
     std::size_t findDate(std::size_t limit) const
     {
-        static constexpr std::string_view Date = "ADD_DATE";
-        constexpr std::size_t Overlap = Date.size() - 1;
+        constexpr std::size_t Overlap = DateAttribute.size() - 1;
         if (insertedSize_ == 0)
-            return line_.substr(0, limit).find(Date);
-        const std::string_view head = line_.substr(0, std::min(at_, limit));
-        if (const std::size_t date = head.find(Date); date != NotFound)
+            return findDateAttribute(line_, limit);
+        if (const std::size_t date = findDateAttribute(line_, std::min(at_, limit)); date != NotFound)
             return date;
         if (limit <= at_)
             return NotFound;
@@ -230,11 +246,11 @@ public:
         std::string seam(line_.substr(at_ - before, before));
         seam += inserted_.text();
         seam += line_.substr(at_, Overlap);
-        if (const std::size_t date = seam.find(Date); date != NotFound)
+        if (const std::size_t date = seam.find(DateAttribute); date != NotFound)
             return date + at_ - before < limit ? date + at_ - before : NotFound;
         if (limit <= at_ + insertedSize_)
             return NotFound;
-        const std::size_t tail = line_.substr(at_, limit - insertedSize_ - at_).find(Date);
+        const std::size_t tail = findDateAttribute(line_.substr(at_), limit - insertedSize_ - at_);
         return tail == NotFound ? NotFound : tail + at_ + insertedSize_;
     }
 

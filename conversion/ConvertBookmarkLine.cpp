@@ -75,18 +75,26 @@ std::size_t findHref(std::string_view line)
     return NotFound;
 }
 
-// End of the target: the first space or ">" at or after from, or the end of the line.
-std::size_t findTargetEnd(std::string_view line, std::size_t from)
+struct TargetExtent {
+    std::size_t end;    // the first space or ">" at or after the start, or the end of the line
+    std::size_t quotes; // the double quotes before it
+};
+
+TargetExtent findTargetExtent(std::string_view line, std::size_t from)
 {
     std::size_t i = from;
+    std::size_t quotes = 0;
     for (; i + 8 <= line.size(); i += 8) {
         const std::uint64_t word = wordAt(line, i);
-        if (const std::uint64_t stop = bytesEqual(word, ' ') | bytesEqual(word, '>'); stop != 0)
-            return i + firstMarked(stop);
+        const std::uint64_t stop = bytesEqual(word, ' ') | bytesEqual(word, '>');
+        const std::uint64_t before = stop == 0 ? ~std::uint64_t{0} : (stop & (~stop + 1)) - 1;
+        quotes += static_cast<std::size_t>(std::popcount(bytesEqual(word, '"') & before));
+        if (stop != 0)
+            return {i + firstMarked(stop), quotes};
     }
-    while (i < line.size() && line[i] != ' ' && line[i] != '>')
-        ++i;
-    return i;
+    for (; i < line.size() && line[i] != ' ' && line[i] != '>'; ++i)
+        quotes += line[i] == '"';
+    return {i, quotes};
 }
 
 bool isClosingAnchorAt(std::string_view line, std::size_t i)
@@ -140,12 +148,10 @@ public:
         if (href == NotFound || href + 5 >= line.size())
             return;
         const std::size_t start = href + 5;
-        const std::size_t end = findTargetEnd(line, start);
-        source_ = line.substr(start, end - start);
-        std::size_t quotes = 0;
-        for (std::size_t q = findByte(source_, 0, '"'); q != NotFound; q = findByte(source_, q + 1, '"'))
-            ++quotes;
-        urlSize_ = source_.size() - quotes;
+        const TargetExtent extent = findTargetExtent(line, start);
+        source_ = line.substr(start, extent.end - start);
+        quotes_ = extent.quotes;
+        urlSize_ = source_.size() - quotes_;
         // Byte-wise and unsigned: a target starting with a control byte is inserted bare.
         const std::size_t first = source_.find_first_not_of('"');
         if (first == NotFound || static_cast<unsigned char>(source_[first]) <= ' ')
@@ -161,14 +167,12 @@ public:
     void appendTo(std::string& out) const
     {
         out.append(prefix_);
-        // Copied in runs between the quotes rather than byte by byte.
-        for (std::size_t from = 0; from < source_.size();) {
-            std::size_t quote = findByte(source_, from, '"');
-            if (quote == NotFound)
-                quote = source_.size();
-            out.append(source_.substr(from, quote - from));
-            from = quote + 1;
-        }
+        if (quotes_ == 0)
+            out.append(source_);
+        else if (quotes_ == 2 && source_.front() == '"' && source_.back() == '"')
+            out.append(source_.substr(1, source_.size() - 2)); // the usual HREF="target"
+        else
+            appendUnquoted(out);
         out.append(suffix_);
     }
 
@@ -181,9 +185,22 @@ public:
     }
 
 private:
+    // Copied in runs between the quotes rather than byte by byte.
+    void appendUnquoted(std::string& out) const
+    {
+        for (std::size_t from = 0; from < source_.size();) {
+            std::size_t quote = findByte(source_, from, '"');
+            if (quote == NotFound)
+                quote = source_.size();
+            out.append(source_.substr(from, quote - from));
+            from = quote + 1;
+        }
+    }
+
     std::string_view prefix_;
     std::string_view source_;
     std::string_view suffix_;
+    std::size_t quotes_ = 0;
     std::size_t urlSize_ = 0;
 };
 

@@ -88,7 +88,9 @@ TargetExtent findTargetExtent(std::string_view line, std::size_t from)
         const std::uint64_t word = wordAt(line, i);
         const std::uint64_t stop = bytesEqual(word, ' ') | bytesEqual(word, '>');
         const std::uint64_t before = stop == 0 ? ~std::uint64_t{0} : (stop & (~stop + 1)) - 1;
-        quotes += static_cast<std::size_t>(std::popcount(bytesEqual(word, '"') & before));
+        // Quotes are few, and counted one by one: popcount is no single instruction on every machine.
+        for (std::uint64_t quote = bytesEqual(word, '"') & before; quote != 0; quote &= quote - 1)
+            ++quotes;
         if (stop != 0)
             return {i + firstMarked(stop), quotes};
     }

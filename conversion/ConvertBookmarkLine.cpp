@@ -1,3 +1,4 @@
+#include "ByteScan.h"
 #include "Conversion.h"
 
 #include <bit>
@@ -137,6 +138,31 @@ std::size_t findDateAttribute(std::string_view text, std::size_t limit)
     return NotFound;
 }
 
+struct TagMarks {
+    std::size_t closingAnchor = NotFound;
+    std::size_t quoteBracket = NotFound;
+};
+
+// Both marks in one pass over the line while neither is found: a bookmark's favicon lies before
+// both, and is then read once rather than once for each.
+TagMarks findTagMarks(std::string_view line)
+{
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        i += findEitherByte(line.data() + i, line.size() - i, '<', '>');
+        if (i >= line.size())
+            break;
+        if (line[i] == '<' && isClosingAnchorAt(line, i)) {
+            const std::size_t bracket = findQuoteBracket(line.substr(i));
+            return {i, bracket == NotFound ? NotFound : bracket + i};
+        }
+        if (line[i] == '>' && i > 0 && line[i - 1] == '"') {
+            const std::size_t anchor = findClosingAnchor(line.substr(i + 1));
+            return {anchor == NotFound ? NotFound : anchor + i + 1, i - 1};
+        }
+    }
+    return {};
+}
+
 // The text put before the closing anchor: the target as the bookmark writes it (from the second
 // byte after "HREF", the first being the equals sign, up to a space or ">", with double quotes
 // dropped), decorated in the chosen style. It is kept as a view of the line, so that the result
@@ -211,10 +237,15 @@ private:
 class InsertedLine
 {
 public:
-    InsertedLine(std::string_view line, UrlStyle urlStyle) : line_(line), inserted_(line, urlStyle)
+    // The quote-bracket pair is only looked for when asked for, being needed only for the dates.
+    InsertedLine(std::string_view line, UrlStyle urlStyle, bool withQuoteBracket)
+        : line_(line), inserted_(line, urlStyle)
     {
-        const std::size_t anchor = findClosingAnchor(line);
-        at_ = anchor == NotFound ? 0 : anchor;
+        if (withQuoteBracket)
+            marks_ = findTagMarks(line);
+        else
+            marks_.closingAnchor = findClosingAnchor(line);
+        at_ = marks_.closingAnchor == NotFound ? 0 : marks_.closingAnchor;
         insertedSize_ = inserted_.size();
     }
 
@@ -243,7 +274,7 @@ public:
     // byte, so no such pair is made or broken by the insertion: it is the line's own, shifted.
     std::size_t findQuoteBracket() const
     {
-        const std::size_t quote = ::findQuoteBracket(line_);
+        const std::size_t quote = marks_.quoteBracket;
         if (quote == NotFound || quote < at_)
             return quote;
         return quote + insertedSize_;
@@ -276,6 +307,7 @@ public:
 private:
     std::string_view line_;
     InsertedText inserted_;
+    TagMarks marks_;
     std::size_t at_ = 0;
     std::size_t insertedSize_ = 0;
 };
@@ -284,7 +316,7 @@ private:
 
 std::string ConvertBookmarkLine(std::string_view line, UrlStyle urlStyle, bool removeDates)
 {
-    const InsertedLine inserted(line, urlStyle);
+    const InsertedLine inserted(line, urlStyle, removeDates);
     std::string result;
     // The date run: from the byte before "ADD_DATE" through the closing quote of the tag's last
     // attribute, which takes every date attribute (and whatever follows them in the tag) along.

@@ -83,21 +83,12 @@ struct TargetExtent {
 
 TargetExtent findTargetExtent(std::string_view line, std::size_t from)
 {
-    std::size_t i = from;
+    const std::size_t end = from + findEitherByte(line.data() + from, line.size() - from, ' ', '>');
+    const std::string_view target = line.substr(from, end - from);
     std::size_t quotes = 0;
-    for (; i + 8 <= line.size(); i += 8) {
-        const std::uint64_t word = wordAt(line, i);
-        const std::uint64_t stop = bytesEqual(word, ' ') | bytesEqual(word, '>');
-        const std::uint64_t before = stop == 0 ? ~std::uint64_t{0} : (stop & (~stop + 1)) - 1;
-        // Quotes are few, and counted one by one: popcount is no single instruction on every machine.
-        for (std::uint64_t quote = bytesEqual(word, '"') & before; quote != 0; quote &= quote - 1)
-            ++quotes;
-        if (stop != 0)
-            return {i + firstMarked(stop), quotes};
-    }
-    for (; i < line.size() && line[i] != ' ' && line[i] != '>'; ++i)
-        quotes += line[i] == '"';
-    return {i, quotes};
+    for (std::size_t q = findByte(target, 0, '"'); q != NotFound; q = findByte(target, q + 1, '"'))
+        ++quotes;
+    return {end, quotes};
 }
 
 bool isClosingAnchorAt(std::string_view line, std::size_t i)

@@ -13,9 +13,9 @@
 // elsewhere it goes byte by byte.
 namespace {
 
-std::size_t findEitherBytewise(const char* data, std::size_t from, std::size_t size, char a, char b)
+std::size_t findEitherBytewise(const char* data, std::size_t size, char a, char b)
 {
-    for (std::size_t i = from; i < size; ++i)
+    for (std::size_t i = 0; i < size; ++i)
         if (data[i] == a || data[i] == b)
             return i;
     return size;
@@ -42,7 +42,7 @@ __attribute__((target("avx2"))) std::uint64_t hitsAt(const char* data, std::size
 __attribute__((target("avx2"))) std::size_t findEitherAvx2(const char* data, std::size_t size, char a, char b)
 {
     if (size < 32)
-        return findEitherBytewise(data, 0, size, a, b);
+        return findEitherBytewise(data, size, a, b);
     const __m256i wantA = _mm256_set1_epi8(a);
     const __m256i wantB = _mm256_set1_epi8(b);
     std::size_t i = 0;
@@ -75,7 +75,12 @@ __attribute__((target("avx2"))) std::size_t findEitherAvx2(const char* data, std
     return hits != 0 ? i + static_cast<std::size_t>(std::countr_zero(hits)) : size;
 }
 
-const bool hasAvx2 = __builtin_cpu_supports("avx2");
+// Read once at start-up; a search run before that (from another static initializer) just takes
+// the bytewise way.
+const bool hasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 
 #endif
 
@@ -87,5 +92,5 @@ std::size_t findEitherByte(const char* data, std::size_t size, char a, char b)
     if (hasAvx2)
         return findEitherAvx2(data, size, a, b);
 #endif
-    return findEitherBytewise(data, 0, size, a, b);
+    return findEitherBytewise(data, size, a, b);
 }

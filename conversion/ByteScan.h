@@ -1,5 +1,6 @@
 // Finding the first of two bytes in a buffer in one pass, for the reader's line ends (CR or LF)
-// and the line rule's tag marks ("<" or ">"), where two memchr passes would read every byte twice.
+// and the line rule's tag marks ("<" or ">") and target ends (space or ">"), where two memchr
+// passes would read every byte twice.
 #pragma once
 
 #include <cstddef>

@@ -33,8 +33,8 @@ bool isHrefAt(std::string_view line, std::size_t i)
            isLetter(line[i + 2], 'e') && isLetter(line[i + 3], 'f');
 }
 
-// Eight bytes at a time ("SWAR"): no library searches a buffer with embedded NUL bytes for
-// several bytes at once, or case-insensitively, so these few word operations are our own.
+// Eight bytes at a time ("SWAR"): no library searches case-insensitively in a buffer that holds
+// NUL bytes, so these few word operations are our own.
 constexpr std::uint64_t Ones = 0x0101010101010101;
 constexpr std::uint64_t Lows = 0x7f7f7f7f7f7f7f7f;
 

@@ -9,9 +9,9 @@
 
 #include "Application.h"
 #include "Conversion.h"
-#include "HtmlText.h"
 #include "Mainfrm.h"
 #include "THTMLViewer.h"
+#include "ViewLoader.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -136,10 +136,7 @@ int Measure(int argc, char** argv)
         if (mode == u"naive") {
             LineList lines;
             ConvertBookmarkFile(QFile::encodeName(fileName).toStdString(), 0, false, lines);
-            QByteArray bytes;
-            for (const std::string& line : lines)
-                bytes.append(line.data(), static_cast<qsizetype>(line.size())).append('\n');
-            viewer->QTextBrowser::setHtml(DecodeHtmlBytes(bytes));
+            viewer->QTextBrowser::setHtml(ViewLoader::htmlOfLines(lines));
         } else {
             convert->click();
         }

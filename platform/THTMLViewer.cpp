@@ -14,7 +14,9 @@
 
 namespace {
 
-const THTMLViewer::ExternalLinkOpener desktopOpener = [](const QUrl& link) { QDesktopServices::openUrl(link); };
+const THTMLViewer::ExternalLinkOpener desktopOpener = [](const QUrl& link) {
+    QDesktopServices::openUrl(link);
+};
 
 THTMLViewer::ExternalLinkOpener& externalLinkOpener()
 {

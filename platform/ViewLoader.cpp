@@ -79,7 +79,8 @@ QString ViewLoader::htmlOfLines(const LineList& lines)
     return decode(std::move(bytes));
 }
 
-std::unique_ptr<ViewDocument> ViewLoader::load(QString html, qsizetype lineCount, const ViewSettings& settings)
+std::unique_ptr<ViewDocument> ViewLoader::load(QString html, qsizetype lineCount,
+                                               const ViewSettings& settings)
 {
     auto shown = std::make_unique<ViewDocument>(settings);
     if (lineCount <= BackgroundLoadLines) {
@@ -167,9 +168,11 @@ void ViewLoader::finishJob(Job& job)
     releaseFreedMemory();
     if (wanted) {
         jobDone_.notify_all();
-        QMetaObject::invokeMethod(this, [this, serial] { buildEnded(serial); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, serial] { buildEnded(serial); }, Qt::QueuedConnection);
     } else {
-        QMetaObject::invokeMethod(this, [this] { emit dropped(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit dropped(); }, Qt::QueuedConnection);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Splash.h"
 
+#include "FontFitting.h"
 #include "WindowPlacement.h"
 
 #include <QStyle>
@@ -25,7 +26,16 @@ TFM_Splash::TFM_Splash()
     LB_Email->setText(LB_Email->text() + AuthorEmail);
     Label1->setText(Label1->text() + HomePage);
     BT_OK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    fitDescription();
     centreOnScreen(*this);
+}
+
+void TFM_Splash::fitDescription()
+{
+    // The face standing in for the design's is wider: at the designed size some of the designed
+    // lines would wrap a lone word onto a line of its own.
+    const qreal width = Memo1->contentsRect().width() - 2 * Memo1->document()->documentMargin();
+    Memo1->setFont(largestFittingFont(Memo1->font(), Memo1->toPlainText().split(u'\n'), width));
 }
 
 void TFM_Splash::showEvent(QShowEvent* event)

@@ -67,7 +67,9 @@ TEST(AboutDescription, TakesTheLargestSizeAtWhichEachLineFits)
     };
     for (const Row& row : rows) {
         if (QFontInfo(QFont(row.face)).family() != row.face) {
-            ADD_FAILURE() << row.what << ": " << row.face.toStdString() << " is not installed";
+            // Liberation Sans comes with the program's packages; another face may be missing.
+            if (row.face == u"Liberation Sans")
+                ADD_FAILURE() << row.what << ": " << row.face.toStdString() << " is not installed";
             continue;
         }
         QFont designed(row.face);

@@ -57,11 +57,21 @@ QString ViewLoader::readHtmlFile(const QString& path, const QString& nameInError
     QFile file(path);
     if (!IsOrdinaryFile(path) || !file.open(QIODevice::ReadOnly))
         throw cannotRead();
-    std::string bytes(static_cast<std::size_t>(file.size()), '\0');
-    const qint64 read = file.read(bytes.data(), static_cast<qint64>(bytes.size()));
-    if (read < 0 || file.error() != QFileDevice::NoError)
-        throw cannotRead();
-    bytes.resize(static_cast<std::size_t>(read)); // a file that shrank while it was read
+    // Room for one byte more than the file's size, so that reading it whole needs no growth;
+    // a file that grows meanwhile, or reports no size, is read on to its end all the same.
+    std::string bytes(static_cast<std::size_t>(file.size()) + 1, '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(2 * bytes.size());
+        const qint64 got = file.read(bytes.data() + filled, static_cast<qint64>(bytes.size() - filled));
+        if (got < 0)
+            throw cannotRead();
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
     return decode(std::move(bytes));
 }
 
@@ -164,16 +174,16 @@ void ViewLoader::finishJob(Job& job)
             resultSerial_ = serial;
         }
     }
-    document.reset();
-    releaseFreedMemory();
     if (wanted) {
         jobDone_.notify_all();
         QMetaObject::invokeMethod(
             this, [this, serial] { buildEnded(serial); }, Qt::QueuedConnection);
     } else {
+        document.reset();
         QMetaObject::invokeMethod(
             this, [this] { emit dropped(); }, Qt::QueuedConnection);
     }
+    releaseFreedMemory();
 }
 
 void ViewLoader::releaseFreedMemory()

@@ -17,7 +17,7 @@
 
 namespace {
 
-// The real export both tests convert, one browsers of its time wrote.
+// The real export both tests convert.
 constexpr const char* RealExportName = "netscape47_joe_snuffy.html";
 
 QString RealExport()

@@ -1,8 +1,11 @@
 #include "LinkPolicy.h"
 
-#include "WindowTestSupport.h"
+#include "BookmarkFiles.h"
 
 #include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -12,9 +15,9 @@ TEST(LinkPolicyTest, DecidesWhatAClickDoes)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    WriteTestFile(dir, "page.htm", "x");
-    WriteTestFile(dir, "UPPER.HTML", "x");
-    WriteTestFile(dir, "notes.txt", "x");
+    writeTestFile(dir.filePath("page.htm"), "x");
+    writeTestFile(dir.filePath("UPPER.HTML"), "x");
+    writeTestFile(dir.filePath("notes.txt"), "x");
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.htm")));
     const QUrl base = QUrl::fromLocalFile(dir.filePath(QStringLiteral("shown.htm")));
 

@@ -1,10 +1,11 @@
 #include "ViewLoader.h"
 
 #include "LineList.h"
-#include "WindowTestSupport.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -94,16 +94,16 @@ std::unique_ptr<ViewDocument> ViewLoader::load(QString html, qsizetype lineCount
 {
     auto shown = std::make_unique<ViewDocument>(settings);
     if (lineCount <= BackgroundLoadLines) {
-        startBuild({}, settings); // only to drop an older build
+        replaceBuild({}, settings);
         shown->setHtml(html);
         return shown;
     }
     shown->setHtml(html.left(endOfLines(html, PreviewLines)));
-    startBuild(std::move(html), settings);
+    replaceBuild(std::move(html), settings);
     return shown;
 }
 
-void ViewLoader::startBuild(QString html, const ViewSettings& settings)
+void ViewLoader::replaceBuild(QString html, const ViewSettings& settings)
 {
     std::unique_ptr<ViewDocument> unwanted;
     bool droppedNow = false;

@@ -62,7 +62,8 @@ private:
         ViewSettings settings;
     };
 
-    void startBuild(QString html, const ViewSettings& settings);
+    // Drops the build of an older text, and starts one of html unless it is null.
+    void replaceBuild(QString html, const ViewSettings& settings);
     void runWorker();
     std::optional<Job> nextJob();
     void finishJob(Job& job);

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "LinkPolicy.h"
+#include "ViewLoader.h"
 
 #include "LineList.h"
 

@@ -8,7 +8,6 @@
 #pragma once
 
 #include "ViewDocument.h"
-#include "ViewLoader.h"
 
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
@@ -17,6 +16,7 @@
 #include <memory>
 
 class LineList;
+class ViewLoader;
 
 class THTMLViewer : public QTextBrowser
 {

@@ -1,5 +1,6 @@
 #include "THTMLViewer.h"
 #include "PlatformError.h"
+#include "ViewLoader.h"
 
 #include "LineList.h"
 #include "SeamTest.h"

@@ -4,7 +4,7 @@
 // peak memory. The same figures for a naive load (setHtml of everything in the handler) are
 // measured beside them. Each load runs in a fresh process so that peak memory is its own.
 // Then Convert Now again and again in one window: the memory in use after 1, 2, 5 and 20
-// conversions, each read once the document is whole and laid out.
+// conversions, each read once the document is whole and laid out, and the peak until then.
 //
 //   view_bench [runs] [conversions]  prints the tables (median of runs, 3 by default; up to
 //                                    conversions repeats, 20 by default)
@@ -180,10 +180,12 @@ int Repeat(int argc, char** argv)
     for (int done = 1; done <= conversions; ++done) {
         WaitUntilShownAndLaidOut(shown);
         const long rssKb = statusKilobytes("VmRSS:");
-        if (rssKb <= 0)
+        const long peakKb = statusKilobytes("VmHWM:");
+        if (rssKb <= 0 || peakKb <= 0)
             fail("no resident memory in /proc/self/status");
         if (std::find(std::begin(RepeatPoints), std::end(RepeatPoints), done) != std::end(RepeatPoints))
-            std::printf("%d %.1f\n", done, static_cast<double>(rssKb) / 1024.0);
+            std::printf("%d %.1f %.1f\n", done, static_cast<double>(rssKb) / 1024.0,
+                        static_cast<double>(peakKb) / 1024.0);
     }
     return 0;
 }
@@ -241,18 +243,19 @@ void PrintRepeats(int conversions, const QString& fileName)
 {
     QString output = RunChild({QStringLiteral("--repeat"), QString::number(conversions), fileName});
     QTextStream in(&output);
-    std::printf("\nConvert Now %d times in one window\n%-12s %10s %14s\n", conversions, "conversions",
-                "RSS (MB)", "x after one");
+    std::printf("\nConvert Now %d times in one window\n%-12s %10s %14s %16s\n", conversions, "conversions",
+                "RSS (MB)", "x after one", "peak so far (MB)");
     double first = 0;
     int lines = 0;
     for (int done = 0; !in.atEnd();) {
         double rssMb = 0;
-        in >> done >> rssMb;
-        if (in.status() != QTextStream::Ok || rssMb <= 0)
+        double peakMb = 0;
+        in >> done >> rssMb >> peakMb;
+        if (in.status() != QTextStream::Ok || rssMb <= 0 || peakMb <= 0)
             fail("unreadable figures from the repeated conversions", output.toLocal8Bit());
         if (first == 0)
             first = rssMb;
-        std::printf("%-12d %10.1f %14.2f\n", done, rssMb, rssMb / first);
+        std::printf("%-12d %10.1f %14.2f %16.1f\n", done, rssMb, rssMb / first, peakMb);
         ++lines;
     }
     if (lines == 0)

@@ -136,13 +136,16 @@ TEST(SaveConvertedLinesTest, SavingNeverChangesTheUmask)
                     masksSeen.insert(line.substr(line.find_first_not_of(" \t", 6)));
         } while (saving);
     });
-    for (int i = 0; i < 300; ++i)
-        SaveConvertedLines(listOf({"new"}), dir.file("out" + std::to_string(i % 3) + ".htm"));
+    // Every save makes a new file: that is where the mode under the umask matters.
+    constexpr int Saves = 300;
+    for (int i = 0; i < Saves; ++i)
+        SaveConvertedLines(listOf({"new"}), dir.file("out" + std::to_string(i) + ".htm"));
     saving = false;
     watcher.join();
     ::umask(oldMask);
     EXPECT_EQ(masksSeen, std::set<std::string>{"0027"});
-    EXPECT_EQ(modeOf(dir.file("out0.htm")), 0640u);
+    for (int i = 0; i < Saves; ++i)
+        ASSERT_EQ(modeOf(dir.file("out" + std::to_string(i) + ".htm")), 0640u) << "file " << i;
 }
 
 TEST(SaveConvertedLinesTest, SymbolicLinkStaysALinkToTheSavedFile)

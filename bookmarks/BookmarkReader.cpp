@@ -111,8 +111,8 @@ private:
     std::vector<OpenFolder> open_{{BookmarkTree::Root, 0}};
     Collecting collecting_ = Collecting::Nothing;
     CollapsedText text_;
-    BookmarkNode heading_; // the folder whose heading is being read
-    std::size_t bookmark_ = 0;   // the bookmark whose title is being read
+    BookmarkNode heading_;                   // the folder whose heading is being read
+    std::size_t bookmark_ = 0;               // the bookmark whose title is being read
     std::optional<std::size_t> describable_; // the bookmark a <DD> now describes
     bool rootTitleSeen_ = false;
 };
@@ -312,7 +312,8 @@ std::string readWholeFile(const std::string& fileName)
 
     // Room for the whole file and one byte more, so that the read that finds the end needs no
     // second buffer; a pipe or a growing file doubles it.
-    struct stat info {};
+    struct stat info {
+    };
     const bool sized = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
     std::string bytes(sized ? static_cast<std::size_t>(info.st_size) + 1 : 64 * 1024, '\0');
     std::size_t size = 0;

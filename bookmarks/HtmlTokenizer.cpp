@@ -7,10 +7,10 @@ namespace {
 
 // Character classes, one table lookup per byte as in pugixml's parser.
 enum CharClass : std::uint8_t {
-    Space = 1,        // HTML whitespace
-    TagNameEnd = 2,   // ends a tag name: whitespace, '/', '>'
-    AttrNameEnd = 4,  // ends an attribute name: whitespace, '/', '>', '='
-    UnquotedEnd = 8,  // ends an unquoted value: whitespace, '>'
+    Space = 1,       // HTML whitespace
+    TagNameEnd = 2,  // ends a tag name: whitespace, '/', '>'
+    AttrNameEnd = 4, // ends an attribute name: whitespace, '/', '>', '='
+    UnquotedEnd = 8, // ends an unquoted value: whitespace, '>'
 };
 
 constexpr std::array<std::uint8_t, 256> CharClasses = [] {
@@ -61,7 +61,7 @@ constexpr KnownTag KnownTags[] = {
 
 // Elements whose content is text up to their own end tag, never markup: a bookmark written
 // inside a <script> or a <title> is no bookmark. <plaintext> runs to the end of the file.
-constexpr std::string_view RawTextElements[] = {"script", "style",   "xmp",      "iframe", "noembed",
+constexpr std::string_view RawTextElements[] = {"script",   "style", "xmp",      "iframe",   "noembed",
                                                 "noframes", "title", "textarea", "plaintext"};
 
 } // namespace
@@ -204,9 +204,12 @@ bool HtmlTokenizer::readAttributes(HtmlToken& token)
             const char quote = text_[pos_];
             if (quote == '"' || quote == '\'') {
                 const void* close = std::memchr(text_.data() + pos_ + 1, quote, size - pos_ - 1);
-                if (!close)
+                if (!close) {
+                    pos_ = size;
                     return false;
-                const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(close) - text_.data());
+                }
+                const std::size_t end =
+                    static_cast<std::size_t>(static_cast<const char*>(close) - text_.data());
                 attribute.value = text_.substr(pos_ + 1, end - pos_ - 1);
                 pos_ = end + 1;
             } else {
@@ -233,7 +236,8 @@ void HtmlTokenizer::skipComment()
         pos_ += 2;
         return;
     }
-    for (std::size_t dashes = rest.find("--"); dashes != std::string_view::npos; dashes = rest.find("--", dashes + 1)) {
+    for (std::size_t dashes = rest.find("--"); dashes != std::string_view::npos;
+         dashes = rest.find("--", dashes + 1)) {
         if (rest.substr(dashes + 2, 1) == ">") {
             pos_ += dashes + 3;
             return;
@@ -262,7 +266,8 @@ void HtmlTokenizer::skipRawText()
         pos_ = text_.size();
         return;
     }
-    for (std::size_t lt = text_.find("</", pos_); lt != std::string_view::npos; lt = text_.find("</", lt + 1)) {
+    for (std::size_t lt = text_.find("</", pos_); lt != std::string_view::npos;
+         lt = text_.find("</", lt + 1)) {
         const std::size_t after = lt + 2 + name.size();
         if (after <= text_.size() && equalsLower(text_.substr(lt + 2, name.size()), name) &&
             (after == text_.size() || is(text_[after], TagNameEnd))) {

@@ -5,6 +5,7 @@
 #include "HtmlTokenizer.h"
 #include "TextDecoder.h"
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
@@ -29,18 +30,63 @@ std::string_view trimmed(std::string_view s)
     return s;
 }
 
-std::string attributeText(const HtmlToken& token, std::string_view lowerName)
+// The attributes the reader keeps. A browser keeps the first of an attribute written twice.
+enum class Attribute { Href, AddDate, LastModified, LastVisit, Tags, ShortcutUrl, Toolbar, Unfiled, Count };
+
+class KnownAttributes
 {
-    std::string value;
-    if (const HtmlAttribute* a = token.attribute(lowerName))
-        appendAttributeValue(value, a->value);
-    return value;
-}
+public:
+    explicit KnownAttributes(const HtmlToken& token)
+    {
+        for (const HtmlAttribute& a : token.attributes)
+            if (const std::optional<Attribute> known = attributeNamed(a); known && !found_[index(*known)])
+                found_[index(*known)] = &a;
+    }
+
+    const HtmlAttribute* operator[](Attribute a) const { return found_[index(a)]; }
+
+    std::string text(Attribute a) const
+    {
+        std::string value;
+        if (const HtmlAttribute* found = found_[index(a)])
+            appendAttributeValue(value, found->value);
+        return value;
+    }
+
+private:
+    static std::size_t index(Attribute a) { return static_cast<std::size_t>(a); }
+
+    // By length first: every attribute of the file, favicons included, comes through here.
+    static std::optional<Attribute> attributeNamed(const HtmlAttribute& a)
+    {
+        switch (a.name.size()) {
+        case 4:
+            return a.is("href")   ? Attribute::Href
+                   : a.is("tags") ? std::optional(Attribute::Tags)
+                                  : std::nullopt;
+        case 8:
+            return a.is("add_date") ? std::optional(Attribute::AddDate) : std::nullopt;
+        case 10:
+            return a.is("last_visit") ? std::optional(Attribute::LastVisit) : std::nullopt;
+        case 11:
+            return a.is("shortcuturl") ? std::optional(Attribute::ShortcutUrl) : std::nullopt;
+        case 13:
+            return a.is("last_modified") ? std::optional(Attribute::LastModified) : std::nullopt;
+        case 23:
+            return a.is("personal_toolbar_folder") ? std::optional(Attribute::Toolbar) : std::nullopt;
+        case 24:
+            return a.is("unfiled_bookmarks_folder") ? std::optional(Attribute::Unfiled) : std::nullopt;
+        default:
+            return std::nullopt;
+        }
+    }
+
+    std::array<const HtmlAttribute*, static_cast<std::size_t>(Attribute::Count)> found_{};
+};
 
 // The number as written; none when the attribute is missing or is not a whole number.
-std::optional<std::int64_t> dateAttribute(const HtmlToken& token, std::string_view lowerName)
+std::optional<std::int64_t> dateAttribute(const HtmlAttribute* a)
 {
-    const HtmlAttribute* a = token.attribute(lowerName);
     if (!a)
         return std::nullopt;
     const std::string_view digits = trimmed(a->value);
@@ -218,10 +264,11 @@ void TreeBuilder::startFolder(const HtmlToken& token)
     if (open_.size() > 1 && open_.back().lists == 0)
         open_.pop_back();
     heading_ = BookmarkNode{.kind = BookmarkNode::Kind::Folder};
-    heading_.added = dateAttribute(token, "add_date");
-    heading_.modified = dateAttribute(token, "last_modified");
-    heading_.toolbar = token.attribute("personal_toolbar_folder") != nullptr;
-    heading_.unfiled = token.attribute("unfiled_bookmarks_folder") != nullptr;
+    const KnownAttributes attributes(token);
+    heading_.added = dateAttribute(attributes[Attribute::AddDate]);
+    heading_.modified = dateAttribute(attributes[Attribute::LastModified]);
+    heading_.toolbar = attributes[Attribute::Toolbar] != nullptr;
+    heading_.unfiled = attributes[Attribute::Unfiled] != nullptr;
     describable_.reset();
     startCollecting(Collecting::FolderTitle);
 }
@@ -229,18 +276,19 @@ void TreeBuilder::startFolder(const HtmlToken& token)
 void TreeBuilder::startBookmark(const HtmlToken& token)
 {
     describable_.reset();
-    const HtmlAttribute* href = token.attribute("href");
-    if (!href)
+    const KnownAttributes attributes(token);
+    if (!attributes[Attribute::Href])
         return; // a named anchor, no bookmark
     BookmarkNode bookmark{.kind = BookmarkNode::Kind::Bookmark};
-    bookmark.url = trimmed(attributeText(token, "href"));
+    bookmark.url = trimmed(attributes.text(Attribute::Href));
     if (bookmark.url.empty())
         return; // a browser skips a link to nowhere
-    bookmark.added = dateAttribute(token, "add_date");
-    bookmark.modified = dateAttribute(token, "last_modified");
-    bookmark.visited = dateAttribute(token, "last_visit");
-    bookmark.tags = splitTags(attributeText(token, "tags"));
-    if (std::string keyword = attributeText(token, "shortcuturl"); !keyword.empty())
+    bookmark.added = dateAttribute(attributes[Attribute::AddDate]);
+    bookmark.modified = dateAttribute(attributes[Attribute::LastModified]);
+    bookmark.visited = dateAttribute(attributes[Attribute::LastVisit]);
+    if (attributes[Attribute::Tags])
+        bookmark.tags = splitTags(attributes.text(Attribute::Tags));
+    if (std::string keyword = attributes.text(Attribute::ShortcutUrl); !keyword.empty())
         bookmark.keyword = std::move(keyword);
     bookmark_ = tree_.add(currentFolder(), std::move(bookmark));
     describable_ = bookmark_;

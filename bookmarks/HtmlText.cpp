@@ -2,6 +2,7 @@
 
 #include "HtmlEntities.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -122,12 +123,11 @@ void appendAttributeValue(std::string& out, std::string_view raw)
 {
     std::size_t pos = 0;
     while (pos < raw.size()) {
-        const std::size_t special = raw.find_first_of(std::string_view("&\0", 2), pos);
-        if (special == std::string_view::npos) {
-            out.append(raw.substr(pos));
+        // Two memchr passes beat one loop testing each byte for both: values are long URLs.
+        const std::size_t special = std::min(raw.find('&', pos), raw.find('\0', pos));
+        out.append(raw.substr(pos, special - pos)); // to the end when there is none
+        if (special == std::string_view::npos)
             return;
-        }
-        out.append(raw.substr(pos, special - pos));
         if (raw[special] == '&') {
             pos = decodeReference(raw, special, true, out);
         } else {
@@ -141,20 +141,26 @@ void CollapsedText::append(std::string_view raw)
 {
     std::size_t pos = 0;
     while (pos < raw.size()) {
-        std::size_t end = pos;
-        while (end < raw.size() && raw[end] != '&' && raw[end] != '\0' && !isHtmlSpace(raw[end]))
-            ++end;
-        appendDecoded(raw.substr(pos, end - pos));
-        if (end == raw.size())
-            return;
-        if (raw[end] == '&') {
+        const char c = raw[pos];
+        if (isHtmlSpace(c)) {
+            pendingSpace_ = !text_.empty();
+            ++pos;
+        } else if (c == '&') {
             std::string decoded;
-            pos = decodeReference(raw, end, false, decoded);
+            pos = decodeReference(raw, pos, false, decoded);
             appendDecoded(decoded);
+        } else if (c == '\0') {
+            ++pos;
         } else {
-            if (isHtmlSpace(raw[end]))
-                pendingSpace_ = !text_.empty();
-            pos = end + 1;
+            std::size_t end = pos + 1;
+            while (end < raw.size() && raw[end] != '&' && raw[end] != '\0' && !isHtmlSpace(raw[end]))
+                ++end;
+            if (pendingSpace_) {
+                text_ += ' ';
+                pendingSpace_ = false;
+            }
+            text_.append(raw.substr(pos, end - pos));
+            pos = end;
         }
     }
 }

@@ -48,16 +48,32 @@ bool equalsLower(std::string_view written, std::string_view lower)
     return true;
 }
 
-struct KnownTag {
-    std::string_view name;
-    HtmlTag tag;
-};
-
-constexpr KnownTag KnownTags[] = {
-    {"a", HtmlTag::A},   {"br", HtmlTag::Br}, {"dd", HtmlTag::Dd}, {"dl", HtmlTag::Dl}, {"dt", HtmlTag::Dt},
-    {"h1", HtmlTag::H1}, {"h2", HtmlTag::H2}, {"h3", HtmlTag::H3}, {"h4", HtmlTag::H4}, {"h5", HtmlTag::H5},
-    {"h6", HtmlTag::H6}, {"hr", HtmlTag::Hr}, {"p", HtmlTag::P},
-};
+// The tag a name stands for, in any case: a switch rather than a table search, as every tag of
+// the file comes through here.
+HtmlTag knownTag(std::string_view name)
+{
+    if (name.empty() || name.size() > 2)
+        return HtmlTag::Other;
+    const char first = toAsciiLower(name[0]);
+    if (name.size() == 1)
+        return first == 'a' ? HtmlTag::A : first == 'p' ? HtmlTag::P : HtmlTag::Other;
+    const char second = toAsciiLower(name[1]);
+    switch (first) {
+    case 'b':
+        return second == 'r' ? HtmlTag::Br : HtmlTag::Other;
+    case 'd':
+        return second == 'd'   ? HtmlTag::Dd
+               : second == 'l' ? HtmlTag::Dl
+               : second == 't' ? HtmlTag::Dt
+                               : HtmlTag::Other;
+    case 'h':
+        if (second >= '1' && second <= '6')
+            return static_cast<HtmlTag>(static_cast<int>(HtmlTag::H1) + (second - '1'));
+        return second == 'r' ? HtmlTag::Hr : HtmlTag::Other;
+    default:
+        return HtmlTag::Other;
+    }
+}
 
 // Elements whose content is text up to their own end tag, never markup: a bookmark written
 // inside a <script> or a <title> is no bookmark. <plaintext> runs to the end of the file.
@@ -66,12 +82,9 @@ constexpr std::string_view RawTextElements[] = {"script",   "style", "xmp",     
 
 } // namespace
 
-const HtmlAttribute* HtmlToken::attribute(std::string_view lowerName) const
+bool HtmlAttribute::is(std::string_view lowerName) const
 {
-    for (const HtmlAttribute& a : attributes)
-        if (equalsLower(a.name, lowerName))
-            return &a;
-    return nullptr;
+    return equalsLower(name, lowerName);
 }
 
 bool HtmlTokenizer::next(HtmlToken& token)
@@ -160,12 +173,9 @@ bool HtmlTokenizer::readTag(HtmlToken& token, HtmlToken::Kind kind)
     const std::string_view written = text_.substr(start, pos_ - start);
 
     token.kind = kind;
-    token.tag = HtmlTag::Other;
     token.text = {};
     token.attributes.clear();
-    for (const KnownTag& known : KnownTags)
-        if (equalsLower(written, known.name))
-            token.tag = known.tag;
+    token.tag = knownTag(written);
     if (!readAttributes(token))
         return false;
     if (kind == HtmlToken::Kind::StartTag && token.tag == HtmlTag::Other)

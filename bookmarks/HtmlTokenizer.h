@@ -19,6 +19,9 @@ enum class HtmlTag : std::uint8_t { Other, A, Br, Dd, Dl, Dt, H1, H2, H3, H4, H5
 struct HtmlAttribute {
     std::string_view name;  // as written
     std::string_view value; // as written, character references not decoded; empty when valueless
+
+    // Whether the name is lowerName in any case.
+    bool is(std::string_view lowerName) const;
 };
 
 struct HtmlToken {
@@ -27,11 +30,7 @@ struct HtmlToken {
     Kind kind = Kind::Text;
     HtmlTag tag = HtmlTag::Other;
     std::string_view text;                 // Text: as written, character references not decoded
-    std::vector<HtmlAttribute> attributes; // StartTag: in the order written
-
-    // The first attribute of that name in any case (lowerName in lower case), as browsers keep
-    // the first of duplicates; nullptr when the tag has none.
-    const HtmlAttribute* attribute(std::string_view lowerName) const;
+    std::vector<HtmlAttribute> attributes; // StartTag: in the order written, duplicates too
 };
 
 class HtmlTokenizer

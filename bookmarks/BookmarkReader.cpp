@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -45,11 +44,15 @@ public:
 
     const HtmlAttribute* operator[](Attribute a) const { return found_[index(a)]; }
 
+    // The value decoded, with no whitespace at either end.
     std::string text(Attribute a) const
     {
         std::string value;
         if (const HtmlAttribute* found = found_[index(a)])
-            appendAttributeValue(value, found->value);
+            appendAttributeValue(value, trimmed(found->value));
+        // A reference may have made whitespace at an end (&#32;): rare, so trimmed once more.
+        if (const std::string_view t = trimmed(value); t.size() != value.size())
+            value = std::string(t);
         return value;
     }
 
@@ -84,17 +87,25 @@ private:
     std::array<const HtmlAttribute*, static_cast<std::size_t>(Attribute::Count)> found_{};
 };
 
-// The number as written; none when the attribute is missing or is not a whole number.
+// The number as written; none when the attribute is missing or is not a whole number that fits.
+// A loop of our own: std::from_chars showed in the profile for the two dates of every line.
 std::optional<std::int64_t> dateAttribute(const HtmlAttribute* a)
 {
     if (!a)
         return std::nullopt;
-    const std::string_view digits = trimmed(a->value);
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty())
+    std::string_view digits = trimmed(a->value);
+    const bool negative = digits.starts_with('-');
+    if (negative)
+        digits.remove_prefix(1);
+    if (digits.empty() || digits.size() > 18) // 18 digits always fit
         return std::nullopt;
-    return value;
+    std::int64_t value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
 }
 
 std::vector<std::string> splitTags(std::string_view tags)
@@ -280,7 +291,7 @@ void TreeBuilder::startBookmark(const HtmlToken& token)
     if (!attributes[Attribute::Href])
         return; // a named anchor, no bookmark
     BookmarkNode bookmark{.kind = BookmarkNode::Kind::Bookmark};
-    bookmark.url = trimmed(attributes.text(Attribute::Href));
+    bookmark.url = attributes.text(Attribute::Href);
     if (bookmark.url.empty())
         return; // a browser skips a link to nowhere
     bookmark.added = dateAttribute(attributes[Attribute::AddDate]);

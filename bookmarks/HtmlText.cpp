@@ -31,6 +31,14 @@ bool isHtmlSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
+// Bytes that end a run of text copied as it is: whitespace, '&' and NUL.
+constexpr std::array<bool, 256> EndsPlainText = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {' ', '\t', '\n', '\r', '\f', '&', '\0'})
+        table[c] = true;
+    return table;
+}();
+
 void appendUtf8(std::string& out, char32_t c)
 {
     if (c < 0x80) {
@@ -153,7 +161,7 @@ void CollapsedText::append(std::string_view raw)
             ++pos;
         } else {
             std::size_t end = pos + 1;
-            while (end < raw.size() && raw[end] != '&' && raw[end] != '\0' && !isHtmlSpace(raw[end]))
+            while (end < raw.size() && !EndsPlainText[static_cast<unsigned char>(raw[end])])
                 ++end;
             if (pendingSpace_) {
                 text_ += ' ';
@@ -181,8 +189,12 @@ void CollapsedText::appendDecoded(std::string_view decoded)
     }
 }
 
+// A copy of exactly the text's size: the buffer is kept for the next text, so that a title
+// costs one allocation rather than one per growth.
 std::string CollapsedText::take()
 {
     pendingSpace_ = false;
-    return std::exchange(text_, {});
+    std::string text(text_);
+    text_.clear();
+    return text;
 }

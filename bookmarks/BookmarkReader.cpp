@@ -290,18 +290,20 @@ void TreeBuilder::startBookmark(const HtmlToken& token)
     const KnownAttributes attributes(token);
     if (!attributes[Attribute::Href])
         return; // a named anchor, no bookmark
-    BookmarkNode bookmark{.kind = BookmarkNode::Kind::Bookmark};
-    bookmark.url = attributes.text(Attribute::Href);
-    if (bookmark.url.empty())
+    std::string url = attributes.text(Attribute::Href);
+    if (url.empty())
         return; // a browser skips a link to nowhere
+    bookmark_ = tree_.add(currentFolder(), BookmarkNode{.kind = BookmarkNode::Kind::Bookmark});
+    BookmarkNode& bookmark = tree_.nodes()[bookmark_];
+    bookmark.url = std::move(url);
     bookmark.added = dateAttribute(attributes[Attribute::AddDate]);
     bookmark.modified = dateAttribute(attributes[Attribute::LastModified]);
     bookmark.visited = dateAttribute(attributes[Attribute::LastVisit]);
     if (attributes[Attribute::Tags])
         bookmark.tags = splitTags(attributes.text(Attribute::Tags));
-    if (std::string keyword = attributes.text(Attribute::ShortcutUrl); !keyword.empty())
-        bookmark.keyword = std::move(keyword);
-    bookmark_ = tree_.add(currentFolder(), std::move(bookmark));
+    if (attributes[Attribute::ShortcutUrl])
+        if (std::string keyword = attributes.text(Attribute::ShortcutUrl); !keyword.empty())
+            bookmark.keyword = std::move(keyword);
     describable_ = bookmark_;
     startCollecting(Collecting::BookmarkTitle);
 }

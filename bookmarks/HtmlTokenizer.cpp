@@ -38,16 +38,6 @@ char toAsciiLower(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool equalsLower(std::string_view written, std::string_view lower)
-{
-    if (written.size() != lower.size())
-        return false;
-    for (std::size_t i = 0; i < lower.size(); ++i)
-        if (toAsciiLower(written[i]) != lower[i])
-            return false;
-    return true;
-}
-
 // The tag a name stands for, in any case: a switch rather than a table search, as every tag of
 // the file comes through here.
 HtmlTag knownTag(std::string_view name)
@@ -81,11 +71,6 @@ constexpr std::string_view RawTextElements[] = {"script",   "style", "xmp",     
                                                 "noframes", "title", "textarea", "plaintext"};
 
 } // namespace
-
-bool HtmlAttribute::is(std::string_view lowerName) const
-{
-    return equalsLower(name, lowerName);
-}
 
 bool HtmlTokenizer::next(HtmlToken& token)
 {
@@ -180,7 +165,7 @@ bool HtmlTokenizer::readTag(HtmlToken& token, HtmlToken::Kind kind)
         return false;
     if (kind == HtmlToken::Kind::StartTag && token.tag == HtmlTag::Other)
         for (const std::string_view raw : RawTextElements)
-            if (equalsLower(written, raw))
+            if (equalsIgnoringAsciiCase(written, raw))
                 rawTextEnd_ = raw;
     return true;
 }
@@ -279,7 +264,7 @@ void HtmlTokenizer::skipRawText()
     for (std::size_t lt = text_.find("</", pos_); lt != std::string_view::npos;
          lt = text_.find("</", lt + 1)) {
         const std::size_t after = lt + 2 + name.size();
-        if (after <= text_.size() && equalsLower(text_.substr(lt + 2, name.size()), name) &&
+        if (after <= text_.size() && equalsIgnoringAsciiCase(text_.substr(lt + 2, name.size()), name) &&
             (after == text_.size() || is(text_[after], TagNameEnd))) {
             pos_ = lt;
             return;

@@ -16,12 +16,24 @@
 // The tags the reader acts on; every other tag is Other.
 enum class HtmlTag : std::uint8_t { Other, A, Br, Dd, Dl, Dt, H1, H2, H3, H4, H5, H6, Hr, P };
 
+// Whether written is lower in any case (lower being in lower case): tag and attribute names.
+inline bool equalsIgnoringAsciiCase(std::string_view written, std::string_view lower)
+{
+    if (written.size() != lower.size())
+        return false;
+    for (std::size_t i = 0; i < lower.size(); ++i) {
+        const char c = written[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i])
+            return false;
+    }
+    return true;
+}
+
 struct HtmlAttribute {
     std::string_view name;  // as written
     std::string_view value; // as written, character references not decoded; empty when valueless
 
-    // Whether the name is lowerName in any case.
-    bool is(std::string_view lowerName) const;
+    bool is(std::string_view lowerName) const { return equalsIgnoringAsciiCase(name, lowerName); }
 };
 
 struct HtmlToken {

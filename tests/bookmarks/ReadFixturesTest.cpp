@@ -8,6 +8,7 @@
 // shows them; and the browser files the toolbar and unfiled folders' content under roots of its
 // own, where the reader keeps them as the folders the file names.
 #include "BookmarkReader.h"
+#include "Fixtures.h"
 #include "TreeText.h"
 
 #include <gtest/gtest.h>
@@ -180,7 +181,7 @@ void PrintTo(const FixtureRow& row, std::ostream* out)
     *out << row.file;
 }
 
-const fs::path FixturesDir = ORVILANE_FIXTURES_DIR;
+const fs::path FixturesDir = fixturesDir();
 
 bool isExport(const fs::path& file)
 {
@@ -196,8 +197,8 @@ TEST_P(ReadFixtures, ReadsWhatABrowserImports)
 {
     const FixtureRow& row = GetParam();
     const fs::path file = FixturesDir / row.file;
-    if (!fs::is_directory(FixturesDir))
-        GTEST_SKIP() << "no fixtures folder at " << FixturesDir;
+    if (!fs::is_regular_file(file))
+        GTEST_SKIP() << missingFixtures(row.file);
     const BookmarkTree tree = readBookmarkFile(file.string());
 
     EXPECT_EQ(tree.root().title, row.rootTitle);
@@ -224,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ReadFixtures, testing::ValuesIn(FixtureRows),
 TEST(ReadFixtures, EveryExportInTheFolderHasExpectations)
 {
     if (!fs::is_directory(FixturesDir))
-        GTEST_SKIP() << "no fixtures folder at " << FixturesDir;
+        GTEST_SKIP() << missingFixtures("real bookmark exports");
     for (const auto& entry : fs::directory_iterator(FixturesDir)) {
         if (!isExport(entry.path()))
             continue;

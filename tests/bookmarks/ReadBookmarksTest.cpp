@@ -67,6 +67,11 @@ const OutlineRow OutlineRows[] = {
     {"quirk: entities in titles and URLs",
      "<DT><A HREF=\"http://a/?x=1&amp;y=&#50;\">&lt;Name&gt; &#39;q&#x27; &eacute;&#x4E2D; &apos;</A>",
      {"# ", "<Name> 'q' \xC3\xA9\xE4\xB8\xAD ' <http://a/?x=1&y=2>"}},
+    {"quirk: named entities of HTML 4 beyond Latin-1, numeric ones of every form",
+     "<DT><A HREF=u>&hellip;&euro;&Omega;&rarr;&nbsp;&mdash; &#x1F600;&#128;&#0;&#x110000;&#65</A>",
+     {"# ", "\xE2\x80\xA6\xE2\x82\xAC\xCE\xA9\xE2\x86\x92\xC2\xA0\xE2\x80\x94 "
+            "\xF0\x9F\x98\x80\xE2\x82\xAC\xEF\xBF\xBD\xEF\xBF\xBD"
+            "A <u>"}},
     {"quirk: a bare & and unknown entities are text",
      "<DT><A HREF=\"http://a/?a=1&b=2\">O'Reilly & Associates &unknown; &#; a&b</A>",
      {"# ", "O'Reilly & Associates &unknown; &#; a&b <http://a/?a=1&b=2>"}},

@@ -64,9 +64,9 @@ private:
     {
         switch (a.name.size()) {
         case 4:
-            return a.is("href")   ? Attribute::Href
-                   : a.is("tags") ? std::optional(Attribute::Tags)
-                                  : std::nullopt;
+            if (a.is("href"))
+                return Attribute::Href;
+            return a.is("tags") ? std::optional(Attribute::Tags) : std::nullopt;
         case 8:
             return a.is("add_date") ? std::optional(Attribute::AddDate) : std::nullopt;
         case 10:
@@ -97,13 +97,13 @@ std::optional<std::int64_t> dateAttribute(const HtmlAttribute* a)
     const bool negative = digits.starts_with('-');
     if (negative)
         digits.remove_prefix(1);
-    if (digits.empty() || digits.size() > 18) // 18 digits always fit
+    if (digits.empty())
         return std::nullopt;
     std::int64_t value = 0;
     for (const char c : digits) {
-        if (c < '0' || c > '9')
+        if (c < '0' || c > '9' || __builtin_mul_overflow(value, 10, &value) ||
+            __builtin_add_overflow(value, c - '0', &value))
             return std::nullopt;
-        value = value * 10 + (c - '0');
     }
     return negative ? -value : value;
 }

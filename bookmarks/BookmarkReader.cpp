@@ -227,10 +227,6 @@ void TreeBuilder::startTag(const HtmlToken& token)
         tree_.add(currentFolder(), BookmarkNode{.kind = BookmarkNode::Kind::Separator});
         describable_.reset();
         break;
-    case HtmlTag::Br:
-    case HtmlTag::P:
-        text_.addBreak();
-        break;
     default:
         break;
     }
@@ -259,10 +255,6 @@ void TreeBuilder::endTag(const HtmlToken& token)
     case HtmlTag::Dl:
         finishCollecting();
         closeList();
-        break;
-    case HtmlTag::Br:
-    case HtmlTag::P:
-        text_.addBreak();
         break;
     default:
         break;

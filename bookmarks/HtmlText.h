@@ -16,8 +16,6 @@ class CollapsedText
 {
 public:
     void append(std::string_view raw);
-    // A tag that separates words, such as <br>.
-    void addBreak() { pendingSpace_ = !text_.empty(); }
     // The text so far; the builder is empty afterwards.
     std::string take();
 

@@ -46,11 +46,9 @@ HtmlTag knownTag(std::string_view name)
         return HtmlTag::Other;
     const char first = toAsciiLower(name[0]);
     if (name.size() == 1)
-        return first == 'a' ? HtmlTag::A : first == 'p' ? HtmlTag::P : HtmlTag::Other;
+        return first == 'a' ? HtmlTag::A : HtmlTag::Other;
     const char second = toAsciiLower(name[1]);
     switch (first) {
-    case 'b':
-        return second == 'r' ? HtmlTag::Br : HtmlTag::Other;
     case 'd':
         return second == 'd'   ? HtmlTag::Dd
                : second == 'l' ? HtmlTag::Dl

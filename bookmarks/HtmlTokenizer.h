@@ -14,7 +14,7 @@
 #include <vector>
 
 // The tags the reader acts on; every other tag is Other.
-enum class HtmlTag : std::uint8_t { Other, A, Br, Dd, Dl, Dt, H1, H2, H3, H4, H5, H6, Hr, P };
+enum class HtmlTag : std::uint8_t { Other, A, Dd, Dl, Dt, H1, H2, H3, H4, H5, H6, Hr };
 
 // Whether written is lower in any case (lower being in lower case): tag and attribute names.
 inline bool equalsIgnoringAsciiCase(std::string_view written, std::string_view lower)

@@ -1,7 +1,9 @@
 #include "ByteScan.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -10,7 +12,23 @@
 // The C library has memchr for one byte and strpbrk only for NUL-terminated text, and lines hold
 // NUL bytes, so the two-byte search is our own. It has to keep up with memchr, which reads 32
 // bytes at a time: on x86-64 with AVX2 (chosen when the program starts) it does the same, and
-// elsewhere it goes byte by byte.
+// elsewhere it runs memchr for each byte over short stretches, so that a byte that is missing is
+// never looked for through the whole rest of the buffer again and again.
+std::size_t findEitherByteWithMemchr(const char* data, std::size_t size, char a, char b)
+{
+    constexpr std::size_t Stretch = 256;
+    for (std::size_t from = 0; from < size; from += Stretch) {
+        const std::size_t length = std::min(Stretch, size - from);
+        const char* hitA = static_cast<const char*>(std::memchr(data + from, a, length));
+        const std::size_t beforeA = hitA ? static_cast<std::size_t>(hitA - (data + from)) : length;
+        if (const void* hitB = std::memchr(data + from, b, beforeA))
+            return static_cast<std::size_t>(static_cast<const char*>(hitB) - data);
+        if (hitA)
+            return static_cast<std::size_t>(hitA - data);
+    }
+    return size;
+}
+
 namespace {
 
 std::size_t findEitherBytewise(const char* data, std::size_t size, char a, char b)
@@ -92,5 +110,5 @@ std::size_t findEitherByte(const char* data, std::size_t size, char a, char b)
     if (hasAvx2)
         return findEitherAvx2(data, size, a, b);
 #endif
-    return findEitherBytewise(data, size, a, b);
+    return findEitherByteWithMemchr(data, size, a, b);
 }

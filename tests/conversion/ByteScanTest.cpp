@@ -14,9 +14,8 @@ class ByteScanTest : public testing::TestWithParam<std::pair<const char*, Search
 };
 
 // Both ways read the buffer in blocks or stretches, the fast one with a last block that overlaps
-// the one before, so
-// every length around the block widths, every place of the hit and both bytes are tried, on a
-// buffer that starts off any alignment.
+// the one before, so every length around those widths, every place of the hit and both bytes are
+// tried, on a buffer that starts off any alignment.
 TEST_P(ByteScanTest, FindsTheFirstOfTwoBytesWhereverItLies)
 {
     const Search findEitherByte = GetParam().second;

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-class QPrinter;
+class DocumentPrinter;
 
 namespace Ui {
 class TFM_Orvilane;
@@ -50,12 +50,12 @@ private:
     void ConnectHandlers();
     void FitLabelsToCaptions();
     void PlaceAtScreenCentre();
-    QPrinter& Printer();
+    void PrintFinished(const QString& errorMessage);
 
     std::unique_ptr<Ui::TFM_Orvilane> ui;
     std::unique_ptr<LineList> convertedLines_;
-    // Made at the first Print and kept, so that a printer chosen in the dialog stays the current one.
-    std::unique_ptr<QPrinter> printer_;
+    // Prints in the background; a child, so that it is gone before the window's controls are.
+    DocumentPrinter* documentPrinter_;
 };
 
 // The program's single main window.

@@ -1,7 +1,7 @@
 // Prints through a real CUPS queue whose backend writes PDF files, set up by cups-queue.sh.
 #include "DocumentPrinter.h"
 #include "PdfPages.h"
-#include "WindowDriver.h"
+#include "WindowPrint.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -10,6 +10,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -133,12 +134,16 @@ TEST(CupsPrinting, QueueGetsTheChosenPagesAndCopiesOnce)
         for (const QString& old : QDir(queue->outputDir).entryList(QDir::Files))
             QFile::remove(QDir(queue->outputDir).filePath(old));
 
-        QPrinter printer(QPrinter::HighResolution);
+        DocumentPrinter printing;
+        QPrinter& printer = printing.printer();
         printer.setPrinterName(queue->name);
         ASSERT_EQ(printer.outputFormat(), QPrinter::NativeFormat);
         printer.setCopyCount(row.copies);
         printer.setCollateCopies(row.collate);
-        DocumentPrinter::print(document, printer, row.fromPage, row.toPage, nullptr);
+        QSignalSpy ended(&printing, &DocumentPrinter::finished);
+        printing.start(document, row.fromPage, row.toPage);
+        ASSERT_TRUE(ended.wait(60'000)) << "the job did not end";
+        EXPECT_EQ(ended.first().first().toString(), QString());
 
         const QString pdf = PdfWrittenBy(*queue);
         ASSERT_FALSE(pdf.isEmpty()) << "the queue wrote no PDF";
@@ -193,8 +198,7 @@ TEST(CupsPrinting, PrintCommandPrintsOnThePrinterPickedInTheDialog)
         SCOPED_TRACE(row.what);
         TPrintDialog::Answer toFile = row.answer;
         toFile.outputFileName = dir.filePath("file.pdf");
-        TPrintDialog::setNextAnswer(toFile);
-        driver.Click("BT_Print");
+        ASSERT_TRUE(PrintThroughWindow(driver, toFile));
         const QList<int> filePages = PdfPageLineCounts(toFile.outputFileName);
         ASSERT_GE(filePages.size(), 2);
         ASSERT_LT(filePages.last(), filePages.first()) << "the last page must be short";
@@ -202,8 +206,7 @@ TEST(CupsPrinting, PrintCommandPrintsOnThePrinterPickedInTheDialog)
         EmptyFolder(queue->outputDir);
         TPrintDialog::Answer toQueue = row.answer;
         toQueue.printerName = queue->name;
-        TPrintDialog::setNextAnswer(toQueue);
-        driver.Click("BT_Print");
+        ASSERT_TRUE(PrintThroughWindow(driver, toQueue));
         EXPECT_EQ(MessageBox::ShownCount(), 0) << "no error";
 
         const QString pdf = PdfWrittenBy(*queue);

@@ -1,8 +1,9 @@
 // Print, Save As and Copy to Clipboard through the main window, with every dialog answered in advance.
 #include "Application.h"
 #include "DocumentPrinter.h"
+#include "LineList.h"
 #include "PdfPages.h"
-#include "WindowDriver.h"
+#include "WindowPrint.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -336,8 +337,7 @@ protected:
 
     static void Print(const WindowDriver& driver, const TPrintDialog::Answer& answer)
     {
-        TPrintDialog::setNextAnswer(answer);
-        driver.Click("BT_Print");
+        ASSERT_TRUE(PrintThroughWindow(driver, answer)) << "the job did not end";
     }
 
     // Qt's own printing of what the view shows, page by page: what each page should hold.
@@ -525,25 +525,79 @@ TEST_F(PrintCommandTest, PrintErrorsAreShown)
 
 TEST_F(PrintCommandTest, SecondPrintWhileAJobIsProducedFails)
 {
-    // Long enough that the job hands control to the event loop at least once before it ends.
     const QString longer = WriteTestFile(dir.filePath("longer.htm"), BookmarkExport(3000));
     const WindowDriver driver;
     driver.Convert(longer);
     const QString pdf = dir.filePath("first.pdf");
-    bool clickedDuringJob = false;
-    QTimer::singleShot(0, [&] {
-        clickedDuringJob = DocumentPrinter::isPrinting();
-        // Should the job be over already, the second dialog is cancelled instead of waiting for a person.
-        TPrintDialog::setNextAnswer({.accepted = false});
-        MessageBox::SetNextAnswer(QMessageBox::Ok);
-        driver.Find<QAbstractButton>("BT_Print")->click();
-    });
-    Print(driver, {.range = Range::prAllPages, .outputFileName = pdf});
+    DocumentPrinter& printing = WindowsPrinter(driver);
+    QSignalSpy ended(&printing, &DocumentPrinter::finished);
+    TPrintDialog::setNextAnswer({.range = Range::prAllPages, .outputFileName = pdf});
+    driver.Click("BT_Print");
+    ASSERT_TRUE(printing.isPrinting());
 
-    ASSERT_TRUE(clickedDuringJob) << "the job never handled events";
+    // The second Print is refused before its dialog: that would change the printer under the job.
+    TPrintDialog::setNextAnswer({.accepted = false});
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    driver.Click("BT_Print");
     ExpectErrorBox(QStringLiteral("Printing in progress."), "second Print");
+
+    ASSERT_TRUE(ended.wait(PrintJobTimeoutMs));
     EXPECT_EQ(MessageBox::ShownCount(), 1);
     EXPECT_EQ(PdfPageTexts(pdf).size(), ReferencePages(driver).size()) << "the first job goes on to its end";
+}
+
+// A job prints the document shown when the dialog's OK was pressed: a conversion during the job shows
+// another document in the window but changes nothing in the job.
+TEST_F(PrintCommandTest, ConversionDuringAJobLeavesTheJobAlone)
+{
+    constexpr int ExportFrameLines = 6; // BookmarkExport's lines around its bookmarks
+    const QString largest = WriteTestFile(dir.filePath("largest.htm"),
+                                          BookmarkExport(int(LineList::MaxLines) - ExportFrameLines));
+    const QString other = QStringLiteral(ORVILANE_FIXTURES_DIR "/netscape47_joe_snuffy.html");
+    if (!QFileInfo(other).isFile())
+        GTEST_SKIP() << "the real exports are missing (looked for " << other.toStdString() << ")";
+    const WindowDriver driver;
+    driver.Convert(largest);
+    ASSERT_EQ(driver.window->ConvertedLines()->size(), LineList::MaxLines);
+    const QStringList reference = ReferencePages(driver);
+    const QString pdf = dir.filePath("largest.pdf");
+    DocumentPrinter& printing = WindowsPrinter(driver);
+    QSignalSpy ended(&printing, &DocumentPrinter::finished);
+    TPrintDialog::setNextAnswer({.range = Range::prAllPages, .outputFileName = pdf});
+    driver.Click("BT_Print");
+    ASSERT_TRUE(printing.isPrinting());
+
+    driver.Convert(other);
+    ASSERT_TRUE(printing.isPrinting()) << "the conversion came after the job";
+    const QString shownNow = driver.View().FullDocument().toPlainText();
+    ASSERT_FALSE(shownNow.contains("Bookmark 1 - https://example.org/1")) << "the view shows the other file";
+
+    ASSERT_TRUE(ended.wait(PrintJobTimeoutMs)) << "the job did not end";
+    EXPECT_EQ(ended.first().first().toString(), QString());
+    EXPECT_EQ(MessageBox::ShownCount(), 0) << "no error";
+    const QStringList printed = PdfPageTexts(pdf);
+    ASSERT_EQ(printed.size(), reference.size()) << "every page of the first document";
+    EXPECT_TRUE(printed == reference) << "the first document's text, page by page and in order";
+}
+
+// Closing the window during a job lets the job end first: the window closes when it has.
+TEST_F(PrintCommandTest, ClosingTheWindowDuringAJobWaitsForIt)
+{
+    const WindowDriver driver;
+    driver.Convert(WriteTestFile(dir.filePath("longer.htm"), BookmarkExport(3000)));
+    const QString pdf = dir.filePath("closing.pdf");
+    DocumentPrinter& printing = WindowsPrinter(driver);
+    QSignalSpy ended(&printing, &DocumentPrinter::finished);
+    TPrintDialog::setNextAnswer({.range = Range::prAllPages, .outputFileName = pdf});
+    driver.Click("BT_Print");
+    ASSERT_TRUE(printing.isPrinting());
+
+    EXPECT_FALSE(driver.window->close());
+    EXPECT_TRUE(driver.window->isVisible()) << "open while the job runs";
+    ASSERT_TRUE(ended.wait(PrintJobTimeoutMs));
+    EXPECT_FALSE(driver.window->isVisible()) << "closed once the job has ended";
+    EXPECT_EQ(driver.window->ConvertedLines(), nullptr) << "closed as the window closes";
+    EXPECT_EQ(PdfPageTexts(pdf).size(), ReferencePages(driver).size()) << "every page printed";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageRanges>
 #include <QPainter>
@@ -19,6 +20,19 @@ namespace {
 constexpr double MarginCentimetres = 2.0;
 // How often the layout stops to look for Cancel and to tell how far it got.
 constexpr int BlocksPerCheck = 256;
+
+// Qt's PDF output does not report every failed write (a small file on a full disk comes out empty
+// without a word), so the file is read back: a PDF that was written to its end finishes with its
+// end-of-file mark.
+bool IsWholePdf(const QString& fileName)
+{
+    constexpr qint64 TailBytes = 1024;
+    QFile file(fileName);
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    file.seek(std::max<qint64>(0, file.size() - TailBytes));
+    return file.read(TailBytes).contains("%%EOF");
+}
 
 } // namespace
 
@@ -50,8 +64,10 @@ void PrintJob::run(const std::atomic<bool>& cancelled, const std::function<void(
         return;
     // Made, used and deleted in this thread, which owns it.
     const std::unique_ptr<QTextDocument> document = snapshot_.makeDocument();
-    setUpPages(*document);
+    // The content goes in before the document has a layout: inserted afterwards it costs five times as
+    // much.
     snapshot_.insertContent(*document);
+    setUpPages(*document);
     if (cancelled || !layOut(*document))
         return;
     // The range is known only now; checking it before the painter opens keeps a range past the end from
@@ -62,8 +78,6 @@ void PrintJob::run(const std::atomic<bool>& cancelled, const std::function<void(
     printSheets(*document, sheetsInOrder(pages));
 }
 
-// The page size is set last: until then inserting the content lays nothing out, and the layout can then
-// be done a stretch at a time.
 void PrintJob::setUpPages(QTextDocument& document)
 {
     document.documentLayout()->setPaintDevice(&printer_);
@@ -78,7 +92,8 @@ void PrintJob::setUpPages(QTextDocument& document)
     body_ = QRectF(0, 0, printer_.width(), printer_.height());
 }
 
-// Asking for a block's place makes the layout reach that block and no further.
+// Set after the paint device and margins, the page size starts the layout once. Asking for a block's
+// place then makes it reach that block and no further, so Cancel is looked at between stretches.
 bool PrintJob::layOut(QTextDocument& document)
 {
     document.setPageSize(body_.size());
@@ -158,7 +173,7 @@ void PrintJob::printSheets(const QTextDocument& document, const std::vector<int>
     for (std::size_t sheet = 0; sheet < sheets.size(); ++sheet) {
         if (sheet > 0 && !printer_.newPage()) {
             painter.end();
-            throw PlatformError("Printing failed");
+            throwWriteError();
         }
         paintPage(document, painter, sheets[sheet]);
         if (*cancelled_) {
@@ -171,6 +186,14 @@ void PrintJob::printSheets(const QTextDocument& document, const std::vector<int>
         }
         report(PaintingStarts + int((100 - PaintingStarts) * (sheet + 1) / sheets.size()));
     }
-    if (!painter.end() || printer_.printerState() == QPrinter::Error)
-        throw PlatformError("Printing failed");
+    if (!painter.end() || printer_.printerState() == QPrinter::Error ||
+        (!printer_.outputFileName().isEmpty() && !IsWholePdf(printer_.outputFileName())))
+        throwWriteError();
+}
+
+void PrintJob::throwWriteError() const
+{
+    if (!printer_.outputFileName().isEmpty())
+        throw PlatformError("Cannot write file " + printer_.outputFileName().toStdString());
+    throw PlatformError("Printing failed");
 }

@@ -43,6 +43,7 @@ private:
     void printSheets(const QTextDocument& document, const std::vector<int>& sheets);
     void paintPage(const QTextDocument& document, QPainter& painter, int page) const;
     void report(int percent);
+    [[noreturn]] void throwWriteError() const;
 
     const QTextDocument* source_;
     PrintSnapshot snapshot_;

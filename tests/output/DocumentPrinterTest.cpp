@@ -270,6 +270,12 @@ TEST_F(DocumentPrinterTest, FailuresAreReportedNeverPassedOver)
              printer.setOutputFileName(dir + "/regular-file/out.pdf");
          },
          "Cannot create file "},
+        {"output file on a full device",
+         [](QPrinter& printer, const QString& dir) {
+             QFile::link("/dev/full", dir + "/full.pdf");
+             printer.setOutputFileName(dir + "/full.pdf");
+         },
+         "Cannot write file "},
         {"output file is a folder",
          [](QPrinter& printer, const QString& dir) { printer.setOutputFileName(dir); },
          "Cannot create file "},

@@ -498,6 +498,8 @@ TEST_F(PrintCommandTest, PrintsWhatTheViewShows)
 
 TEST_F(PrintCommandTest, PrintErrorsAreShown)
 {
+    const QString fullDevice = dir.filePath("full.pdf");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), fullDevice));
     struct Row {
         const char* what;
         TPrintDialog::Answer answer;
@@ -510,6 +512,10 @@ TEST_F(PrintCommandTest, PrintErrorsAreShown)
         {"PDF file in a missing folder",
          {.outputFileName = dir.filePath("missing/out.pdf")},
          "Cannot create file " + dir.filePath("missing/out.pdf") + "."},
+        // Found only as the job writes its pages, after Print has returned.
+        {"PDF file on a full device",
+         {.outputFileName = fullDevice},
+         "Cannot write file " + fullDevice + "."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -95,6 +95,8 @@ void DocumentPrinter::start(const QTextDocument& document, int fromPage, int toP
                 release);
         } catch (const std::exception& error) {
             error_ = QString::fromUtf8(error.what());
+        } catch (...) {
+            error_ = QStringLiteral("Printing failed");
         }
         release();
     }));

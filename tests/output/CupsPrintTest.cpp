@@ -1,6 +1,10 @@
 // Prints through a real CUPS queue whose backend writes PDF files, set up by cups-queue.sh.
+#include "BookmarkFiles.h"
+#include "DialogSeams.h"
 #include "DocumentPrinter.h"
+#include "MessageBox.h"
 #include "PdfPages.h"
+#include "TPrintDialog.h"
 #include "WindowPrint.h"
 
 #include <QDeadlineTimer>
@@ -174,14 +178,14 @@ TEST(CupsPrinting, PrintCommandPrintsOnThePrinterPickedInTheDialog)
     const std::optional<Queue> queue = TestQueue();
     if (!queue)
         GTEST_SKIP() << "no CUPS test queue (see the output of the set-up test): CUPS printing not tested";
-    const SeamReset seams;
+    const DialogSeams seams;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const WindowDriver driver;
     // Without the heading every page but the last holds as many lines as the next, in the file as in the
     // queue's PDF; the short last page tells which pages came out.
-    const QByteArray withoutHeading = BookmarkExport(250).replace("<H1>Bookmarks</H1>\r\n", "");
-    driver.Convert(WriteTestFile(dir.filePath("long.htm"), withoutHeading));
+    const QByteArray withoutHeading = bookmarkExport(250).replace("<H1>Bookmarks</H1>\r\n", "");
+    driver.convert(writeTestFile(dir.filePath("long.htm"), withoutHeading));
 
     using Range = TPrintDialog::TPrintRange;
     struct Row {
@@ -198,7 +202,7 @@ TEST(CupsPrinting, PrintCommandPrintsOnThePrinterPickedInTheDialog)
         SCOPED_TRACE(row.what);
         TPrintDialog::Answer toFile = row.answer;
         toFile.outputFileName = dir.filePath("file.pdf");
-        ASSERT_TRUE(PrintThroughWindow(driver, toFile));
+        ASSERT_TRUE(printThroughWindow(driver, toFile));
         const QList<int> filePages = PdfPageLineCounts(toFile.outputFileName);
         ASSERT_GE(filePages.size(), 2);
         ASSERT_LT(filePages.last(), filePages.first()) << "the last page must be short";
@@ -206,8 +210,8 @@ TEST(CupsPrinting, PrintCommandPrintsOnThePrinterPickedInTheDialog)
         EmptyFolder(queue->outputDir);
         TPrintDialog::Answer toQueue = row.answer;
         toQueue.printerName = queue->name;
-        ASSERT_TRUE(PrintThroughWindow(driver, toQueue));
-        EXPECT_EQ(MessageBox::ShownCount(), 0) << "no error";
+        ASSERT_TRUE(printThroughWindow(driver, toQueue));
+        EXPECT_EQ(MessageBox::shownCount(), 0) << "no error";
 
         const QString pdf = PdfWrittenBy(*queue);
         ASSERT_FALSE(pdf.isEmpty()) << "the queue wrote no PDF";

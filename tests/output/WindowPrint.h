@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DocumentPrinter.h"
+#include "TPrintDialog.h"
 #include "WindowDriver.h"
 
 #include <QSignalSpy>
@@ -10,16 +11,16 @@
 // Long enough for the largest job under the sanitizers; a job that hangs fails instead of waiting forever.
 constexpr int PrintJobTimeoutMs = 300'000;
 
-inline DocumentPrinter& WindowsPrinter(const WindowDriver& driver)
+inline DocumentPrinter& windowsPrinter(const WindowDriver& driver)
 {
-    return *driver.Find<DocumentPrinter>("DocumentPrinter");
+    return *driver.find<DocumentPrinter>("DocumentPrinter");
 }
 
 // False when the job it started did not end.
-[[nodiscard]] inline bool PrintThroughWindow(const WindowDriver& driver, const TPrintDialog::Answer& answer)
+[[nodiscard]] inline bool printThroughWindow(const WindowDriver& driver, const TPrintDialog::Answer& answer)
 {
-    QSignalSpy ended(&WindowsPrinter(driver), &DocumentPrinter::finished);
-    TPrintDialog::setNextAnswer(answer);
-    driver.Click("BT_Print");
-    return !WindowsPrinter(driver).isPrinting() || ended.wait(PrintJobTimeoutMs);
+    QSignalSpy ended(&windowsPrinter(driver), &DocumentPrinter::finished);
+    TPrintDialog::queueAnswer(answer);
+    driver.click("BT_Print");
+    return !windowsPrinter(driver).isPrinting() || ended.wait(PrintJobTimeoutMs);
 }

@@ -49,12 +49,12 @@ protected:
 private:
     void ConnectHandlers();
     void FitLabelsToCaptions();
-    void PlaceAtScreenCentre();
     void PrintFinished(const QString& errorMessage);
 
     std::unique_ptr<Ui::TFM_Orvilane> ui;
     std::unique_ptr<LineList> convertedLines_;
-    // Prints in the background; a child, so that it is gone before the window's controls are.
+    // Owns the printer and the job; a child, so that a job still running when the window goes is
+    // cancelled and waited for.
     DocumentPrinter* documentPrinter_;
 };
 

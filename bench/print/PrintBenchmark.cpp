@@ -2,7 +2,8 @@
 // QTextDocument::print and once as the window does, with DocumentPrinter's job in its own thread while
 // this thread runs its event loop. Reports the total times, their ratio, and the longest time this
 // thread went without handling events (a timer's heartbeat) during each. Exits non-zero when a
-// measurement fails: a job that reports an error, does not end, or writes no PDF.
+// measurement fails: a job that reports an error, does not end, or writes no PDF. The one argument, if
+// given, is the number of rounds (3 by default).
 #include "BrowserExport.h"
 #include "Conversion.h"
 #include "DocumentPrinter.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -166,14 +168,13 @@ double Median(std::vector<double> values)
 }
 
 // Prints the figures for one document; false when a measurement failed.
-bool Report(const char* name, const QString& html, const QTemporaryDir& output)
+bool Report(const char* name, const QString& html, const QTemporaryDir& output, int rounds)
 {
     QTextDocument document;
     document.setHtml(html);
     std::printf("%s: %d blocks\n", name, document.blockCount());
-    constexpr int Rounds = 3;
     std::vector<double> qtTimes, qtGaps, jobTimes, jobGaps;
-    for (int round = 0; round < Rounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         const std::optional<Run> qt = MeasureQt(document, output.filePath("qt.pdf"));
         const std::optional<Run> job = MeasureJob(document, output.filePath("job.pdf"));
         if (!qt || !job)
@@ -189,7 +190,7 @@ bool Report(const char* name, const QString& html, const QTemporaryDir& output)
     std::printf("  DocumentPrinter job total:       %8.1f ms\n", jobMs);
     std::printf("  ratio job / Qt:                  %8.2f (goal <= 1.5)\n", jobMs / qtMs);
     std::printf("  longest stretch without events:  %8.1f ms (goal <= 100)\n", Median(jobGaps));
-    std::printf("  medians of %d rounds\n", Rounds);
+    std::printf("  medians of %d rounds\n", rounds);
     return true;
 }
 
@@ -205,8 +206,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no temporary folder for the PDF files\n");
         return 1;
     }
-    const bool measured =
-        Report("synthetic list of 16,368 lines", BookmarkListHtml(), output) &&
-        Report("browser export of 16,368 lines after Convert Now", ConvertedExportHtml(output), output);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const bool measured = Report("synthetic list of 16,368 lines", BookmarkListHtml(), output, rounds) &&
+                          Report("browser export of 16,368 lines after Convert Now",
+                                 ConvertedExportHtml(output), output, rounds);
     return measured ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include <QTextFrame>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 

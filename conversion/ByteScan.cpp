@@ -1,5 +1,7 @@
 #include "ByteScan.h"
 
+#include "ByteWords.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -27,6 +29,26 @@ std::size_t findEitherByteWithMemchr(const char* data, std::size_t size, char a,
             return static_cast<std::size_t>(hitA - data);
     }
     return size;
+}
+
+std::size_t findReaderStopsByWords(const char* data, std::size_t size, std::uint32_t* positions)
+{
+    using namespace byteWords;
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const std::uint64_t word = wordAt(data + i);
+        std::uint64_t stops = 0;
+        for (const char stop : ReaderStops)
+            stops |= bytesEqual(word, stop);
+        for (; stops != 0; stops &= stops - 1)
+            positions[count++] = static_cast<std::uint32_t>(i + firstMarked(stops));
+    }
+    for (; i < size; ++i)
+        for (const char stop : ReaderStops)
+            if (data[i] == stop)
+                positions[count++] = static_cast<std::uint32_t>(i);
+    return count;
 }
 
 namespace {
@@ -93,6 +115,41 @@ __attribute__((target("avx2"))) std::size_t findEitherAvx2(const char* data, std
     return hits != 0 ? i + static_cast<std::size_t>(std::countr_zero(hits)) : size;
 }
 
+__attribute__((target("avx2"))) std::uint64_t readerStopsAt(const char* data)
+{
+    __m256i low = _mm256_setzero_si256();
+    __m256i high = _mm256_setzero_si256();
+    const __m256i bytesLow = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
+    const __m256i bytesHigh = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32));
+    for (const char stop : ReaderStops) {
+        const __m256i want = _mm256_set1_epi8(stop);
+        low = _mm256_or_si256(low, _mm256_cmpeq_epi8(bytesLow, want));
+        high = _mm256_or_si256(high, _mm256_cmpeq_epi8(bytesHigh, want));
+    }
+    return maskOf(low) | maskOf(high) << 32;
+}
+
+__attribute__((target("avx2"))) std::size_t findReaderStopsAvx2(const char* data, std::size_t size,
+                                                                 std::uint32_t* positions)
+{
+    std::size_t count = 0;
+    auto place = [&](std::size_t at, std::uint64_t stops) {
+        for (; stops != 0; stops &= stops - 1)
+            positions[count++] = static_cast<std::uint32_t>(at + static_cast<std::size_t>(std::countr_zero(stops)));
+    };
+    std::size_t i = 0;
+    for (; i + 64 <= size; i += 64)
+        if (const std::uint64_t stops = readerStopsAt(data + i); stops != 0)
+            place(i, stops);
+    if (i < size) {
+        // The last few bytes from a copy padded with NULs, which are no stop.
+        char tail[64] = {};
+        std::memcpy(tail, data + i, size - i);
+        place(i, readerStopsAt(tail));
+    }
+    return count;
+}
+
 // Read once at start-up; a search run before that (from another static initializer) just takes
 // the bytewise way.
 const bool hasAvx2 = [] {
@@ -111,4 +168,13 @@ std::size_t findEitherByte(const char* data, std::size_t size, char a, char b)
         return findEitherAvx2(data, size, a, b);
 #endif
     return findEitherByteWithMemchr(data, size, a, b);
+}
+
+std::size_t findReaderStops(const char* data, std::size_t size, std::uint32_t* positions)
+{
+#if defined(__x86_64__)
+    if (hasAvx2)
+        return findReaderStopsAvx2(data, size, positions);
+#endif
+    return findReaderStopsByWords(data, size, positions);
 }

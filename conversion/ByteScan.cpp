@@ -3,6 +3,7 @@
 #include "ByteWords.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -115,18 +116,45 @@ __attribute__((target("avx2"))) std::size_t findEitherAvx2(const char* data, std
     return hits != 0 ? i + static_cast<std::size_t>(std::countr_zero(hits)) : size;
 }
 
+// Each stop is found by its low four bits: a byte is a stop when it equals the entry for its low
+// four bits in one of two tables, two tables as two stops share their low four bits. The unused
+// entries are 0xff, which no byte that is looked up there can equal (a byte of 0x80 or more looks
+// up 0). Two lookups and compares read each byte the way five compares would.
+struct StopTables {
+    std::array<char, 32> first{};
+    std::array<char, 32> second{};
+};
+
+constexpr StopTables stopTables = [] {
+    StopTables tables;
+    tables.first.fill('\xff');
+    tables.second.fill('\xff');
+    for (const char stop : ReaderStops) {
+        // The same entry in both 16-byte halves: the lookup works within each half.
+        for (const std::size_t half : {0, 16}) {
+            const std::size_t at = half + (static_cast<unsigned char>(stop) & 0x0f);
+            char& entry = tables.first[at] == '\xff' ? tables.first[at] : tables.second[at];
+            if (entry != '\xff')
+                throw "three stops share their low four bits"; // stops the compile
+            entry = stop;
+        }
+    }
+    return tables;
+}();
+
+__attribute__((target("avx2"))) __m256i stopsIn(__m256i bytes, __m256i first, __m256i second)
+{
+    return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_shuffle_epi8(first, bytes)),
+                           _mm256_cmpeq_epi8(bytes, _mm256_shuffle_epi8(second, bytes)));
+}
+
 __attribute__((target("avx2"))) std::uint64_t readerStopsAt(const char* data)
 {
-    __m256i low = _mm256_setzero_si256();
-    __m256i high = _mm256_setzero_si256();
-    const __m256i bytesLow = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
-    const __m256i bytesHigh = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32));
-    for (const char stop : ReaderStops) {
-        const __m256i want = _mm256_set1_epi8(stop);
-        low = _mm256_or_si256(low, _mm256_cmpeq_epi8(bytesLow, want));
-        high = _mm256_or_si256(high, _mm256_cmpeq_epi8(bytesHigh, want));
-    }
-    return maskOf(low) | maskOf(high) << 32;
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stopTables.first.data()));
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stopTables.second.data()));
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32));
+    return maskOf(stopsIn(low, first, second)) | maskOf(stopsIn(high, first, second)) << 32;
 }
 
 __attribute__((target("avx2"))) std::size_t findReaderStopsAvx2(const char* data, std::size_t size,

@@ -42,14 +42,23 @@ struct TargetExtent {
     std::size_t quotes; // the double quotes before it
 };
 
+// A target is short: its quotes are counted eight bytes at a time, which beats a memchr call for
+// each of them.
+std::size_t countQuotes(std::string_view target)
+{
+    std::size_t quotes = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= target.size(); i += 8)
+        quotes += static_cast<std::size_t>(std::popcount(bytesEqual(wordAt(target.data() + i), '"')));
+    for (; i < target.size(); ++i)
+        quotes += target[i] == '"';
+    return quotes;
+}
+
 TargetExtent findTargetExtent(std::string_view line, std::size_t from)
 {
     const std::size_t end = from + findEitherByte(line.data() + from, line.size() - from, ' ', '>');
-    const std::string_view target = line.substr(from, end - from);
-    std::size_t quotes = 0;
-    for (std::size_t q = findByte(target, 0, '"'); q != NotFound; q = findByte(target, q + 1, '"'))
-        ++quotes;
-    return {end, quotes};
+    return {end, countQuotes(line.substr(from, end - from))};
 }
 
 // First "ADD_DATE" before limit. Found from its underscore, which is rare in bookmark lines, where
@@ -140,7 +149,7 @@ private:
 class InsertedLine
 {
 public:
-    InsertedLine(std::string_view line, const TagMarks& marks, UrlStyle urlStyle)
+    InsertedLine(std::string_view line, TagMarks marks, UrlStyle urlStyle)
         : line_(line), inserted_(line, urlStyle), marks_(marks)
     {
         at_ = marks_.closingAnchor == NotFound ? 0 : marks_.closingAnchor;
@@ -219,7 +228,7 @@ std::string ConvertBookmarkLine(std::string_view line, UrlStyle urlStyle, bool r
                                urlStyle, removeDates);
 }
 
-std::string ConvertBookmarkLine(std::string_view line, const TagMarks& marks, UrlStyle urlStyle,
+std::string ConvertBookmarkLine(std::string_view line, TagMarks marks, UrlStyle urlStyle,
                                 bool removeDates)
 {
     const InsertedLine inserted(line, marks, urlStyle);

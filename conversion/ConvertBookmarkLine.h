@@ -8,5 +8,5 @@
 #include <string>
 #include <string_view>
 
-std::string ConvertBookmarkLine(std::string_view line, const TagMarks& marks, UrlStyle urlStyle,
+std::string ConvertBookmarkLine(std::string_view line, TagMarks marks, UrlStyle urlStyle,
                                 bool removeDates);

@@ -158,12 +158,13 @@ __attribute__((target("avx2"))) std::uint64_t readerStopsAt(const char* data)
 }
 
 __attribute__((target("avx2"))) std::size_t findReaderStopsAvx2(const char* data, std::size_t size,
-                                                                 std::uint32_t* positions)
+                                                                std::uint32_t* positions)
 {
     std::size_t count = 0;
     auto place = [&](std::size_t at, std::uint64_t stops) {
         for (; stops != 0; stops &= stops - 1)
-            positions[count++] = static_cast<std::uint32_t>(at + static_cast<std::size_t>(std::countr_zero(stops)));
+            positions[count++] =
+                static_cast<std::uint32_t>(at + static_cast<std::size_t>(std::countr_zero(stops)));
     };
     std::size_t i = 0;
     for (; i + 64 <= size; i += 64)

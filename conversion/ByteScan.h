@@ -14,7 +14,8 @@ inline std::size_t findByte(std::string_view text, std::size_t from, char c)
     if (from >= text.size())
         return std::string_view::npos;
     const void* hit = std::memchr(text.data() + from, c, text.size() - from);
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data())
+               : std::string_view::npos;
 }
 
 // Index of the first byte of data[0, size) that is a or b, or size when there is none.

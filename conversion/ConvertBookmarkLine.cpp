@@ -1,7 +1,7 @@
+#include "ConvertBookmarkLine.h"
 #include "ByteScan.h"
 #include "ByteWords.h"
 #include "Conversion.h"
-#include "ConvertBookmarkLine.h"
 
 #include <bit>
 #include <cstdint>
@@ -228,8 +228,7 @@ std::string ConvertBookmarkLine(std::string_view line, UrlStyle urlStyle, bool r
                                urlStyle, removeDates);
 }
 
-std::string ConvertBookmarkLine(std::string_view line, TagMarks marks, UrlStyle urlStyle,
-                                bool removeDates)
+std::string ConvertBookmarkLine(std::string_view line, TagMarks marks, UrlStyle urlStyle, bool removeDates)
 {
     const InsertedLine inserted(line, marks, urlStyle);
     std::string result;

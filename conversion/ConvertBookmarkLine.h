@@ -8,5 +8,4 @@
 #include <string>
 #include <string_view>
 
-std::string ConvertBookmarkLine(std::string_view line, TagMarks marks, UrlStyle urlStyle,
-                                bool removeDates);
+std::string ConvertBookmarkLine(std::string_view line, TagMarks marks, UrlStyle urlStyle, bool removeDates);

@@ -49,7 +49,7 @@ std::size_t countQuotes(std::string_view target)
     std::size_t quotes = 0;
     std::size_t i = 0;
     for (; i + 8 <= target.size(); i += 8)
-        quotes += static_cast<std::size_t>(std::popcount(bytesEqual(wordAt(target.data() + i), '"')));
+        quotes += countMarked(bytesEqual(wordAt(target.data() + i), '"'));
     for (; i < target.size(); ++i)
         quotes += target[i] == '"';
     return quotes;

@@ -42,11 +42,4 @@ inline std::size_t firstMarked(std::uint64_t mask)
     return static_cast<std::size_t>(std::countr_zero(mask)) / 8;
 }
 
-// Number of marked bytes of a mask: their top bits moved to the bottom and summed by a multiply
-// into the top byte, where a plain x86-64 build has no popcount instruction.
-inline std::size_t countMarked(std::uint64_t mask)
-{
-    return static_cast<std::size_t>(((mask >> 7) * Ones) >> 56);
-}
-
 } // namespace byteWords

@@ -42,16 +42,17 @@ struct TargetExtent {
     std::size_t quotes; // the double quotes before it
 };
 
-// A target is short: its quotes are counted eight bytes at a time, which beats a memchr call for
-// each of them.
+// The usual target is written "url": a quote at either end and none between, which one memchr
+// over the inside confirms. Others have their quotes counted from quote to quote.
 std::size_t countQuotes(std::string_view target)
 {
+    if (target.size() >= 2 && target.front() == '"' && target.back() == '"') {
+        if (findByte(target.substr(0, target.size() - 1), 1, '"') == NotFound)
+            return 2;
+    }
     std::size_t quotes = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= target.size(); i += 8)
-        quotes += countMarked(bytesEqual(wordAt(target.data() + i), '"'));
-    for (; i < target.size(); ++i)
-        quotes += target[i] == '"';
+    for (std::size_t q = findByte(target, 0, '"'); q != NotFound; q = findByte(target, q + 1, '"'))
+        ++quotes;
     return quotes;
 }
 

@@ -201,6 +201,8 @@ int FindBar::firstMatchFromTopOfView() const
 
 void FindBar::step(int by)
 {
+    if (searched_ != view_.document())
+        search();
     if (matches_.empty())
         return;
     const int count = matchCount();
@@ -223,7 +225,8 @@ void FindBar::showCurrent()
 
 void FindBar::markVisibleMatches()
 {
-    if (!isVisible() || matches_.empty()) {
+    // The view may scroll while it takes a new document, before that one has been searched.
+    if (!isVisible() || matches_.empty() || searched_ != view_.document()) {
         if (!view_.extraSelections().isEmpty())
             view_.setExtraSelections({});
         return;

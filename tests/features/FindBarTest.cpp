@@ -178,7 +178,8 @@ TEST_F(FindBarTest, ANewDocumentIsCountedAgainWhileTheBarIsOpen)
         EXPECT_EQ(Shown(), row.shown) << row.what;
         EXPECT_EQ(View()->extraSelections().size(), Bar()->matchCount()) << row.what;
         for (const auto& mark : View()->extraSelections())
-            EXPECT_EQ(mark.cursor.document(), View()->document()) << row.what << ": a mark of the old document";
+            EXPECT_EQ(mark.cursor.document(), View()->document())
+                << row.what << ": a mark of the old document";
     }
 }
 

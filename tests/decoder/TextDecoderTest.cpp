@@ -2,6 +2,8 @@
 // that do not fit it.
 #include "TextDecoder.h"
 
+#include "Fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -101,9 +103,9 @@ TEST(TextDecoder, ReadsTheDeclarationOnlyInTheFirstKilobyte)
 // and Windows-1252 show their own letters.
 TEST(TextDecoder, RealExportsComeOutReadable)
 {
-    const std::filesystem::path folder = ORVILANE_FIXTURES_DIR;
+    const std::filesystem::path folder = fixturesDir();
     if (!std::filesystem::is_directory(folder))
-        GTEST_SKIP() << "the real exports are not at " << folder;
+        GTEST_SKIP() << missingFixtures("real bookmark exports");
     const auto read = [&](const char* name) {
         std::ifstream in(folder / name, std::ios::binary);
         std::ostringstream bytes;

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "Mainfrm.h"
+#include "SeamTest.h"
 #include "THTMLViewer.h"
-#include "WindowTestSupport.h"
+#include "WindowDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,12 +16,6 @@
 
 #include <memory>
 #include <ostream>
-
-// Readable failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 // Titles that come back in several cases, among others: "alpha news" is there three times.
 inline QByteArray RepeatedTitles()
@@ -47,34 +42,26 @@ protected:
     void SetUp() override
     {
         SeamTest::SetUp();
-        window = std::make_unique<TFM_Orvilane>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        driver = std::make_unique<WindowDriver>();
+        window = driver->window.get();
     }
     void TearDown() override
     {
-        window.reset();
-        SeamTest::TearDown();
+        driver.reset();
+        window = nullptr;
     }
 
-    template <typename Control> Control* Find(const char* name)
-    {
-        auto* control = window->findChild<Control*>(QString::fromLatin1(name));
-        if (!control)
-            ADD_FAILURE() << "no control " << name;
-        return control;
-    }
-    THTMLViewer* View() { return Find<THTMLViewer>("HTMLViewer"); }
+    template <typename Control> Control* Find(const char* name) { return driver->find<Control>(name); }
+    THTMLViewer* View() { return &driver->view(); }
     QLineEdit* NameField() { return Find<QLineEdit>("ED_HTMLFile"); }
-    void Click(const char* button) { QTest::mouseClick(Find<QAbstractButton>(button), Qt::LeftButton); }
+    void Click(const char* button) { driver->click(button); }
+    QString WriteFile(const QString& name, const QByteArray& bytes)
+    {
+        return writeTestFile(dir.filePath(name), bytes);
+    }
     void Convert(const QString& name, int style = 0, bool removeDates = false)
     {
-        NameField()->setText(name);
-        Find<QComboBox>("CB_Style")->setCurrentIndex(style);
-        Find<QCheckBox>("CHK_RemoveDate")->setChecked(removeDates);
-        Click("BT_Convert");
+        driver->convert(name, style, removeDates);
         View()->FinishLoading();
     }
     // A key as the window gets it, wherever the focus is.
@@ -83,5 +70,6 @@ protected:
         QTest::keyClick(window->windowHandle(), key, modifiers);
     }
 
-    std::unique_ptr<TFM_Orvilane> window;
+    std::unique_ptr<WindowDriver> driver;
+    TFM_Orvilane* window = nullptr;
 };

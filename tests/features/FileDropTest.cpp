@@ -39,8 +39,8 @@ std::unique_ptr<QMimeData> Urls(const QList<QUrl>& urls)
 
 TEST_F(FileDropTest, ALocalFileDroppedAnywhereIsShownAsBrowseShowsIt)
 {
-    const QString first = WriteTestFile(dir, "first.htm", "<p>first file</p>");
-    const QString second = WriteTestFile(dir, "second.htm", "<p>second file</p>");
+    const QString first = WriteFile("first.htm", "<p>first file</p>");
+    const QString second = WriteFile("second.htm", "<p>second file</p>");
     struct Row {
         const char* what;
         const char* control;
@@ -66,13 +66,13 @@ TEST_F(FileDropTest, ALocalFileDroppedAnywhereIsShownAsBrowseShowsIt)
         EXPECT_TRUE(QTest::qWaitFor([&] { return NameField()->text() == first; })) << row.what;
         EXPECT_EQ(ViewText(), QStringLiteral("first file")) << row.what;
         EXPECT_TRUE(View()->hasFocus()) << row.what;
-        EXPECT_EQ(MessageBox::ShownCount(), 0) << row.what;
+        EXPECT_EQ(MessageBox::shownCount(), 0) << row.what;
     }
 }
 
 TEST_F(FileDropTest, RefusedDropsChangeNothing)
 {
-    const QString shown = WriteTestFile(dir, "shown.htm", "<p>shown before</p>");
+    const QString shown = WriteFile("shown.htm", "<p>shown before</p>");
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.htm"));
     struct Row {
         const char* what;
@@ -103,23 +103,23 @@ TEST_F(FileDropTest, RefusedDropsChangeNothing)
             QCoreApplication::processEvents();
             EXPECT_EQ(NameField()->text(), shown) << row.what << " on " << name;
             EXPECT_EQ(ViewText(), QStringLiteral("shown before")) << row.what << " on " << name;
-            EXPECT_EQ(MessageBox::ShownCount(), 0) << row.what << " on " << name;
+            EXPECT_EQ(MessageBox::shownCount(), 0) << row.what << " on " << name;
         }
     }
 }
 
 TEST_F(FileDropTest, AFileThatCannotBeReadGivesTheViewsError)
 {
-    const QString shown = WriteTestFile(dir, "shown.htm", "<p>shown before</p>");
+    const QString shown = WriteFile("shown.htm", "<p>shown before</p>");
     // A path through a regular file as a folder stops root too.
     const QString unreadable = shown + QStringLiteral("/inner.htm");
     NameField()->setText(shown);
     Click("BT_Restore");
-    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    MessageBox::queueAnswer(QMessageBox::Ok);
     EXPECT_TRUE(DragAndDrop(View()->viewport(), *Urls({QUrl::fromLocalFile(unreadable)})));
-    ASSERT_TRUE(QTest::qWaitFor([] { return MessageBox::LastShown().has_value(); }));
-    EXPECT_EQ(MessageBox::LastShown()->text, "Can't locate file: " + unreadable + ".");
-    EXPECT_EQ(MessageBox::LastShown()->icon, QMessageBox::Critical);
+    ASSERT_TRUE(QTest::qWaitFor([] { return MessageBox::lastShown().has_value(); }));
+    EXPECT_EQ(MessageBox::lastShown()->text, "Can't locate file: " + unreadable + ".");
+    EXPECT_EQ(MessageBox::lastShown()->icon, QMessageBox::Critical);
     EXPECT_EQ(NameField()->text(), unreadable) << "the name goes in first, as with Browse";
     EXPECT_EQ(ViewText(), QStringLiteral("shown before"));
 }

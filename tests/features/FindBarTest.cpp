@@ -25,7 +25,7 @@ protected:
 
 TEST_F(FindBarTest, CtrlFOpensTheBarWithTheFocusInItsFieldWhereverTheFocusIs)
 {
-    Convert(WriteTestFile(dir, "list.htm", RepeatedTitles()));
+    Convert(WriteFile("list.htm", RepeatedTitles()));
     for (const char* focused : {"ED_HTMLFile", "CB_Style", "CHK_RemoveDate", "BT_Print", "HTMLViewer"}) {
         Find<QWidget>(focused)->setFocus();
         Key(Qt::Key_F, Qt::ControlModifier);
@@ -38,7 +38,7 @@ TEST_F(FindBarTest, CtrlFOpensTheBarWithTheFocusInItsFieldWhereverTheFocusIs)
 
 TEST_F(FindBarTest, CountsMatchesCaseInsensitivelyAndWrapsAround)
 {
-    Convert(WriteTestFile(dir, "list.htm", RepeatedTitles()));
+    Convert(WriteFile("list.htm", RepeatedTitles()));
     Open(QStringLiteral("alpha NEWS"));
     EXPECT_EQ(Bar()->matchCount(), 3);
     EXPECT_EQ(Shown(), QStringLiteral("1 of 3"));
@@ -78,7 +78,7 @@ TEST_F(FindBarTest, CountsMatchesCaseInsensitivelyAndWrapsAround)
 
 TEST_F(FindBarTest, MarksEveryMatchOnScreenAndSaysWhenNothingIsFound)
 {
-    Convert(WriteTestFile(dir, "list.htm", RepeatedTitles()));
+    Convert(WriteFile("list.htm", RepeatedTitles()));
     struct Row {
         const char* what;
         QString typed;
@@ -106,7 +106,7 @@ TEST_F(FindBarTest, MarksEveryMatchOnScreenAndSaysWhenNothingIsFound)
 
 TEST_F(FindBarTest, EscapeClosesTheBarAndCopyToClipboardTakesJustTheMatch)
 {
-    Convert(WriteTestFile(dir, "list.htm", RepeatedTitles()));
+    Convert(WriteFile("list.htm", RepeatedTitles()));
     Open(QStringLiteral("alpha news"));
     QTest::keyClick(Field(), Qt::Key_Return);
     Key(Qt::Key_Escape);
@@ -115,14 +115,14 @@ TEST_F(FindBarTest, EscapeClosesTheBarAndCopyToClipboardTakesJustTheMatch)
     EXPECT_EQ(Selected(), QStringLiteral("ALPHA news")) << "the current match stays selected";
     EXPECT_EQ(View()->geometry(), QRect(0, 121, 550, 242)) << "the view gets its room back";
 
-    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    MessageBox::queueAnswer(QMessageBox::Ok);
     Click("BitBtn1");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ALPHA news"));
 }
 
 TEST_F(FindBarTest, TheCloseButtonClosesTheBar)
 {
-    Convert(WriteTestFile(dir, "list.htm", RepeatedTitles()));
+    Convert(WriteFile("list.htm", RepeatedTitles()));
     Open(QStringLiteral("beta"));
     EXPECT_EQ(Bar()->geometry().bottom() + 1, Find<QWidget>("Panel2")->y()) << "the bar sits under the view";
     EXPECT_EQ(View()->geometry().bottom() + 1, Bar()->y());
@@ -138,7 +138,7 @@ TEST_F(FindBarTest, SearchesFromTheTopOfTheVisiblePart)
     for (int i = 0; i < 300; ++i)
         lines += "<DT><A HREF=\"http://example.org/" + QByteArray::number(i) + "\">Entry " +
                  QByteArray::number(i) + (i % 10 == 0 ? " needle" : "") + "</A>\n";
-    Convert(WriteTestFile(dir, "long.htm", lines));
+    Convert(WriteFile("long.htm", lines));
     View()->verticalScrollBar()->setValue(View()->verticalScrollBar()->maximum() / 2);
     const int top = View()->cursorForPosition(QPoint(0, 0)).block().position();
     Open(QStringLiteral("needle"));
@@ -151,10 +151,9 @@ TEST_F(FindBarTest, SearchesFromTheTopOfTheVisiblePart)
 
 TEST_F(FindBarTest, ANewDocumentIsCountedAgainWhileTheBarIsOpen)
 {
-    const QString repeated = WriteTestFile(dir, "list.htm", RepeatedTitles());
-    const QString once = WriteTestFile(dir, "once.htm",
-                                       "<DT><A HREF=\"http://example.org/\">Alpha news</A>\n"
-                                       "<DT><A HREF=\"http://example.com/\">Beta</A>\n");
+    const QString repeated = WriteFile("list.htm", RepeatedTitles());
+    const QString once = WriteFile("once.htm", "<DT><A HREF=\"http://example.org/\">Alpha news</A>\n"
+                                               "<DT><A HREF=\"http://example.com/\">Beta</A>\n");
     Convert(repeated);
     Open(QStringLiteral("alpha news"));
     ASSERT_EQ(Shown(), QStringLiteral("1 of 3"));
@@ -172,7 +171,7 @@ TEST_F(FindBarTest, ANewDocumentIsCountedAgainWhileTheBarIsOpen)
     };
     for (const Row& row : rows) {
         NameField()->setText(row.name);
-        FileDialog::SetNextFileName(row.name);
+        FileDialog::queueFileName(row.name);
         Click(row.button);
         View()->FinishLoading();
         EXPECT_EQ(Shown(), row.shown) << row.what;
@@ -189,7 +188,7 @@ TEST_F(FindBarTest, ALongDocumentIsSearchedWhole)
     for (int i = 0; i < THTMLViewer::BackgroundLoadLines * 2; ++i)
         lines += "<DT><A HREF=\"http://example.org/" + QByteArray::number(i) + "\">Entry " +
                  QByteArray::number(i) + "</A>\n";
-    NameField()->setText(WriteTestFile(dir, "long.htm", lines));
+    NameField()->setText(WriteFile("long.htm", lines));
     Click("BT_Convert");
     Open(QStringLiteral("entry"));
     EXPECT_EQ(Bar()->matchCount(), THTMLViewer::BackgroundLoadLines * 2);

@@ -24,9 +24,9 @@ protected:
 
 TEST_F(NameCompletionTest, CompletesFoldersAndFilesWithCaseAsTyped)
 {
-    WriteTestFile(dir, "alpha.htm", "<p>a</p>");
-    WriteTestFile(dir, "Alpha2.htm", "<p>b</p>");
-    WriteTestFile(dir, "beta.htm", "<p>c</p>");
+    WriteFile("alpha.htm", "<p>a</p>");
+    WriteFile("Alpha2.htm", "<p>b</p>");
+    WriteFile("beta.htm", "<p>c</p>");
     ASSERT_TRUE(QDir(dir.path()).mkdir("alpine"));
     QCompleter* completer = NameField()->completer();
     ASSERT_TRUE(completer);

@@ -40,7 +40,7 @@ protected:
 
 TEST_F(ViewActionsTest, TheMenuShowsItsEntriesWithTheirKeys)
 {
-    const QString file = WriteTestFile(dir, "list.htm", RepeatedTitles());
+    const QString file = WriteFile("list.htm", RepeatedTitles());
     ASSERT_EQ(View()->contextMenuPolicy(), Qt::CustomContextMenu);
     struct Row {
         const char* what;
@@ -69,11 +69,10 @@ TEST_F(ViewActionsTest, TheMenuShowsItsEntriesWithTheirKeys)
 
 TEST_F(ViewActionsTest, CopyLinkAddressOnlyOverALink)
 {
-    WriteTestFile(dir, "other.htm", "<p>other</p>");
-    const QString file = WriteTestFile(dir, "links.htm",
-                                       "<p>Plain words</p>\n"
-                                       "<DT><A HREF=\"http://one.example/page\">Web link</A>\n"
-                                       "<DT><A HREF=\"other.htm\">Local link</A>\n");
+    WriteFile("other.htm", "<p>other</p>");
+    const QString file = WriteFile("links.htm", "<p>Plain words</p>\n"
+                                                "<DT><A HREF=\"http://one.example/page\">Web link</A>\n"
+                                                "<DT><A HREF=\"other.htm\">Local link</A>\n");
     NameField()->setText(file);
     Click("BT_Restore");
     struct Row {
@@ -104,7 +103,7 @@ TEST_F(ViewActionsTest, CopyLinkAddressOnlyOverALink)
 
 TEST_F(ViewActionsTest, CopyAndSelectAllWorkOnTheView)
 {
-    Convert(WriteTestFile(dir, "list.htm", RepeatedTitles()));
+    Convert(WriteFile("list.htm", RepeatedTitles()));
     Actions()->selectAll->trigger();
     EXPECT_EQ(View()->SelLength(), View()->document()->characterCount() - 1);
     QGuiApplication::clipboard()->clear();
@@ -118,9 +117,9 @@ TEST_F(ViewActionsTest, ExportKeyDoesNothingOnAnEmptyView)
     NameField()->setFocus();
     Key(Qt::Key_E, Qt::ControlModifier);
     Key(Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(FileDialog::ShownCount(), 0);
+    EXPECT_EQ(FileDialog::shownCount(), 0);
     EXPECT_FALSE(Find<QWidget>("FindBar")->isVisible());
-    EXPECT_EQ(MessageBox::ShownCount(), 0);
+    EXPECT_EQ(MessageBox::shownCount(), 0);
 }
 
 } // namespace

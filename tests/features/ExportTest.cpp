@@ -32,6 +32,14 @@ const Bookmarks Expected = {{"Alpha news", "http://one.example/"},
                             {"Gamma", "http://four.example/"},
                             {"alpha news", "http://five.example/"}};
 
+// Markdown cannot close a heading's section, so a folder's own bookmarks come before its
+// subfolders there: the links are compared in any order.
+Bookmarks Sorted(Bookmarks bookmarks)
+{
+    std::sort(bookmarks.begin(), bookmarks.end());
+    return bookmarks;
+}
+
 std::string TextOf(cmark_node* node)
 {
     std::string text;
@@ -188,7 +196,7 @@ TEST_F(ExportTest, ExportsEachFormatReadBackByItsParser)
     };
     const Row rows[] = {
         {"Markdown", 1, "list", "list.md",
-         [](const std::string& text) { EXPECT_EQ(MarkdownLinks(text), Expected); }},
+         [](const std::string& text) { EXPECT_EQ(Sorted(MarkdownLinks(text)), Sorted(Expected)); }},
         {"CSV", 2, "list", "list.csv",
          [](const std::string& text) { EXPECT_EQ(CsvBookmarks(text), Expected); }},
         {"JSON", 3, "list", "list.json",
@@ -248,7 +256,7 @@ TEST_F(ExportTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
         EXPECT_EQ(box->buttons, QMessageBox::Yes | QMessageBox::No) << row.what;
         EXPECT_EQ(readTestFile(target) != "kept", row.replaced) << row.what;
     }
-    EXPECT_EQ(MarkdownLinks(Read(target)), Expected);
+    EXPECT_EQ(Sorted(MarkdownLinks(Read(target))), Sorted(Expected));
 }
 
 TEST_F(ExportTest, ExportsTheFileTheViewWasLoadedFrom)
@@ -305,7 +313,7 @@ TEST_F(ExportTest, CopyAsMarkdownOffersMarkdownAndHtmlWithRealLinks)
         << copied->formats().join(u' ').toStdString();
     EXPECT_TRUE(copied->formats().contains(QStringLiteral("text/html")))
         << copied->formats().join(u' ').toStdString();
-    EXPECT_EQ(MarkdownLinks(copied->text().toStdString()), Expected);
+    EXPECT_EQ(Sorted(MarkdownLinks(copied->text().toStdString())), Sorted(Expected));
 
     // The HTML read as a word processor reads it: the anchors with their targets.
     QTextDocument pasted;

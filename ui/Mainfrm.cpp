@@ -15,6 +15,7 @@
 #include "PlatformError.h"
 #include "Splash.h"
 #include "ViewActions.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -23,7 +24,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPrinter>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -52,7 +52,7 @@ TFM_Orvilane::TFM_Orvilane(QWidget* parent) : QWidget(parent), ui(std::make_uniq
     FitLabelsToCaptions();
     ConnectHandlers();
     AddViewCommands();
-    PlaceAtScreenCentre();
+    centreOnScreen(*this);
     FM_Orvilane = this;
     FormCreate();
 }
@@ -96,12 +96,6 @@ void TFM_Orvilane::FitLabelsToCaptions()
     // never cuts a caption off.
     for (QLabel* label : {ui->Label1, ui->Label2})
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
-}
-
-void TFM_Orvilane::PlaceAtScreenCentre()
-{
-    if (const QScreen* display = screen())
-        move(display->availableGeometry().center() - rect().center());
 }
 
 void TFM_Orvilane::FormCreate()

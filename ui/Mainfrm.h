@@ -59,7 +59,6 @@ private:
     void AddViewCommands();
     ExportOptions ExportChoices() const;
     void FitLabelsToCaptions();
-    void PlaceAtScreenCentre();
     QPrinter& Printer();
 
     std::unique_ptr<Ui::TFM_Orvilane> ui;

@@ -1,6 +1,7 @@
 #include "FeatureWindow.h"
 
 #include "FindBar.h"
+#include "ViewLoader.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -185,13 +186,13 @@ TEST_F(FindBarTest, ANewDocumentIsCountedAgainWhileTheBarIsOpen)
 TEST_F(FindBarTest, ALongDocumentIsSearchedWhole)
 {
     QByteArray lines;
-    for (int i = 0; i < THTMLViewer::BackgroundLoadLines * 2; ++i)
+    for (int i = 0; i < ViewLoader::BackgroundLoadLines * 2; ++i)
         lines += "<DT><A HREF=\"http://example.org/" + QByteArray::number(i) + "\">Entry " +
                  QByteArray::number(i) + "</A>\n";
     NameField()->setText(WriteFile("long.htm", lines));
     Click("BT_Convert");
     Open(QStringLiteral("entry"));
-    EXPECT_EQ(Bar()->matchCount(), THTMLViewer::BackgroundLoadLines * 2);
+    EXPECT_EQ(Bar()->matchCount(), ViewLoader::BackgroundLoadLines * 2);
 }
 
 TEST_F(FindBarTest, ClosedItLeavesTheWindowAsDesigned)

@@ -39,7 +39,8 @@ QTextEdit::ExtraSelection Mark(QTextDocument* document, int start, int length, c
 } // namespace
 
 FindBar::FindBar(THTMLViewer& view, QWidget* parent)
-    : QWidget(parent), view_(view), field_(new QLineEdit(this)), status_(new QLabel(this))
+    : QWidget(parent), view_(view), viewport_(view.viewport()), field_(new QLineEdit(this)),
+      status_(new QLabel(this))
 {
     setObjectName(QStringLiteral("FindBar"));
     field_->setObjectName(QStringLiteral("ED_Find"));
@@ -88,7 +89,7 @@ FindBar::FindBar(THTMLViewer& view, QWidget* parent)
     // Only the part on screen is marked; scrolling or resizing brings other matches into it.
     connect(view_.verticalScrollBar(), &QScrollBar::valueChanged, this, &FindBar::markVisibleMatches);
     connect(view_.horizontalScrollBar(), &QScrollBar::valueChanged, this, &FindBar::markVisibleMatches);
-    view_.viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
     hide();
 }
 
@@ -140,7 +141,8 @@ void FindBar::findPrevious()
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view_.viewport() && event->type() == QEvent::Resize && isVisible()) {
+    // Compared by address only: the viewport also reports here while the view is being destroyed.
+    if (watched == viewport_ && event->type() == QEvent::Resize && isVisible()) {
         markVisibleMatches();
     } else if (watched == field_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);

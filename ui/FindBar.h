@@ -48,6 +48,7 @@ private:
     void markVisibleMatches();
 
     THTMLViewer& view_;
+    QWidget* const viewport_;
     QLineEdit* field_;
     QLabel* status_;
     // The plain text of the searched document, whose positions are the document's positions.

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -65,6 +66,26 @@ TEST_F(ViewActionsTest, TheMenuShowsItsEntriesWithTheirKeys)
         row.before();
         EXPECT_EQ(MenuAt(QPoint(1, 1)), row.entries) << row.what;
     }
+}
+
+TEST_F(ViewActionsTest, ARightClickOnTheViewShowsTheMenu)
+{
+    Convert(WriteFile("list.htm", RepeatedTitles()));
+    const QPoint overLink = PointAt(QStringLiteral("Gamma"));
+    QStringList shown;
+    // The menu runs its own loop; this looks at it from inside and closes it.
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    shown << action->text();
+            menu->close();
+        }
+    });
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                      View()->viewport()->mapTo(window, overLink));
+    EXPECT_EQ(shown, QStringList({"&Copy", "Copy &Link Address", "Select &All", "&Find\u2026",
+                                  "Copy as &Markdown", "&Export\u2026"}));
 }
 
 TEST_F(ViewActionsTest, CopyLinkAddressOnlyOverALink)

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTextDocument>
 #include <QUrl>
@@ -38,6 +39,8 @@ ViewActions::ViewActions(THTMLViewer& view, QWidget& window)
     selectAll->setShortcutContext(Qt::WidgetShortcut);
     window.addAction(find);
     window.addAction(exportFile);
+    for (QWidget* control : window.findChildren<QWidget*>())
+        control->installEventFilter(this);
 
     connect(copy, &QAction::triggered, &view_, &THTMLViewer::copy);
     connect(selectAll, &QAction::triggered, &view_, &THTMLViewer::SelectAll);
@@ -47,6 +50,18 @@ ViewActions::ViewActions(THTMLViewer& view, QWidget& window)
     view_.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&view_, &THTMLViewer::customContextMenuRequested, this, &ViewActions::showMenu);
     updateEnabled();
+}
+
+bool ViewActions::eventFilter(QObject* watched, QEvent* event)
+{
+    // On X11 a line edit takes Ctrl+E as "end of line"; the window's own keys come first.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (const QAction* action : {find, exportFile})
+            if (action->isEnabled() && action->shortcut() == pressed)
+                return true; // left unaccepted, so the shortcut is run
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void ViewActions::setBookmarkFile(const QString& fileName)

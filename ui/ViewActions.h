@@ -33,6 +33,9 @@ public:
     QAction* const copyAsMarkdown;
     QAction* const exportFile;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void updateEnabled();
     void showMenu(const QPoint& at);

@@ -223,6 +223,7 @@ TEST(RealWindowTest, FindsATitleCopiesJustItAndExportsMarkdownWithTheKeys)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QRect copyButton(168, 363 + 8, 105, 25);
+    const QRect nameField(16, 24, 457, 20);
 
     QProcess program;
     program.start(QStringLiteral(ORVILANE_PROGRAM), {});
@@ -252,7 +253,9 @@ TEST(RealWindowTest, FindsATitleCopiesJustItAndExportsMarkdownWithTheKeys)
     })) << "the confirmation box stayed";
     EXPECT_EQ(ClipboardText(), QStringLiteral("calendar")) << "just the match";
 
+    // From the name field, which on X11 would take Ctrl+E as "end of line".
     RunTool({"windowfocus", "--sync", window});
+    ClickAt(window, nameField);
     RunTool({"key", "ctrl+e"});
     const QString exportDialog = WindowNamed(QStringLiteral("Save As"));
     ASSERT_FALSE(exportDialog.isEmpty()) << "no file dialog";

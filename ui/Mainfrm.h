@@ -12,8 +12,8 @@
 
 #include <memory>
 
+class DocumentPrinter;
 class FindBar;
-class QPrinter;
 class ViewActions;
 
 namespace Ui {
@@ -59,12 +59,13 @@ private:
     void AddViewCommands();
     ExportOptions ExportChoices() const;
     void FitLabelsToCaptions();
-    QPrinter& Printer();
+    void PrintFinished(const QString& errorMessage);
 
     std::unique_ptr<Ui::TFM_Orvilane> ui;
     std::unique_ptr<LineList> convertedLines_;
-    // Made at the first Print and kept, so that a printer chosen in the dialog stays the current one.
-    std::unique_ptr<QPrinter> printer_;
+    // Owns the printer and the job; a child, so that a job still running when the window goes is
+    // cancelled and waited for.
+    DocumentPrinter* documentPrinter_;
     // Beside the design: the find bar under the view (closed, it takes no room) and the view's
     // context menu with its keys.
     FindBar* findBar_ = nullptr;

@@ -43,6 +43,14 @@ FindBar::FindBar(THTMLViewer& view, QWidget* parent)
       status_(new QLabel(this))
 {
     setObjectName(QStringLiteral("FindBar"));
+    addControls();
+    addKeys(parent);
+    followView();
+    hide();
+}
+
+void FindBar::addControls()
+{
     field_->setObjectName(QStringLiteral("ED_Find"));
     field_->setPlaceholderText(QStringLiteral("Find in the view"));
     field_->setClearButtonEnabled(true);
@@ -73,24 +81,29 @@ FindBar::FindBar(THTMLViewer& view, QWidget* parent)
     connect(previous, &QToolButton::clicked, this, &FindBar::findPrevious);
     connect(next, &QToolButton::clicked, this, &FindBar::findNext);
     connect(close, &QToolButton::clicked, this, &FindBar::closeBar);
+}
+
+void FindBar::addKeys(QWidget* window)
+{
     // The bar is the shortcut's parent, so Escape means something only while the bar is open.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &FindBar::closeBar);
     // F3 and Shift+F3 belong to the window, so that they also open the closed bar.
-    if (parent) {
-        connect(new QShortcut(QKeySequence(Qt::Key_F3), parent), &QShortcut::activated, this,
-                &FindBar::findNext);
-        connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), parent), &QShortcut::activated, this,
-                &FindBar::findPrevious);
-    }
+    if (!window)
+        return;
+    connect(new QShortcut(QKeySequence(Qt::Key_F3), window), &QShortcut::activated, this, &FindBar::findNext);
+    connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), window), &QShortcut::activated, this,
+            &FindBar::findPrevious);
+}
 
+void FindBar::followView()
+{
     connect(&view_, &THTMLViewer::DocumentComplete, this, &FindBar::documentChanged);
     // Only the part on screen is marked; scrolling or resizing brings other matches into it.
     connect(view_.verticalScrollBar(), &QScrollBar::valueChanged, this, &FindBar::markVisibleMatches);
     connect(view_.horizontalScrollBar(), &QScrollBar::valueChanged, this, &FindBar::markVisibleMatches);
     viewport_->installEventFilter(this);
-    hide();
 }
 
 QString FindBar::status() const

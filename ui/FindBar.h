@@ -39,6 +39,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void addControls();
+    void addKeys(QWidget* window);
+    void followView();
     void search();
     void documentChanged();
     void findAll();

@@ -10,7 +10,8 @@
 #include <string_view>
 
 // The folder path of a node as the csv folder column writes it: the titles of its folders from
-// the top (the root's own title left out), joined by "/".
+// the top (the root's own title left out), joined by "/", a folder's path ending in its own title.
+// A "/" inside a title is written "\/" and a backslash "\\", so that a path names one folder.
 std::string folderPath(const BookmarkTree& tree, std::size_t node);
 
 // The subtree of the first folder whose folderPath is path, as a tree of its own whose root is
@@ -18,6 +19,7 @@ std::string folderPath(const BookmarkTree& tree, std::size_t node);
 std::optional<BookmarkTree> selectFolder(const BookmarkTree& tree, std::string_view path);
 
 // Keeps only the first bookmark of each URL, in file order; returns how many were dropped.
+// Bookmarks with no URL are all kept: they have no URL to repeat.
 std::size_t removeDuplicateUrls(BookmarkTree& tree);
 
 struct BookmarkStats {

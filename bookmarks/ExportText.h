@@ -1,0 +1,15 @@
+// How titles and URLs are put on the lines of the line-based exports (text, Markdown, urls), so
+// that no entry ever spills onto a second line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The text with every control character (line breaks, tabs, ...) turned into a space.
+std::string oneLineText(std::string_view text);
+
+// The URL as a browser's URL parser takes it in: leading and trailing spaces and control
+// characters dropped, tabs and line breaks inside removed.
+std::string browserUrl(std::string_view url);
+
+bool isControl(char c);

@@ -1,6 +1,7 @@
 // Exporting a file: html gives the window's Save As bytes, the other formats are written from the
 // tree, and a failed export throws the engine's error and leaves no file behind.
 #include "ExportBookmarkFile.h"
+#include "Fixtures.h"
 #include "Conversion.h"
 #include "TestFiles.h"
 
@@ -30,11 +31,6 @@ const std::string SmallFile =
 
 const ExportFormat AllFormats[] = {ExportFormat::Html, ExportFormat::Text, ExportFormat::Markdown,
                                    ExportFormat::Csv,  ExportFormat::Json, ExportFormat::Urls};
-
-fs::path fixturesDir()
-{
-    return ORVILANE_FIXTURES_DIR;
-}
 
 std::vector<fs::path> fixtureFiles()
 {

@@ -1,8 +1,8 @@
 // Exporting a file: html gives the window's Save As bytes, the other formats are written from the
 // tree, and a failed export throws the engine's error and leaves no file behind.
 #include "ExportBookmarkFile.h"
-#include "Fixtures.h"
 #include "Conversion.h"
+#include "Fixtures.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,5 @@
 #include "ExportText.h"
 
-bool isControl(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7f;
-}
-
 std::string oneLineText(std::string_view text)
 {
     std::string line(text);

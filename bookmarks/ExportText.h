@@ -12,4 +12,9 @@ std::string oneLineText(std::string_view text);
 // characters dropped, tabs and line breaks inside removed.
 std::string browserUrl(std::string_view url);
 
-bool isControl(char c);
+// The C0 controls and DEL.
+inline bool isControl(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+}

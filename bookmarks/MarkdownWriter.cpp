@@ -13,20 +13,39 @@ using Kind = BookmarkNode::Kind;
 constexpr std::size_t DeepestHeading = 6;
 constexpr std::size_t NoNode = static_cast<std::size_t>(-1);
 
+// Appends the text with each special character handled by handle(out, c); the runs between
+// them go in whole, as most titles and URLs have no special character at all.
+template <typename IsSpecial, typename Handle>
+void appendWith(std::string& out, std::string_view text, IsSpecial isSpecial, Handle handle)
+{
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!isSpecial(text[i]))
+            continue;
+        out.append(text.data() + run, i - run);
+        handle(out, text[i]);
+        run = i + 1;
+    }
+    out.append(text.data() + run, text.size() - run);
+}
+
 // Backslash-escapes what could start emphasis, code, a link, raw HTML, an entity or a heading's
-// closing sequence. Any ASCII punctuation may be escaped, but escaping only these keeps the titles
-// readable as plain text.
-std::string escapedText(std::string_view text)
+// closing sequence, and turns control characters into spaces so that the entry stays on its
+// line. Any ASCII punctuation may be escaped, but escaping only these keeps the titles readable as
+// plain text.
+void appendText(std::string& out, std::string_view text)
 {
     constexpr std::string_view Special = "\\`*_[]<>&#~";
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : oneLineText(text)) {
-        if (Special.find(c) != std::string_view::npos)
-            escaped += '\\';
-        escaped += c;
-    }
-    return escaped;
+    appendWith(
+        out, text, [Special](char c) { return isControl(c) || Special.find(c) != std::string_view::npos; },
+        [](std::string& to, char c) {
+            if (isControl(c)) {
+                to += ' ';
+            } else {
+                to += '\\';
+                to += c;
+            }
+        });
 }
 
 bool needsAngleBrackets(std::string_view url)
@@ -41,30 +60,30 @@ bool needsAngleBrackets(std::string_view url)
 // rather than escaped with a backslash: cmark decodes entities in a destination before it takes
 // the backslashes away, so "\&copy;" would still become a copyright sign. Control characters,
 // which a destination cannot hold, are percent-encoded as a browser would send them.
-std::string linkDestination(std::string_view rawUrl)
+void appendDestination(std::string& out, std::string_view rawUrl)
 {
     const std::string url = browserUrl(rawUrl);
     const bool angle = needsAngleBrackets(url);
-    std::string destination = angle ? "<" : "";
-    for (const char c : url) {
-        if (c == '&') {
-            destination += "&amp;";
-        } else if (c == '\\' || c == '<' || c == '>') {
-            destination += '\\';
-            destination += c;
-        } else if (isControl(c)) {
-            constexpr std::string_view Hex = "0123456789ABCDEF";
-            const auto byte = static_cast<unsigned char>(c);
-            destination += '%';
-            destination += Hex[byte >> 4];
-            destination += Hex[byte & 0xf];
-        } else {
-            destination += c;
-        }
-    }
     if (angle)
-        destination += '>';
-    return destination;
+        out += '<';
+    appendWith(
+        out, url, [](char c) { return c == '&' || c == '\\' || c == '<' || c == '>' || isControl(c); },
+        [](std::string& to, char c) {
+            if (c == '&') {
+                to += "&amp;";
+            } else if (isControl(c)) {
+                constexpr std::string_view Hex = "0123456789ABCDEF";
+                const auto byte = static_cast<unsigned char>(c);
+                to += '%';
+                to += Hex[byte >> 4];
+                to += Hex[byte & 0xf];
+            } else {
+                to += '\\';
+                to += c;
+            }
+        });
+    if (angle)
+        out += '>';
 }
 
 class MarkdownDocument
@@ -74,17 +93,21 @@ public:
     {
         startBlock(Block::Heading);
         text_.append(std::min(level, DeepestHeading), '#');
-        const std::string escaped = escapedText(title);
-        if (!escaped.empty())
-            text_ += ' ' + escaped;
+        if (!title.empty()) {
+            text_ += ' ';
+            appendText(text_, title);
+        }
         text_ += '\n';
     }
     void link(const BookmarkNode& bookmark)
     {
         startBlock(Block::ListItem);
+        text_ += "- [";
         // A link with no text could not be seen or clicked: an untitled bookmark shows its URL.
-        const std::string shown = bookmark.title.empty() ? browserUrl(bookmark.url) : bookmark.title;
-        text_ += "- [" + escapedText(shown) + "](" + linkDestination(bookmark.url) + ")\n";
+        appendText(text_, bookmark.title.empty() ? browserUrl(bookmark.url) : bookmark.title);
+        text_ += "](";
+        appendDestination(text_, bookmark.url);
+        text_ += ")\n";
     }
     void rule()
     {

@@ -1,5 +1,6 @@
 // Format names as the converter's --format takes them, and the extensions of their files.
 #include "ExportFormat.h"
+#include "ExportWriters.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,13 @@ TEST(ExportFormat, namesAndExtensions)
     }
     for (const std::string_view unknown : {"", "HTML", "md", "txt", "xml"})
         EXPECT_EQ(formatFromName(unknown), std::nullopt) << unknown;
+}
+
+// The html export is the line engine's converted file; asking for it from a tree is a mistake of
+// the caller, not an empty file.
+TEST(ExportFormat, htmlIsNotWrittenFromATree)
+{
+    EXPECT_THROW(writeExport(BookmarkTree(), ExportFormat::Html, {}), std::invalid_argument);
 }
 
 } // namespace

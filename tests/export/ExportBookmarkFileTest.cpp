@@ -2,7 +2,7 @@
 // tree, and a failed export throws the engine's error and leaves no file behind.
 #include "ExportBookmarkFile.h"
 #include "Conversion.h"
-#include "Fixtures.h"
+#include "ExportFiles.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -14,34 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string SmallFile =
-    "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
-    "<TITLE>Bookmarks</TITLE>\n"
-    "<H1>Bookmarks</H1>\n"
-    "<DL><p>\n"
-    "    <DT><H3 ADD_DATE=\"1100000000\" PERSONAL_TOOLBAR_FOLDER=\"true\">Toolbar</H3>\n"
-    "    <DL><p>\n"
-    "        <DT><A HREF=\"https://example.com/a?x=1&amp;y=2\" ADD_DATE=\"1682942400\" "
-    "LAST_VISIT=\"1682942401\" TAGS=\"one,two\" SHORTCUTURL=\"ex\">Example &amp; co</A>\n"
-    "        <DD>About it\n"
-    "        <HR>\n"
-    "    </DL><p>\n"
-    "    <DT><A HREF=\"https://example.com/top\">Top</A>\n"
-    "</DL><p>\n";
-
 const ExportFormat AllFormats[] = {ExportFormat::Html, ExportFormat::Text, ExportFormat::Markdown,
                                    ExportFormat::Csv,  ExportFormat::Json, ExportFormat::Urls};
-
-std::vector<fs::path> fixtureFiles()
-{
-    std::vector<fs::path> files;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(fixturesDir(), error))
-        if (entry.path().extension() == ".htm" || entry.path().extension() == ".html")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 std::string savedAsTheWindowDoes(const std::string& input, const ExportOptions& options,
                                  const std::string& output)

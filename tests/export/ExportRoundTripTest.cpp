@@ -4,6 +4,7 @@
 #include "BookmarkReader.h"
 #include "CsvReader.h"
 #include "ExportBookmarkFile.h"
+#include "ExportFiles.h"
 #include "Fixtures.h"
 #include "JsonReadBack.h"
 #include "MarkdownReadBack.h"
@@ -18,21 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Kind = BookmarkNode::Kind;
-
-const std::string SmallFile =
-    "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
-    "<TITLE>Bookmarks</TITLE>\n"
-    "<H1>Bookmarks</H1>\n"
-    "<DL><p>\n"
-    "    <DT><H3 ADD_DATE=\"1100000000\" PERSONAL_TOOLBAR_FOLDER=\"true\">Tool/bar</H3>\n"
-    "    <DL><p>\n"
-    "        <DT><A HREF=\"https://example.com/a?x=1&amp;y=2\" ADD_DATE=\"1682942400\" "
-    "LAST_VISIT=\"1682942401\" TAGS=\"one,two\" SHORTCUTURL=\"ex\">Example &amp; *co*</A>\n"
-    "        <DD>About it\n"
-    "        <HR>\n"
-    "    </DL><p>\n"
-    "    <DT><A HREF=\"https://example.com/top\">Top</A>\n"
-    "</DL><p>\n";
 
 class ExportRoundTrip : public testing::Test
 {
@@ -98,17 +84,6 @@ TEST_F(ExportRoundTrip, markdownOfASmallFile)
             MarkdownItem::heading(1, "Bookmarks"), MarkdownItem::link("Top", "https://example.com/top"),
             MarkdownItem::heading(2, "Tool/bar"),
             MarkdownItem::link("Example & *co*", "https://example.com/a?x=1&y=2"), MarkdownItem::rule()}));
-}
-
-std::vector<fs::path> fixtureFiles()
-{
-    std::vector<fs::path> files;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(fixturesDir(), error))
-        if (entry.path().extension() == ".htm" || entry.path().extension() == ".html")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 // Every real export, through every format but html, comes back with every bookmark.

@@ -26,7 +26,7 @@ struct BookmarkStats {
     std::size_t bookmarks = 0;
     std::size_t folders = 0; // the root not counted
     std::size_t separators = 0;
-    std::size_t duplicateUrls = 0; // bookmarks whose URL an earlier bookmark already has
+    std::size_t duplicateUrls = 0; // bookmarks whose URL an earlier bookmark already has (none if empty)
 };
 BookmarkStats countBookmarks(const BookmarkTree& tree);
 

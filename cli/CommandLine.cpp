@@ -210,10 +210,17 @@ Exit status:
  2  if the command line was wrong.
 
 Examples:
-  orvilane-convert -o readable.html bookmarks.html
-  orvilane-convert -f csv --bom -o bookmarks.csv bookmarks.html
+Convert a file as the window's Save As would, each URL in parentheses:
+  orvilane-convert -s paren -o readable.html bookmarks.html
+
+Every export of a folder into Markdown, one .md file each in converted/:
   orvilane-convert -f markdown -o converted *.html
-  orvilane-convert -f urls --folder 'Bookmarks Toolbar' --unique < bookmarks.html
+
+A CSV for a spreadsheet program, dates left out:
+  orvilane-convert -f csv --bom -d -o bookmarks.csv bookmarks.html
+
+The URLs of one folder, each once, from standard input:
+  orvilane-convert -f urls --folder 'Bookmarks Toolbar/News' --unique < bookmarks.html
 )help";
     return text;
 }

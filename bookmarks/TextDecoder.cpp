@@ -1,12 +1,292 @@
 #include "TextDecoder.h"
 
-// Placeholder until the real decoder lands: hands the bytes back as they are.
-std::string decodeHtmlText(std::string bytes)
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+constexpr std::size_t DeclarationWindow = 1024;
+constexpr std::string_view Replacement = "\xEF\xBF\xBD"; // U+FFFD
+
+// The 32 places where Windows-1252 differs from Latin-1; the five undefined ones stay C1
+// controls, as browsers keep them.
+constexpr std::array<char16_t, 32> Windows1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void appendCodePoint(std::string& out, char32_t c)
 {
-    return bytes;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
-std::string declaredCharset(std::string_view)
+// The length of the well-formed UTF-8 sequence at text[i], or 0 when the bytes there are not one
+// (overlong forms, surrogates and code points past U+10FFFF included).
+std::size_t utf8SequenceLength(std::string_view text, std::size_t i)
 {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() - i < length)
+        return 0;
+    if (byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if (byte(k) < 0x80 || byte(k) > 0xBF)
+            return 0;
+    return length;
+}
+
+// Where the first byte that is not well-formed UTF-8 is, or npos. ASCII, the bulk of every export,
+// is passed over eight bytes at a time.
+std::size_t firstInvalidUtf8(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text.size() - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const std::size_t length = utf8SequenceLength(text, i);
+        if (length == 0)
+            return i;
+        i += length;
+    }
+    return std::string_view::npos;
+}
+
+// UTF-8 with each byte that does not belong to a well-formed sequence replaced by U+FFFD.
+std::string sanitizeUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t bad = firstInvalidUtf8(text.substr(i));
+        if (bad == std::string_view::npos) {
+            out.append(text.substr(i));
+            break;
+        }
+        out.append(text.substr(i, bad));
+        out.append(Replacement);
+        i += bad + 1;
+    }
+    return out;
+}
+
+std::string decodeWindows1252(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+            out += c;
+        else
+            appendCodePoint(out, byte < 0xA0 ? Windows1252High[byte - 0x80] : byte);
+    }
+    return out;
+}
+
+// Converts with iconv; a byte sequence the charset does not allow becomes U+FFFD and the
+// conversion goes on at the next byte. nullopt when iconv does not know the charset. glibc's
+// iconv has no replacement mode of its own, hence the loop.
+std::optional<std::string> decodeWithIconv(const char* charset, std::string_view bytes)
+{
+    const iconv_t converter = ::iconv_open("UTF-8", charset);
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    std::string out;
+    out.resize(bytes.size() * 2 + 16);
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    std::size_t used = 0;
+    while (inLeft > 0) {
+        char* outAt = out.data() + used;
+        std::size_t outLeft = out.size() - used;
+        const std::size_t done = ::iconv(converter, &in, &inLeft, &outAt, &outLeft);
+        used = out.size() - outLeft;
+        if (done != static_cast<std::size_t>(-1))
+            break;
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+        } else if (errno == EILSEQ || errno == EINVAL) {
+            // EINVAL: an incomplete sequence at the very end of the input.
+            out.resize(std::max(out.size(), used + Replacement.size() + inLeft * 2 + 16));
+            std::memcpy(out.data() + used, Replacement.data(), Replacement.size());
+            used += Replacement.size();
+            ++in;
+            --inLeft;
+            ::iconv(converter, nullptr, nullptr, nullptr, nullptr); // back to the initial state
+        } else {
+            break;
+        }
+    }
+    ::iconv_close(converter);
+    out.resize(used);
+    return out;
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool isLabelChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == ':' || c == '-';
+}
+
+std::string lowerCase(std::string_view text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    return lower;
+}
+
+// Labels read as another charset than their name says, as browsers read them: the Latin-1 and
+// ASCII labels as Windows-1252, a UTF-16 label without a byte-order mark as UTF-8, and (in
+// iconvName) the Chinese, Japanese and Korean labels as their Microsoft supersets.
+enum class Family { Utf8, Windows1252, Other };
+
+Family familyOf(const std::string& label)
+{
+    static constexpr std::array<std::string_view, 13> windows1252 = {
+        "windows-1252", "cp1252",   "x-cp1252", "iso-8859-1",     "iso8859-1", "iso_8859-1", "latin1",
+        "l1",           "us-ascii", "ascii",    "ansi_x3.4-1968", "cp819",     "ibm819"};
+    if (std::find(windows1252.begin(), windows1252.end(), label) != windows1252.end())
+        return Family::Windows1252;
+    if (label == "utf-8" || label == "utf8" || label == "unicode-1-1-utf-8" || label.starts_with("utf-16") ||
+        label == "unicode")
+        return Family::Utf8;
+    return Family::Other;
+}
+
+std::string iconvName(const std::string& label)
+{
+    if (label == "gb2312" || label == "gb_2312-80" || label == "x-gbk" || label == "chinese" ||
+        label == "csgb2312")
+        return "GBK";
+    if (label == "shift_jis" || label == "sjis" || label == "x-sjis" || label == "ms_kanji" ||
+        label == "ms932" || label == "windows-31j" || label == "csshiftjis")
+        return "CP932";
+    if (label == "euc-kr" || label == "ks_c_5601-1987" || label == "korean")
+        return "CP949";
+    // Old Mac programs wrote their system's script as the label; on western systems that is
+    // Mac Roman, and reading it so makes such a file agree with the same list labelled Mac Roman.
+    if (label == "x-mac-roman" || label == "mac" || label == "csmacintosh" || label == "x-mac-system")
+        return "MACINTOSH";
+    if (label == "big5" || label == "big5-hkscs" || label == "x-x-big5")
+        return "BIG5-HKSCS";
+    return label;
+}
+
+std::optional<std::string> decodeByteOrderMark(std::string& bytes)
+{
+    const std::string_view view(bytes);
+    if (view.starts_with("\xEF\xBB\xBF")) {
+        bytes.erase(0, 3);
+        if (firstInvalidUtf8(bytes) == std::string_view::npos)
+            return std::move(bytes);
+        return sanitizeUtf8(bytes);
+    }
+    if (view.starts_with("\xFF\xFE"))
+        return decodeWithIconv("UTF-16LE", view.substr(2));
+    if (view.starts_with("\xFE\xFF"))
+        return decodeWithIconv("UTF-16BE", view.substr(2));
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string declaredCharset(std::string_view bytes)
+{
+    // A <meta> that names a charset, either as charset="..." or inside
+    // content="text/html; charset=...".
+    const std::string head = lowerCase(bytes.substr(0, DeclarationWindow));
+    std::size_t at = 0;
+    while ((at = head.find("<meta", at)) != std::string::npos) {
+        const std::size_t end = std::min(head.find('>', at), head.size());
+        std::size_t name = head.find("charset", at);
+        while (name != std::string::npos && name < end) {
+            std::size_t i = name + 7;
+            while (i < end && isSpace(head[i]))
+                ++i;
+            if (i < end && head[i] == '=') {
+                ++i;
+                while (i < end && (isSpace(head[i]) || head[i] == '"' || head[i] == '\''))
+                    ++i;
+                std::size_t stop = i;
+                while (stop < end && isLabelChar(head[stop]))
+                    ++stop;
+                if (stop > i)
+                    return head.substr(i, stop - i);
+            }
+            name = head.find("charset", name + 7);
+        }
+        at += 5;
+    }
     return {};
+}
+
+std::string decodeHtmlText(std::string bytes)
+{
+    if (auto text = decodeByteOrderMark(bytes))
+        return std::move(*text);
+
+    const std::string label = declaredCharset(bytes);
+    const Family family = label.empty() ? Family::Utf8 : familyOf(label);
+    if (family == Family::Windows1252)
+        return decodeWindows1252(bytes);
+    if (family == Family::Other)
+        if (auto text = decodeWithIconv(iconvName(label).c_str(), bytes))
+            return std::move(*text);
+
+    // No label, a UTF-8 label or one nobody knows. A file declared UTF-8 that is not valid
+    // UTF-8 is an old file with a wrong label.
+    if (firstInvalidUtf8(bytes) == std::string_view::npos)
+        return bytes;
+    return decodeWindows1252(bytes);
 }

@@ -1,5 +1,8 @@
 #include "FileDialog.h"
 
+#include "AnswerQueue.h"
+#include "FileTests.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,13 +15,8 @@ struct SeamAnswer {
     int filterIndex = 1;
 };
 
-std::optional<SeamAnswer> nextAnswer;
-int shownCount = 0;
-
-bool HasWildcard(const QString& text)
-{
-    return text.contains(u'*') || text.contains(u'?');
-}
+AnswerQueue<SeamAnswer> answers;
+int dialogsShown = 0;
 
 QString WithDefaultExtension(const QString& fileName, const QString& defaultExt)
 {
@@ -29,28 +27,28 @@ QString WithDefaultExtension(const QString& fileName, const QString& defaultExt)
 
 } // namespace
 
-void FileDialog::SetNextFileName(const QString& fileName, int filterIndex)
+void FileDialog::queueFileName(const QString& fileName, int filterIndex)
 {
-    nextAnswer = SeamAnswer{false, fileName, filterIndex};
+    answers.push(SeamAnswer{false, fileName, filterIndex});
 }
 
-void FileDialog::SetNextCancel()
+void FileDialog::queueCancel()
 {
-    nextAnswer = SeamAnswer{true, {}, 1};
+    answers.push(SeamAnswer{true, {}, 1});
 }
 
-int FileDialog::ShownCount()
+int FileDialog::shownCount()
 {
-    return shownCount;
+    return dialogsShown;
 }
 
-void FileDialog::Reset()
+void FileDialog::reset()
 {
-    nextAnswer.reset();
-    shownCount = 0;
+    answers.clear();
+    dialogsShown = 0;
 }
 
-QStringList FileDialog::NameFilters(const QString& filter)
+QStringList FileDialog::nameFilters(const QString& filter)
 {
     const QStringList parts = filter.split(u'|');
     QStringList filters;
@@ -62,16 +60,14 @@ QStringList FileDialog::NameFilters(const QString& filter)
     return filters;
 }
 
-std::optional<FileDialog::Answer> FileDialog::Run(Mode mode, const QString& filter, const QString& fileName,
+std::optional<FileDialog::Answer> FileDialog::run(Mode mode, const QString& filter, const QString& fileName,
                                                   int filterIndex)
 {
-    ++shownCount;
-    if (nextAnswer) {
-        const SeamAnswer answer = *nextAnswer;
-        nextAnswer.reset();
-        if (answer.cancel)
+    ++dialogsShown;
+    if (const auto answer = answers.take()) {
+        if (answer->cancel)
             return std::nullopt;
-        return Answer{answer.fileName, answer.filterIndex};
+        return Answer{answer->fileName, answer->filterIndex};
     }
 
     QFileDialog dialog(QApplication::activeWindow());
@@ -80,15 +76,15 @@ std::optional<FileDialog::Answer> FileDialog::Run(Mode mode, const QString& filt
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(mode == Mode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    const QStringList filters = NameFilters(filter);
+    const QStringList filters = nameFilters(filter);
     dialog.setNameFilters(filters);
     if (filterIndex >= 1 && filterIndex <= filters.size())
         dialog.selectNameFilter(filters[filterIndex - 1]);
     // A name of wildcards only says which files to list; a real name is where the dialog starts.
     const QFileInfo start(fileName);
-    if (!fileName.isEmpty() && start.path() != u"." && !HasWildcard(start.path()))
+    if (!fileName.isEmpty() && start.path() != u"." && !hasWildcard(start.path()))
         dialog.setDirectory(start.absolutePath());
-    if (!fileName.isEmpty() && !HasWildcard(start.fileName()))
+    if (!fileName.isEmpty() && !hasWildcard(start.fileName()))
         dialog.selectFile(start.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
@@ -98,7 +94,7 @@ std::optional<FileDialog::Answer> FileDialog::Run(Mode mode, const QString& filt
 
 bool TOpenDialog::Execute()
 {
-    const auto answer = Run(Mode::Open, Filter, FileName, 1);
+    const auto answer = run(Mode::Open, Filter, FileName, 1);
     if (!answer)
         return false;
     FileName = answer->fileName;
@@ -107,7 +103,7 @@ bool TOpenDialog::Execute()
 
 bool TSaveDialog::Execute()
 {
-    const auto answer = Run(Mode::Save, Filter, FileName, FilterIndex);
+    const auto answer = run(Mode::Save, Filter, FileName, FilterIndex);
     if (!answer)
         return false;
     FileName = WithDefaultExtension(answer->fileName, DefaultExt);

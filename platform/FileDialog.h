@@ -10,15 +10,17 @@
 class FileDialog
 {
 public:
-    // Test seam: the next dialog returns this name (as if typed and confirmed) with this entry of
-    // the filter chosen (counted from 1), or is cancelled.
-    static void SetNextFileName(const QString& fileName, int filterIndex = 1);
-    static void SetNextCancel();
-    static int ShownCount();
-    static void Reset();
+    // Test seam: the next dialog without an earlier answer waiting returns this name (as if typed and
+    // confirmed) with this entry of the filter chosen (counted from 1), or is cancelled.
+    static void queueFileName(const QString& fileName, int filterIndex = 1);
+    static void queueCancel();
+    // How many dialogs were shown (or answered through the seam) since the last reset.
+    static int shownCount();
+    // No answer waiting, nothing shown.
+    static void reset();
 
     // "HTML Files|*.htm;*.html|All Files|*.*" as Qt's name filters.
-    static QStringList NameFilters(const QString& filter);
+    static QStringList nameFilters(const QString& filter);
 
 protected:
     struct Answer {
@@ -28,7 +30,7 @@ protected:
     enum class Mode { Open, Save };
 
     // Runs the dialog (or takes the seam's answer); nullopt on Cancel.
-    static std::optional<Answer> Run(Mode mode, const QString& filter, const QString& fileName,
+    static std::optional<Answer> run(Mode mode, const QString& filter, const QString& fileName,
                                      int filterIndex);
 };
 

@@ -8,16 +8,11 @@
 
 namespace {
 
-bool HasWildcard(const QString& text)
-{
-    return text.contains(u'*') || text.contains(u'?');
-}
-
 bool AnyOrdinaryFileMatches(const QString& pattern)
 {
     const QFileInfo info(pattern);
     const QString folder = info.path();
-    if (HasWildcard(folder))
+    if (hasWildcard(folder))
         return false;
     // Without QDir::Hidden dot-names stay unmatched; without QDir::System FIFOs, sockets and devices do.
     const QDir dir(folder, info.fileName(), QDir::NoSort, QDir::Files);
@@ -29,6 +24,11 @@ bool AnyOrdinaryFileMatches(const QString& pattern)
 }
 
 } // namespace
+
+bool hasWildcard(const QString& text)
+{
+    return text.contains(u'*') || text.contains(u'?');
+}
 
 bool IsOrdinaryFile(const QString& fileName)
 {
@@ -45,5 +45,5 @@ bool FileExists(const QString& fileName)
         return false;
     if (IsOrdinaryFile(fileName))
         return true;
-    return HasWildcard(QFileInfo(fileName).fileName()) && AnyOrdinaryFileMatches(fileName);
+    return hasWildcard(QFileInfo(fileName).fileName()) && AnyOrdinaryFileMatches(fileName);
 }

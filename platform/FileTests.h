@@ -1,4 +1,5 @@
-// The existence test the commands run before they open a file.
+// The existence test the commands run before they open a file, and the wildcard test it and the file
+// dialogs share.
 #pragma once
 
 #include <QString>
@@ -12,3 +13,6 @@ bool FileExists(const QString& fileName);
 
 // True when the name, taken literally, leads to an ordinary file.
 bool IsOrdinaryFile(const QString& fileName);
+
+// True when the text holds a "*" or "?", which makes a name a pattern rather than one file's name.
+bool hasWildcard(const QString& text);

@@ -1,47 +1,46 @@
 #include "MessageBox.h"
 
+#include "AnswerQueue.h"
+
 #include <QApplication>
 
 namespace {
 
-std::optional<QMessageBox::StandardButton> nextAnswer;
-std::optional<MessageBox::Shown> lastShown;
-int shownCount = 0;
+AnswerQueue<QMessageBox::StandardButton> answers;
+std::optional<MessageBox::Shown> latestBox;
+int boxesShown = 0;
 
 } // namespace
 
 QMessageBox::StandardButton MessageBox::Show(QMessageBox::Icon icon, const QString& caption,
                                              const QString& text, QMessageBox::StandardButtons buttons)
 {
-    lastShown = Shown{icon, caption, text, buttons};
-    ++shownCount;
-    if (nextAnswer) {
-        const auto answer = *nextAnswer;
-        nextAnswer.reset();
-        return answer;
-    }
+    latestBox = Shown{icon, caption, text, buttons};
+    ++boxesShown;
+    if (const auto answer = answers.take())
+        return *answer;
     QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-void MessageBox::SetNextAnswer(QMessageBox::StandardButton answer)
+void MessageBox::queueAnswer(QMessageBox::StandardButton answer)
 {
-    nextAnswer = answer;
+    answers.push(answer);
 }
 
-std::optional<MessageBox::Shown> MessageBox::LastShown()
+std::optional<MessageBox::Shown> MessageBox::lastShown()
 {
-    return lastShown;
+    return latestBox;
 }
 
-int MessageBox::ShownCount()
+int MessageBox::shownCount()
 {
-    return shownCount;
+    return boxesShown;
 }
 
-void MessageBox::Reset()
+void MessageBox::reset()
 {
-    nextAnswer.reset();
-    lastShown.reset();
-    shownCount = 0;
+    answers.clear();
+    latestBox.reset();
+    boxesShown = 0;
 }

@@ -22,10 +22,11 @@ public:
     static QMessageBox::StandardButton Show(QMessageBox::Icon icon, const QString& caption,
                                             const QString& text, QMessageBox::StandardButtons buttons);
 
-    // Test seam: the next Show returns this answer without showing anything.
-    static void SetNextAnswer(QMessageBox::StandardButton answer);
-    // The latest box shown (or answered through the seam) since the last Reset.
-    static std::optional<Shown> LastShown();
-    static int ShownCount();
-    static void Reset();
+    // Test seam: the next Show without an earlier answer waiting returns this one and shows nothing.
+    static void queueAnswer(QMessageBox::StandardButton answer);
+    // The latest box shown (or answered through the seam) since the last reset.
+    static std::optional<Shown> lastShown();
+    static int shownCount();
+    // No answer waiting, nothing shown.
+    static void reset();
 };

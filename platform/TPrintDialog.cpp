@@ -1,12 +1,14 @@
 #include "TPrintDialog.h"
 
+#include "AnswerQueue.h"
+
 #include <QPageRanges>
 #include <QPrintDialog>
 #include <QPrinter>
 
 namespace {
 
-std::optional<TPrintDialog::Answer> nextAnswer;
+AnswerQueue<TPrintDialog::Answer> answers;
 std::optional<TPrintDialog::Shown> shown;
 
 TPrintDialog::Shown SettingsOf(const QPrintDialog& dialog)
@@ -17,9 +19,9 @@ TPrintDialog::Shown SettingsOf(const QPrintDialog& dialog)
 
 } // namespace
 
-void TPrintDialog::setNextAnswer(const Answer& answer)
+void TPrintDialog::queueAnswer(const Answer& answer)
 {
-    nextAnswer = answer;
+    answers.push(answer);
 }
 
 std::optional<TPrintDialog::Shown> TPrintDialog::lastShown()
@@ -27,9 +29,9 @@ std::optional<TPrintDialog::Shown> TPrintDialog::lastShown()
     return shown;
 }
 
-void TPrintDialog::resetSeam()
+void TPrintDialog::reset()
 {
-    nextAnswer.reset();
+    answers.clear();
     shown.reset();
 }
 
@@ -39,11 +41,8 @@ bool TPrintDialog::Execute(QPrinter& printer, QWidget* parent)
     prepare(dialog);
     shown = SettingsOf(dialog);
 
-    if (nextAnswer) {
-        const Answer answer = *nextAnswer;
-        nextAnswer.reset();
-        return answerInAdvance(printer, answer);
-    }
+    if (const auto answer = answers.take())
+        return answerInAdvance(printer, *answer);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     // Ranges typed at an earlier showing must not limit a job of all pages.

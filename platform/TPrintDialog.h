@@ -37,7 +37,8 @@ public:
         QString outputFileName; // empty keeps the printer's own
         QString printerName;    // a printer picked in the list; empty keeps the current one
     };
-    static void setNextAnswer(const Answer& answer);
+    // Test seam: the next Execute without an earlier answer waiting takes this one.
+    static void queueAnswer(const Answer& answer);
 
     // The settings the last dialog was built with, shown or answered in advance.
     struct Shown {
@@ -49,7 +50,8 @@ public:
         QAbstractPrintDialog::PrintDialogOptions options;
     };
     static std::optional<Shown> lastShown();
-    static void resetSeam();
+    // No answer waiting, nothing shown.
+    static void reset();
 
 private:
     void prepare(QPrintDialog& dialog) const;

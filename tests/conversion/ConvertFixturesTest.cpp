@@ -1,6 +1,7 @@
 // Whole real browser exports, as written (LF line ends) and turned into CR LF and CR-only
 // variants, convert line by line as the rule says.
 #include "Conversion.h"
+#include "Fixtures.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
-
-fs::path fixturesDir()
-{
-    return ORVILANE_FIXTURES_DIR;
-}
 
 std::vector<fs::path> fixtureFiles()
 {
@@ -79,7 +75,7 @@ protected:
     void SetUp() override
     {
         if (GetParam().empty())
-            GTEST_SKIP() << "no bookmark exports in " << fixturesDir() << " (set ORVILANE_FIXTURES_DIR)";
+            GTEST_SKIP() << missingFixtures("real bookmark exports (*.htm, *.html)");
         original = readFile(GetParam().string());
         lines = splitOnLf(original);
     }

@@ -1,6 +1,10 @@
 // Prints through a real CUPS queue whose backend writes PDF files, set up by cups-queue.sh.
+#include "BookmarkFiles.h"
+#include "DialogSeams.h"
 #include "DocumentPrinter.h"
+#include "MessageBox.h"
 #include "PdfPages.h"
+#include "TPrintDialog.h"
 #include "WindowDriver.h"
 
 #include <QDeadlineTimer>
@@ -169,14 +173,14 @@ TEST(CupsPrinting, PrintCommandPrintsOnThePrinterPickedInTheDialog)
     const std::optional<Queue> queue = TestQueue();
     if (!queue)
         GTEST_SKIP() << "no CUPS test queue (see the output of the set-up test): CUPS printing not tested";
-    const SeamReset seams;
+    const DialogSeams seams;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const WindowDriver driver;
     // Without the heading every page but the last holds as many lines as the next, in the file as in the
     // queue's PDF; the short last page tells which pages came out.
-    const QByteArray withoutHeading = BookmarkExport(250).replace("<H1>Bookmarks</H1>\r\n", "");
-    driver.Convert(WriteTestFile(dir.filePath("long.htm"), withoutHeading));
+    const QByteArray withoutHeading = bookmarkExport(250).replace("<H1>Bookmarks</H1>\r\n", "");
+    driver.convert(writeTestFile(dir.filePath("long.htm"), withoutHeading));
 
     using Range = TPrintDialog::TPrintRange;
     struct Row {
@@ -193,8 +197,8 @@ TEST(CupsPrinting, PrintCommandPrintsOnThePrinterPickedInTheDialog)
         SCOPED_TRACE(row.what);
         TPrintDialog::Answer toFile = row.answer;
         toFile.outputFileName = dir.filePath("file.pdf");
-        TPrintDialog::setNextAnswer(toFile);
-        driver.Click("BT_Print");
+        TPrintDialog::queueAnswer(toFile);
+        driver.click("BT_Print");
         const QList<int> filePages = PdfPageLineCounts(toFile.outputFileName);
         ASSERT_GE(filePages.size(), 2);
         ASSERT_LT(filePages.last(), filePages.first()) << "the last page must be short";
@@ -202,9 +206,9 @@ TEST(CupsPrinting, PrintCommandPrintsOnThePrinterPickedInTheDialog)
         EmptyFolder(queue->outputDir);
         TPrintDialog::Answer toQueue = row.answer;
         toQueue.printerName = queue->name;
-        TPrintDialog::setNextAnswer(toQueue);
-        driver.Click("BT_Print");
-        EXPECT_EQ(MessageBox::ShownCount(), 0) << "no error";
+        TPrintDialog::queueAnswer(toQueue);
+        driver.click("BT_Print");
+        EXPECT_EQ(MessageBox::shownCount(), 0) << "no error";
 
         const QString pdf = PdfWrittenBy(*queue);
         ASSERT_FALSE(pdf.isEmpty()) << "the queue wrote no PDF";

@@ -2,16 +2,18 @@
 #include "Application.h"
 #include "DocumentPrinter.h"
 #include "PdfPages.h"
+#include "SeamTest.h"
 #include "WindowDriver.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -25,36 +27,18 @@ namespace {
 
 using Range = TPrintDialog::TPrintRange;
 
-// Closes each real message box that comes up while it lives, as a user pressing Enter would.
-class BoxCloser
-{
-public:
-    BoxCloser()
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                box->done(box->standardButtons().testFlag(QMessageBox::Ok) ? QMessageBox::Ok
-                                                                           : QMessageBox::No);
-        });
-        timer_.start(10);
-    }
-
-private:
-    QTimer timer_;
-};
-
-class OutputCommandsTest : public testing::Test
+class OutputCommandsTest : public SeamTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        bookmarks = WriteTestFile(dir.filePath("bookmarks.htm"), BookmarkExport(3));
+        SeamTest::SetUp();
+        bookmarks = writeTestFile(dir.filePath("bookmarks.htm"), bookmarkExport(3));
     }
 
     void ExpectErrorBox(const QString& text, const char* what) const
     {
-        const auto box = MessageBox::LastShown();
+        const auto box = MessageBox::lastShown();
         ASSERT_TRUE(box) << what << ": no error box";
         EXPECT_EQ(box->icon, QMessageBox::Critical) << what;
         EXPECT_EQ(box->caption, Application::Title()) << what;
@@ -62,8 +46,6 @@ protected:
         EXPECT_EQ(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok)) << what;
     }
 
-    SeamReset seams;
-    QTemporaryDir dir;
     QString bookmarks;
 };
 
@@ -80,7 +62,7 @@ TEST_F(OutputCommandsTest, SaveAsHasItsDialogSettings)
 
 TEST_F(OutputCommandsTest, SaveAsWritesTheLatestConversion)
 {
-    const QString plain = WriteTestFile(dir.filePath("plain.htm"), "<p>not a bookmark list</p>\r\n");
+    const QString plain = writeTestFile(dir.filePath("plain.htm"), "<p>not a bookmark list</p>\r\n");
     struct Row {
         const char* what;
         std::function<void(const WindowDriver&)> before;
@@ -92,44 +74,44 @@ TEST_F(OutputCommandsTest, SaveAsWritesTheLatestConversion)
     const std::vector<Row> rows = {
         {"before any conversion: a 0-byte file", [](const WindowDriver&) {}, "empty.htm", 1, "empty.htm",
          true},
-        {"after a conversion", [&](const WindowDriver& d) { d.Convert(bookmarks); }, "converted.htm", 1,
+        {"after a conversion", [&](const WindowDriver& d) { d.convert(bookmarks); }, "converted.htm", 1,
          "converted.htm", false},
         {"after Restore Original: the conversion, not the file on view",
          [&](const WindowDriver& d) {
-             d.Convert(bookmarks);
-             d.Click("BT_Restore");
+             d.convert(bookmarks);
+             d.click("BT_Restore");
          },
          "restored.htm", 1, "restored.htm", false},
         {"after Browse to another file: still the conversion",
          [&](const WindowDriver& d) {
-             d.Convert(bookmarks);
-             FileDialog::SetNextFileName(plain);
-             d.Click("BT_SetApp");
+             d.convert(bookmarks);
+             FileDialog::queueFileName(plain);
+             d.click("BT_SetApp");
          },
          "browsed.htm", 1, "browsed.htm", false},
         {"TXT entry of the filter: the converted HTML lines all the same",
-         [&](const WindowDriver& d) { d.Convert(bookmarks, 1); }, "list.TXT", 3, "list.TXT", false},
-        {"typed name without extension gets HTM", [&](const WindowDriver& d) { d.Convert(bookmarks); },
+         [&](const WindowDriver& d) { d.convert(bookmarks, 1); }, "list.TXT", 3, "list.TXT", false},
+        {"typed name without extension gets HTM", [&](const WindowDriver& d) { d.convert(bookmarks); },
          "typed", 1, "typed.HTM", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        MessageBox::Reset();
+        MessageBox::reset();
         const WindowDriver driver;
         row.before(driver);
-        FileDialog::SetNextFileName(dir.filePath(row.typedName), row.filterIndex);
-        driver.Click("BT_Save");
+        FileDialog::queueFileName(dir.filePath(row.typedName), row.filterIndex);
+        driver.click("BT_Save");
 
-        EXPECT_EQ(MessageBox::ShownCount(), 0) << "no question and no error";
+        EXPECT_EQ(MessageBox::shownCount(), 0) << "no question and no error";
         EXPECT_EQ(driver.window->SaveDialog1.FileName, dir.filePath(row.savedAs));
         const QFileInfo saved(dir.filePath(row.savedAs));
         ASSERT_TRUE(saved.isFile());
-        const QByteArray bytes = ReadTestFile(saved.filePath());
+        const QByteArray bytes = readTestFile(saved.filePath());
         if (row.empty) {
             EXPECT_EQ(saved.size(), 0);
             continue;
         }
-        EXPECT_EQ(bytes, driver.ConvertedBytes());
+        EXPECT_EQ(bytes, driver.convertedBytes());
         EXPECT_TRUE(bytes.contains("Bookmark 2 - https://example.org/2") ||
                     bytes.contains("Bookmark 2 (https://example.org/2)"))
             << bytes.toStdString();
@@ -153,8 +135,8 @@ TEST_F(OutputCommandsTest, SaveAsOntoAnExistingFileAsksFirst)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        MessageBox::Reset();
-        const QString target = WriteTestFile(dir.filePath("existing.htm"), old);
+        MessageBox::reset();
+        const QString target = writeTestFile(dir.filePath("existing.htm"), old);
         {
             QFile file(target);
             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -163,21 +145,21 @@ TEST_F(OutputCommandsTest, SaveAsOntoAnExistingFileAsksFirst)
         const QDateTime before = QFileInfo(target).lastModified();
 
         const WindowDriver driver;
-        driver.Convert(bookmarks);
-        FileDialog::SetNextFileName(target);
-        MessageBox::SetNextAnswer(row.answer);
-        driver.Click("BT_Save");
+        driver.convert(bookmarks);
+        FileDialog::queueFileName(target);
+        MessageBox::queueAnswer(row.answer);
+        driver.click("BT_Save");
 
-        ASSERT_EQ(MessageBox::ShownCount(), 1);
-        const auto box = MessageBox::LastShown();
+        ASSERT_EQ(MessageBox::shownCount(), 1);
+        const auto box = MessageBox::lastShown();
         EXPECT_EQ(box->icon, QMessageBox::Warning);
         EXPECT_EQ(box->caption, QStringLiteral("Warning"));
         EXPECT_EQ(box->text, QStringLiteral("File already exists, overwrite?"));
         EXPECT_EQ(box->buttons, QMessageBox::Yes | QMessageBox::No);
         if (row.replaced) {
-            EXPECT_EQ(ReadTestFile(target), driver.ConvertedBytes());
+            EXPECT_EQ(readTestFile(target), driver.convertedBytes());
         } else {
-            EXPECT_EQ(ReadTestFile(target), old);
+            EXPECT_EQ(readTestFile(target), old);
             EXPECT_EQ(QFileInfo(target).lastModified(), before);
         }
     }
@@ -186,11 +168,11 @@ TEST_F(OutputCommandsTest, SaveAsOntoAnExistingFileAsksFirst)
 TEST_F(OutputCommandsTest, SaveAsCancelledSavesNothing)
 {
     const WindowDriver driver;
-    driver.Convert(bookmarks);
-    FileDialog::SetNextCancel();
-    driver.Click("BT_Save");
-    EXPECT_EQ(FileDialog::ShownCount(), 1);
-    EXPECT_EQ(MessageBox::ShownCount(), 0);
+    driver.convert(bookmarks);
+    FileDialog::queueCancel();
+    driver.click("BT_Save");
+    EXPECT_EQ(FileDialog::shownCount(), 1);
+    EXPECT_EQ(MessageBox::shownCount(), 0);
     EXPECT_EQ(driver.window->SaveDialog1.FileName, QStringLiteral("*.HTM"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"bookmarks.htm"});
 }
@@ -198,7 +180,7 @@ TEST_F(OutputCommandsTest, SaveAsCancelledSavesNothing)
 TEST_F(OutputCommandsTest, SaveAsErrorsAreShownAndDamageNothing)
 {
     const QByteArray kept = "kept\r\n";
-    const QString keptFile = WriteTestFile(dir.filePath("kept.htm"), kept);
+    const QString keptFile = writeTestFile(dir.filePath("kept.htm"), kept);
     struct Row {
         const char* what;
         QString target;
@@ -224,24 +206,22 @@ TEST_F(OutputCommandsTest, SaveAsErrorsAreShownAndDamageNothing)
                         "Cannot create file " + systemFile + "."});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        MessageBox::Reset();
+        MessageBox::reset();
         // A device is left out: reading the full device never ends.
         const bool existing = QFileInfo(row.target).isFile();
-        const QByteArray existingBefore = existing ? ReadTestFile(row.target) : QByteArray();
+        const QByteArray existingBefore = existing ? readTestFile(row.target) : QByteArray();
         const WindowDriver driver;
-        driver.Convert(bookmarks); // a write to the full device fails only when there is something to write
-        FileDialog::SetNextFileName(row.target);
-        MessageBox::SetNextAnswer(row.asked ? QMessageBox::Yes : QMessageBox::Ok);
-        {
-            // The seam holds one answer; after the question the real error box comes up and is closed.
-            const BoxCloser closer;
-            driver.Click("BT_Save");
-        }
-        EXPECT_EQ(MessageBox::ShownCount(), row.asked ? 2 : 1);
+        driver.convert(bookmarks); // a write to the full device fails only when there is something to write
+        FileDialog::queueFileName(row.target);
+        if (row.asked)
+            MessageBox::queueAnswer(QMessageBox::Yes);
+        MessageBox::queueAnswer(QMessageBox::Ok);
+        driver.click("BT_Save");
+        EXPECT_EQ(MessageBox::shownCount(), row.asked ? 2 : 1);
         ExpectErrorBox(row.message, row.what);
-        EXPECT_EQ(ReadTestFile(keptFile), kept);
+        EXPECT_EQ(readTestFile(keptFile), kept);
         if (existing)
-            EXPECT_EQ(ReadTestFile(row.target), existingBefore);
+            EXPECT_EQ(readTestFile(row.target), existingBefore);
         EXPECT_TRUE(driver.window->isVisible());
         const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
         EXPECT_EQ(left.filter(QStringLiteral(".htm.")), QStringList()) << "no temporary file left behind";
@@ -253,7 +233,7 @@ TEST_F(OutputCommandsTest, SaveAsErrorsAreShownAndDamageNothing)
 TEST_F(OutputCommandsTest, CopyToClipboardTakesTheSelectionAsPlainText)
 {
     const QString withImage =
-        WriteTestFile(dir.filePath("image.htm"), "<p>Logo <img src=\"logo.png\"> here&nbsp;now</p>\r\n");
+        writeTestFile(dir.filePath("image.htm"), "<p>Logo <img src=\"logo.png\"> here&nbsp;now</p>\r\n");
     const auto select = [](THTMLViewer& view, const QString& from, const QString& to) {
         const QTextDocument& document = view.FullDocument();
         QTextCursor cursor(const_cast<QTextDocument*>(&document));
@@ -269,30 +249,30 @@ TEST_F(OutputCommandsTest, CopyToClipboardTakesTheSelectionAsPlainText)
     const std::vector<Row> rows = {
         {"part of a line selected: only that part",
          [&](const WindowDriver& d) {
-             d.Convert(bookmarks);
-             select(d.View(), "Bookmark 2", "example.org/2");
+             d.convert(bookmarks);
+             select(d.view(), "Bookmark 2", "example.org/2");
          },
          QStringLiteral("Bookmark 2 - https://example.org/2")},
         {"selection over two lines: one line each, no blank left at the line's end",
          [&](const WindowDriver& d) {
-             d.Convert(bookmarks);
-             select(d.View(), "https://example.org/1", "Bookmark 2");
+             d.convert(bookmarks);
+             select(d.view(), "https://example.org/1", "Bookmark 2");
          },
          QStringLiteral("https://example.org/1\nBookmark 2")},
-        {"nothing selected: the whole document", [&](const WindowDriver& d) { d.Convert(bookmarks); },
+        {"nothing selected: the whole document", [&](const WindowDriver& d) { d.convert(bookmarks); },
          QStringLiteral("Bookmarks\nBookmark 1 - https://example.org/1\nBookmark 2 - https://example.org/2\n"
                         "Bookmark 3 - https://example.org/3\n")},
         {"file on view: no image placeholder, a non-breaking space as a space",
          [&](const WindowDriver& d) {
-             d.Find<QLineEdit>("ED_HTMLFile")->setText(withImage);
-             d.Click("BT_Restore");
+             d.find<QLineEdit>("ED_HTMLFile")->setText(withImage);
+             d.click("BT_Restore");
          },
          QStringLiteral("Logo  here now")},
         {"nothing loaded: the clipboard keeps its content", [](const WindowDriver&) {}, std::nullopt},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        MessageBox::Reset();
+        MessageBox::reset();
         auto* held = new QMimeData;
         held->setText(QStringLiteral("held before"));
         held->setHtml(QStringLiteral("<b>held before</b>"));
@@ -300,8 +280,8 @@ TEST_F(OutputCommandsTest, CopyToClipboardTakesTheSelectionAsPlainText)
 
         const WindowDriver driver;
         row.before(driver);
-        MessageBox::SetNextAnswer(QMessageBox::Ok);
-        driver.Click("BitBtn1");
+        MessageBox::queueAnswer(QMessageBox::Ok);
+        driver.click("BitBtn1");
 
         const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
         ASSERT_TRUE(clipboard);
@@ -312,9 +292,9 @@ TEST_F(OutputCommandsTest, CopyToClipboardTakesTheSelectionAsPlainText)
             EXPECT_EQ(clipboard->text(), QStringLiteral("held before"));
             EXPECT_TRUE(clipboard->hasHtml());
         }
-        EXPECT_EQ(driver.View().SelLength(), 0) << "the selection is collapsed";
-        ASSERT_EQ(MessageBox::ShownCount(), 1);
-        const auto box = MessageBox::LastShown();
+        EXPECT_EQ(driver.view().SelLength(), 0) << "the selection is collapsed";
+        ASSERT_EQ(MessageBox::shownCount(), 1);
+        const auto box = MessageBox::lastShown();
         EXPECT_EQ(box->icon, QMessageBox::Question);
         EXPECT_EQ(box->caption, QStringLiteral("Confirm"));
         EXPECT_EQ(box->text,
@@ -331,13 +311,13 @@ protected:
     void SetUp() override
     {
         OutputCommandsTest::SetUp();
-        longList = WriteTestFile(dir.filePath("long.htm"), BookmarkExport(250));
+        longList = writeTestFile(dir.filePath("long.htm"), bookmarkExport(250));
     }
 
     static void Print(const WindowDriver& driver, const TPrintDialog::Answer& answer)
     {
-        TPrintDialog::setNextAnswer(answer);
-        driver.Click("BT_Print");
+        TPrintDialog::queueAnswer(answer);
+        driver.click("BT_Print");
     }
 
     // Qt's own printing of what the view shows, page by page: what each page should hold.
@@ -345,7 +325,7 @@ protected:
     {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFileName(dir.filePath("reference.pdf"));
-        driver.View().FullDocument().print(&printer);
+        driver.view().FullDocument().print(&printer);
         return PdfPageTexts(dir.filePath("reference.pdf"));
     }
 
@@ -355,7 +335,7 @@ protected:
 TEST_F(PrintCommandTest, PrintsTheChosenPagesAndCopies)
 {
     const WindowDriver driver;
-    driver.Convert(longList);
+    driver.convert(longList);
     const QStringList reference = ReferencePages(driver);
     const int last = int(reference.size());
     ASSERT_GE(last, 4) << "the document must fill several pages";
@@ -397,7 +377,7 @@ TEST_F(PrintCommandTest, PrintsTheChosenPagesAndCopies)
         row.answer.outputFileName = pdf;
         Print(driver, row.answer);
 
-        EXPECT_EQ(MessageBox::ShownCount(), 0) << "no error";
+        EXPECT_EQ(MessageBox::shownCount(), 0) << "no error";
         if (row.pages.empty()) {
             EXPECT_FALSE(QFileInfo::exists(pdf));
             continue;
@@ -412,7 +392,7 @@ TEST_F(PrintCommandTest, PrintsTheChosenPagesAndCopies)
 TEST_F(PrintCommandTest, DialogStartsFromTheLastChoiceAndThePrinterStays)
 {
     const WindowDriver driver;
-    driver.Convert(longList);
+    driver.convert(longList);
     const QString pdf = dir.filePath("chosen.pdf");
     struct Row {
         const char* what;
@@ -453,7 +433,7 @@ TEST_F(PrintCommandTest, DialogStartsFromTheLastChoiceAndThePrinterStays)
     }
     // The last job went to the file chosen a showing before, with every page.
     EXPECT_EQ(PdfPageTexts(pdf).size(), ReferencePages(driver).size());
-    EXPECT_EQ(MessageBox::ShownCount(), 0);
+    EXPECT_EQ(MessageBox::shownCount(), 0);
 }
 
 TEST_F(PrintCommandTest, PrintsWhatTheViewShows)
@@ -465,25 +445,25 @@ TEST_F(PrintCommandTest, PrintsWhatTheViewShows)
         QString absent;
     };
     const std::vector<Row> rows = {
-        {"the conversion", [&](const WindowDriver& d) { d.Convert(bookmarks); },
+        {"the conversion", [&](const WindowDriver& d) { d.convert(bookmarks); },
          QStringLiteral("Bookmark 1 - https://example.org/1"), QString()},
         {"after Restore Original: the file unconverted",
          [&](const WindowDriver& d) {
-             d.Convert(bookmarks);
-             d.Click("BT_Restore");
+             d.convert(bookmarks);
+             d.click("BT_Restore");
          },
          QStringLiteral("Bookmark 1"), QStringLiteral(" - https")},
         {"nothing loaded: no file and no error", [](const WindowDriver&) {}, QString(), QString()},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        MessageBox::Reset();
+        MessageBox::reset();
         const WindowDriver driver;
         row.before(driver);
         const QString pdf = dir.filePath("view.pdf");
         QFile::remove(pdf);
         Print(driver, {.range = Range::prAllPages, .outputFileName = pdf});
-        EXPECT_EQ(MessageBox::ShownCount(), 0);
+        EXPECT_EQ(MessageBox::shownCount(), 0);
         const QStringList pages = PdfPageTexts(pdf);
         if (row.shown.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(pdf));
@@ -513,10 +493,10 @@ TEST_F(PrintCommandTest, PrintErrorsAreShown)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        MessageBox::Reset();
+        MessageBox::reset();
         const WindowDriver driver;
-        driver.Convert(bookmarks);
-        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        driver.convert(bookmarks);
+        MessageBox::queueAnswer(QMessageBox::Ok);
         Print(driver, row.answer);
         ExpectErrorBox(row.message, row.what);
         EXPECT_TRUE(driver.window->isVisible());
@@ -526,23 +506,23 @@ TEST_F(PrintCommandTest, PrintErrorsAreShown)
 TEST_F(PrintCommandTest, SecondPrintWhileAJobIsProducedFails)
 {
     // Long enough that the job hands control to the event loop at least once before it ends.
-    const QString longer = WriteTestFile(dir.filePath("longer.htm"), BookmarkExport(3000));
+    const QString longer = writeTestFile(dir.filePath("longer.htm"), bookmarkExport(3000));
     const WindowDriver driver;
-    driver.Convert(longer);
+    driver.convert(longer);
     const QString pdf = dir.filePath("first.pdf");
     bool clickedDuringJob = false;
     QTimer::singleShot(0, [&] {
         clickedDuringJob = DocumentPrinter::isPrinting();
         // Should the job be over already, the second dialog is cancelled instead of waiting for a person.
-        TPrintDialog::setNextAnswer({.accepted = false});
-        MessageBox::SetNextAnswer(QMessageBox::Ok);
-        driver.Find<QAbstractButton>("BT_Print")->click();
+        TPrintDialog::queueAnswer({.accepted = false});
+        MessageBox::queueAnswer(QMessageBox::Ok);
+        driver.find<QAbstractButton>("BT_Print")->click();
     });
     Print(driver, {.range = Range::prAllPages, .outputFileName = pdf});
 
     ASSERT_TRUE(clickedDuringJob) << "the job never handled events";
     ExpectErrorBox(QStringLiteral("Printing in progress."), "second Print");
-    EXPECT_EQ(MessageBox::ShownCount(), 1);
+    EXPECT_EQ(MessageBox::shownCount(), 1);
     EXPECT_EQ(PdfPageTexts(pdf).size(), ReferencePages(driver).size()) << "the first job goes on to its end";
 }
 

@@ -1,10 +1,11 @@
 #include "TPrintDialog.h"
 
-#include <QApplication>
+#include "DialogSeams.h"
+#include "ModalAnswerer.h"
+
 #include <QPageRanges>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,7 @@ using Range = TPrintDialog::TPrintRange;
 class TPrintDialogTest : public testing::Test
 {
 protected:
-    void SetUp() override { TPrintDialog::resetSeam(); }
-    void TearDown() override { TPrintDialog::resetSeam(); }
-
+    DialogSeams seams;
     QPrinter printer{QPrinter::HighResolution};
     TPrintDialog PrnDlg;
 };
@@ -37,7 +36,7 @@ void ExpectOfferedOptions(QAbstractPrintDialog::PrintDialogOptions options)
 
 TEST_F(TPrintDialogTest, FirstShowingOffersAllPagesAndPagesOneToOne)
 {
-    TPrintDialog::setNextAnswer({.accepted = false});
+    TPrintDialog::queueAnswer({.accepted = false});
     EXPECT_FALSE(PrnDlg.Execute(printer, nullptr));
 
     const std::optional<TPrintDialog::Shown> shown = TPrintDialog::lastShown();
@@ -102,13 +101,13 @@ TEST_F(TPrintDialogTest, ReportsTheChoiceAndStartsTheNextShowingFromIt)
     };
     for (const AnswerCase& row : cases) {
         SCOPED_TRACE(row.name);
-        TPrintDialog::setNextAnswer(row.answer);
+        TPrintDialog::queueAnswer(row.answer);
         EXPECT_EQ(PrnDlg.Execute(printer, nullptr), row.executed);
         EXPECT_EQ(PrnDlg.PrintRange, row.range);
         EXPECT_EQ(PrnDlg.FromPage, row.fromPage);
         EXPECT_EQ(PrnDlg.ToPage, row.toPage);
 
-        TPrintDialog::setNextAnswer({.accepted = false});
+        TPrintDialog::queueAnswer({.accepted = false});
         PrnDlg.Execute(printer, nullptr);
         ASSERT_TRUE(TPrintDialog::lastShown());
         EXPECT_EQ(TPrintDialog::lastShown()->printRange, row.nextShownRange);
@@ -119,11 +118,11 @@ TEST_F(TPrintDialogTest, ReportsTheChoiceAndStartsTheNextShowingFromIt)
 
 TEST_F(TPrintDialogTest, LeavesCopiesCollationRangesAndFileOnThePrinter)
 {
-    TPrintDialog::setNextAnswer({.range = Range::prPageNums,
-                                 .pageRanges = "2-3,5",
-                                 .copies = 3,
-                                 .collate = true,
-                                 .outputFileName = "bookmarks.pdf"});
+    TPrintDialog::queueAnswer({.range = Range::prPageNums,
+                               .pageRanges = "2-3,5",
+                               .copies = 3,
+                               .collate = true,
+                               .outputFileName = "bookmarks.pdf"});
     ASSERT_TRUE(PrnDlg.Execute(printer, nullptr));
     EXPECT_EQ(printer.copyCount(), 3);
     EXPECT_TRUE(printer.collateCopies());
@@ -133,7 +132,7 @@ TEST_F(TPrintDialogTest, LeavesCopiesCollationRangesAndFileOnThePrinter)
     EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
 
     // "Print all" afterwards must not leave the earlier ranges behind to limit the next job.
-    TPrintDialog::setNextAnswer({.range = Range::prAllPages, .copies = 1});
+    TPrintDialog::queueAnswer({.range = Range::prAllPages, .copies = 1});
     ASSERT_TRUE(PrnDlg.Execute(printer, nullptr));
     EXPECT_TRUE(printer.pageRanges().isEmpty());
     EXPECT_EQ(printer.printRange(), QPrinter::AllPages);
@@ -148,19 +147,14 @@ TEST_F(TPrintDialogTest, RealDialogComesUpWithTheseSettings)
     PrnDlg.PrintRange = Range::prPageNums;
 
     std::optional<TPrintDialog::Shown> seen;
-    QTimer closer;
-    closer.setInterval(10);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        seen = TPrintDialog::Shown{dialog->fromPage(), dialog->toPage(),     dialog->minPage(),
-                                   dialog->maxPage(),  dialog->printRange(), dialog->options()};
-        dialog->reject();
-    });
-    closer.start();
-    EXPECT_FALSE(PrnDlg.Execute(printer, nullptr));
-    closer.stop();
+    {
+        const ModalAnswerer<QPrintDialog> answerer([&](QPrintDialog& dialog) {
+            seen = TPrintDialog::Shown{dialog.fromPage(), dialog.toPage(),     dialog.minPage(),
+                                       dialog.maxPage(),  dialog.printRange(), dialog.options()};
+            dialog.reject();
+        });
+        EXPECT_FALSE(PrnDlg.Execute(printer, nullptr));
+    }
 
     ASSERT_TRUE(seen) << "the dialog was never shown";
     EXPECT_EQ(seen->fromPage, 2);

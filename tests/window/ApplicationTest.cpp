@@ -2,7 +2,7 @@
 #include "PlatformError.h"
 
 #include "ConversionErrors.h"
-#include "WindowTestSupport.h"
+#include "SeamTest.h"
 
 #include <QEvent>
 #include <QFont>
@@ -58,10 +58,10 @@ TEST_F(ErrorBoxTest, ShowsEveryHandlerErrorInTheStandardBox)
          QStringLiteral("Stream write error.")},
     };
     for (const Row& row : rows) {
-        MessageBox::Reset();
-        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        MessageBox::reset();
+        MessageBox::queueAnswer(QMessageBox::Ok);
         RunHandler(row.handler);
-        const auto shown = MessageBox::LastShown();
+        const auto shown = MessageBox::lastShown();
         ASSERT_TRUE(shown) << row.what;
         EXPECT_EQ(shown->icon, QMessageBox::Critical) << row.what;
         EXPECT_EQ(shown->caption, Application::Title()) << row.what;
@@ -73,14 +73,14 @@ TEST_F(ErrorBoxTest, ShowsEveryHandlerErrorInTheStandardBox)
 TEST_F(ErrorBoxTest, HandlerGuardsAreRestoredBeforeTheBox)
 {
     bool cursorWasBack = false;
-    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    MessageBox::queueAnswer(QMessageBox::Ok);
     RunHandler([] {
         const WaitCursor wait;
         throw PlatformError("failed");
     });
     cursorWasBack = QApplication::overrideCursor() == nullptr;
     EXPECT_TRUE(cursorWasBack);
-    EXPECT_EQ(MessageBox::ShownCount(), 1);
+    EXPECT_EQ(MessageBox::shownCount(), 1);
 }
 
 TEST_F(ErrorBoxTest, NothingIsShownWhenTheHandlerSucceeds)
@@ -88,7 +88,7 @@ TEST_F(ErrorBoxTest, NothingIsShownWhenTheHandlerSucceeds)
     bool ran = false;
     RunHandler([&] { ran = true; });
     EXPECT_TRUE(ran);
-    EXPECT_EQ(MessageBox::ShownCount(), 0);
+    EXPECT_EQ(MessageBox::shownCount(), 0);
 }
 
 class ThrowingObject : public QObject
@@ -106,10 +106,10 @@ TEST_F(ErrorBoxTest, AnErrorEscapingAnEventStillEndsInTheBox)
 {
     ThrowingObject object;
     QEvent event(QEvent::User);
-    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    MessageBox::queueAnswer(QMessageBox::Ok);
     QCoreApplication::sendEvent(&object, &event);
-    ASSERT_TRUE(MessageBox::LastShown());
-    EXPECT_EQ(MessageBox::LastShown()->text, QStringLiteral("escaped."));
+    ASSERT_TRUE(MessageBox::lastShown());
+    EXPECT_EQ(MessageBox::lastShown()->text, QStringLiteral("escaped."));
 }
 
 } // namespace

@@ -1,19 +1,19 @@
 #include "FileDialog.h"
 
-#include "WindowTestSupport.h"
+#include "ModalAnswerer.h"
+#include "SeamTest.h"
 
-#include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QTimer>
 
 namespace {
 
 TEST(FileDialogFilterTest, TurnsTheDesignFilterIntoQtNameFilters)
 {
-    EXPECT_EQ(FileDialog::NameFilters(QStringLiteral("HTML Files|*.htm;*.html|All Files|*.*")),
+    EXPECT_EQ(FileDialog::nameFilters(QStringLiteral("HTML Files|*.htm;*.html|All Files|*.*")),
               QStringList({QStringLiteral("HTML Files (*.htm *.html)"), QStringLiteral("All Files (*.*)")}));
-    EXPECT_EQ(FileDialog::NameFilters(
+    EXPECT_EQ(FileDialog::nameFilters(
                   QStringLiteral("HTM File|*.HTM|HTML File|*.HTML|TXT File|*.TXT|All files|*.*")),
               QStringList({QStringLiteral("HTM File (*.HTM)"), QStringLiteral("HTML File (*.HTML)"),
                            QStringLiteral("TXT File (*.TXT)"), QStringLiteral("All files (*.*)")}));
@@ -41,7 +41,7 @@ TEST_F(SaveDialogTest, GivesATypedNameWithoutExtensionTheDefaultOne)
         TSaveDialog dialog;
         dialog.DefaultExt = QStringLiteral("HTM");
         dialog.FileName = QStringLiteral("*.HTM");
-        FileDialog::SetNextFileName(row.typed, row.filterIndex);
+        FileDialog::queueFileName(row.typed, row.filterIndex);
         ASSERT_TRUE(dialog.Execute()) << row.what;
         EXPECT_EQ(dialog.FileName, row.fileName) << row.what;
         EXPECT_EQ(dialog.FilterIndex, row.filterIndex) << row.what;
@@ -52,7 +52,7 @@ TEST_F(SaveDialogTest, CancelKeepsTheFileName)
 {
     TSaveDialog dialog;
     dialog.FileName = QStringLiteral("*.HTM");
-    FileDialog::SetNextCancel();
+    FileDialog::queueCancel();
     EXPECT_FALSE(dialog.Execute());
     EXPECT_EQ(dialog.FileName, QStringLiteral("*.HTM"));
 }
@@ -71,23 +71,19 @@ TEST_F(OpenDialogTest, AcceptsATypedMissingNameAndStartsFromTheLastOne)
     const QString missing = dir.filePath("not-there.htm");
 
     QString startFolder;
-    auto answer = [&](const QString& typed) {
-        QTimer::singleShot(0, [&, typed] {
-            auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!shown)
-                return;
-            startFolder = shown->directory().absolutePath();
-            auto* nameField = shown->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (nameField)
-                nameField->setText(typed);
-            QMetaObject::invokeMethod(shown, "accept");
-        });
-    };
-    answer(missing);
+    QString typed;
+    const ModalAnswerer<QFileDialog> answerer([&](QFileDialog& shown) {
+        startFolder = shown.directory().absolutePath();
+        auto* nameField = shown.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (nameField)
+            nameField->setText(typed);
+        QMetaObject::invokeMethod(&shown, "accept");
+    });
+    typed = missing;
     ASSERT_TRUE(dialog.Execute());
     EXPECT_EQ(dialog.FileName, missing);
 
-    answer(QStringLiteral("other.htm"));
+    typed = QStringLiteral("other.htm");
     ASSERT_TRUE(dialog.Execute());
     EXPECT_EQ(startFolder, QDir(dir.path()).absolutePath());
     EXPECT_EQ(dialog.FileName, dir.filePath("other.htm"));

@@ -1,6 +1,6 @@
 #include "FileTests.h"
 
-#include "WindowTestSupport.h"
+#include "SeamTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,18 +15,18 @@ protected:
     void SetUp() override
     {
         SeamTest::SetUp();
-        WriteTestFile(dir, "plain.htm", "<p>x");
-        const QString readOnly = WriteTestFile(dir, "readonly.htm", "<p>x");
+        writeTestFile(dir.filePath("plain.htm"), "<p>x");
+        const QString readOnly = writeTestFile(dir.filePath("readonly.htm"), "<p>x");
         QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-        WriteTestFile(dir, ".hidden.htm", "<p>x");
+        writeTestFile(dir.filePath(".hidden.htm"), "<p>x");
         ASSERT_TRUE(QDir(dir.path()).mkpath("folder.htm"));
         ASSERT_TRUE(QDir(dir.path()).mkpath("onlyfolders/sub.htm"));
         ASSERT_TRUE(QDir(dir.path()).mkpath("onlyhidden"));
-        WriteTestFile(dir, "onlyhidden/.secret.htm", "<p>x");
+        writeTestFile(dir.filePath("onlyhidden/.secret.htm"), "<p>x");
         ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.htm")).constData(), 0600), 0);
         ASSERT_TRUE(QFile::link(dir.filePath("plain.htm"), dir.filePath("link-to-file.htm")));
         ASSERT_TRUE(QFile::link(dir.filePath("folder.htm"), dir.filePath("link-to-folder.htm")));
-        WriteTestFile(dir, QString(100, u'n') + ".htm", "<p>x");
+        writeTestFile(dir.filePath(QString(100, u'n') + ".htm"), "<p>x");
     }
 };
 

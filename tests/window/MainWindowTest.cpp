@@ -1,8 +1,10 @@
 #include "Mainfrm.h"
 
 #include "Application.h"
+#include "Fixtures.h"
+#include "SeamTest.h"
 #include "THTMLViewer.h"
-#include "WindowTestSupport.h"
+#include "WindowDriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,43 +20,6 @@ namespace {
 class MainWindowTest : public SeamTest
 {
 protected:
-    void SetUp() override
-    {
-        SeamTest::SetUp();
-        window = std::make_unique<TFM_Orvilane>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    void TearDown() override
-    {
-        window.reset();
-        SeamTest::TearDown();
-    }
-
-    template <typename Control> Control* Find(const char* name)
-    {
-        auto* control = window->findChild<Control*>(QString::fromLatin1(name));
-        if (!control)
-            ADD_FAILURE() << "no control " << name;
-        return control;
-    }
-    THTMLViewer* View() { return Find<THTMLViewer>("HTMLViewer"); }
-    QString ViewText() { return View()->FullDocument().toPlainText(); }
-    void Click(const char* button) { QTest::mouseClick(Find<QAbstractButton>(button), Qt::LeftButton); }
-    void SetName(const QString& name) { Find<QLineEdit>("ED_HTMLFile")->setText(name); }
-    void Convert(const QString& name, int style, bool removeDates = false)
-    {
-        SetName(name);
-        Find<QComboBox>("CB_Style")->setCurrentIndex(style);
-        Find<QCheckBox>("CHK_RemoveDate")->setChecked(removeDates);
-        Click("BT_Convert");
-    }
-    std::vector<std::string> Converted()
-    {
-        return {window->ConvertedLines()->begin(), window->ConvertedLines()->end()};
-    }
     // The room a control's caption needs: the text, a glyph and the control's own margins.
     static int CaptionWidth(QWidget* control)
     {
@@ -68,9 +33,9 @@ protected:
         }
         return width;
     }
-    bool ViewHasFocus() { return window->focusWidget() == View(); }
 
-    std::unique_ptr<TFM_Orvilane> window;
+    WindowDriver driver;
+    TFM_Orvilane* window = driver.window.get();
 };
 
 TEST_F(MainWindowTest, FollowsTheDesign)
@@ -106,7 +71,7 @@ TEST_F(MainWindowTest, FollowsTheDesign)
         {"BT_Close", {424, 8, 73, 25}, "&Exit", {}},
     };
     for (const Row& row : rows) {
-        auto* control = Find<QWidget>(row.name);
+        auto* control = driver.find<QWidget>(row.name);
         ASSERT_TRUE(control) << row.name;
         if (qobject_cast<QLabel*>(control)) {
             // Labels grow to their captions from the design's place.
@@ -120,27 +85,28 @@ TEST_F(MainWindowTest, FollowsTheDesign)
         EXPECT_EQ(control->property("text").toString(), row.caption) << row.name;
         EXPECT_EQ(control->toolTip(), row.hint) << row.name;
     }
-    EXPECT_EQ(Find<QWidget>("BT_Convert")->property("Hint").toString(), QStringLiteral("Convert Bookmark"));
-    EXPECT_EQ(Find<QLabel>("Label1")->buddy(), Find<QWidget>("CB_Style"));
+    EXPECT_EQ(driver.find<QWidget>("BT_Convert")->property("Hint").toString(),
+              QStringLiteral("Convert Bookmark"));
+    EXPECT_EQ(driver.find<QLabel>("Label1")->buddy(), driver.find<QWidget>("CB_Style"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvilane"));
     EXPECT_EQ(window->size(), QSize(550, 404));
-    EXPECT_EQ(Find<QWidget>("Panel1")->geometry(), QRect(0, 0, 550, 121));
-    EXPECT_EQ(View()->geometry(), QRect(0, 121, 550, 242));
-    EXPECT_EQ(Find<QWidget>("Panel2")->geometry(), QRect(0, 363, 550, 41));
+    EXPECT_EQ(driver.find<QWidget>("Panel1")->geometry(), QRect(0, 0, 550, 121));
+    EXPECT_EQ(driver.view().geometry(), QRect(0, 121, 550, 242));
+    EXPECT_EQ(driver.find<QWidget>("Panel2")->geometry(), QRect(0, 363, 550, 41));
     EXPECT_EQ(window->font().family(), QStringLiteral("MS Sans Serif"));
     EXPECT_EQ(QFontInfo(window->font()).family(), QStringLiteral("Liberation Sans"));
 }
 
 TEST_F(MainWindowTest, StartsEmptyWithTheFirstStyle)
 {
-    auto* style = Find<QComboBox>("CB_Style");
+    auto* style = driver.find<QComboBox>("CB_Style");
     EXPECT_EQ(style->currentIndex(), 0);
     EXPECT_EQ(style->currentText(), QStringLiteral("- Bookmark URL"));
     EXPECT_EQ(style->itemText(1), QStringLiteral("(Bookmark URL)"));
     EXPECT_FALSE(style->isEditable());
-    EXPECT_FALSE(Find<QCheckBox>("CHK_RemoveDate")->isChecked());
-    EXPECT_TRUE(Find<QLineEdit>("ED_HTMLFile")->text().isEmpty());
-    EXPECT_TRUE(ViewText().isEmpty());
+    EXPECT_FALSE(driver.find<QCheckBox>("CHK_RemoveDate")->isChecked());
+    EXPECT_TRUE(driver.find<QLineEdit>("ED_HTMLFile")->text().isEmpty());
+    EXPECT_TRUE(driver.viewText().isEmpty());
     ASSERT_TRUE(window->ConvertedLines());
     EXPECT_EQ(window->ConvertedLines()->size(), 0u);
     EXPECT_EQ(window->OpenDialog.FileName, QStringLiteral("*.htm;*.htm;"));
@@ -153,40 +119,42 @@ TEST_F(MainWindowTest, TabOrderFollowsTheDesign)
                                   "CHK_RemoveDate", "BT_Print", "BT_Save",    "BT_Close",
                                   "BT_About",       "BitBtn1",  "HTMLViewer"};
     QStringList order;
-    QWidget* at = Find<QWidget>("ED_HTMLFile");
+    QWidget* at = driver.find<QWidget>("ED_HTMLFile");
     do {
         if (at->focusPolicy() & Qt::TabFocus)
             order << at->objectName();
         at = at->nextInFocusChain();
-    } while (at != Find<QWidget>("ED_HTMLFile") && order.size() < 30);
+    } while (at != driver.find<QWidget>("ED_HTMLFile") && order.size() < 30);
     EXPECT_EQ(order, expected);
-    EXPECT_EQ(Find<QWidget>("BT_SetApp")->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(driver.find<QWidget>("BT_SetApp")->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(MainWindowTest, ViewFillsTheSpaceBetweenTheBandsAsTheWindowGrows)
 {
     window->resize(800, 600);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return View()->geometry() == QRect(0, 121, 800, 600 - 121 - 41); }))
-        << "view at " << View()->geometry().width() << "x" << View()->geometry().height();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return driver.view().geometry() == QRect(0, 121, 800, 600 - 121 - 41);
+    })) << "view at "
+        << driver.view().geometry().width() << "x" << driver.view().geometry().height();
 }
 
 TEST_F(MainWindowTest, AcceleratorsReachTheirControls)
 {
-    const QString file = WriteTestFile(dir, "list.htm", SmallExport());
-    SetName(file);
+    const QString file = writeTestFile(dir.filePath("list.htm"), smallExport());
+    driver.setFileName(file);
     QTest::keyClick(window->windowHandle(), Qt::Key_C, Qt::AltModifier);
     // A mnemonic presses its button visibly, so the click comes a moment later.
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->ConvertedLines()->size() == 8u; }));
     QTest::keyClick(window->windowHandle(), Qt::Key_U, Qt::AltModifier);
-    EXPECT_EQ(window->focusWidget(), Find<QWidget>("CB_Style"));
+    EXPECT_EQ(window->focusWidget(), driver.find<QWidget>("CB_Style"));
 }
 
 TEST_F(MainWindowTest, ConvertNowDoesNothingWithoutAFile)
 {
-    const QString shown = WriteTestFile(dir, "shown.htm", SmallExport());
-    Convert(shown, 0);
-    const auto lines = Converted();
-    const QString text = ViewText();
+    const QString shown = writeTestFile(dir.filePath("shown.htm"), smallExport());
+    driver.convert(shown, 0);
+    const auto lines = driver.convertedLines();
+    const QString text = driver.viewText();
     ASSERT_FALSE(text.isEmpty());
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.htm"));
 
@@ -201,17 +169,17 @@ TEST_F(MainWindowTest, ConvertNowDoesNothingWithoutAFile)
         {"wildcard matching nothing", dir.filePath("*.none")},
     };
     for (const Row& row : rows) {
-        Convert(row.name, 1);
-        EXPECT_EQ(Converted(), lines) << row.what;
-        EXPECT_EQ(ViewText(), text) << row.what;
-        EXPECT_EQ(MessageBox::ShownCount(), 0) << row.what;
+        driver.convert(row.name, 1);
+        EXPECT_EQ(driver.convertedLines(), lines) << row.what;
+        EXPECT_EQ(driver.viewText(), text) << row.what;
+        EXPECT_EQ(MessageBox::shownCount(), 0) << row.what;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << row.what;
     }
 }
 
 TEST_F(MainWindowTest, ConvertNowShowsTheConvertedDocument)
 {
-    const QString file = WriteTestFile(dir, "list.htm", SmallExport());
+    const QString file = writeTestFile(dir.filePath("list.htm"), smallExport());
     struct Row {
         const char* what;
         int style;
@@ -228,29 +196,31 @@ TEST_F(MainWindowTest, ConvertNowShowsTheConvertedDocument)
         {"bare URL style", 2, true, QStringLiteral("Examplehttp://example.org/"), QStringLiteral(" - http")},
     };
     for (const Row& row : rows) {
-        View()->clearFocus();
-        Convert(file, row.style, row.removeDates);
-        EXPECT_TRUE(ViewText().contains(row.shown)) << row.what << ": " << ViewText().toStdString();
-        EXPECT_FALSE(ViewText().contains(row.absent)) << row.what << ": " << ViewText().toStdString();
+        driver.view().clearFocus();
+        driver.convert(file, row.style, row.removeDates);
+        EXPECT_TRUE(driver.viewText().contains(row.shown))
+            << row.what << ": " << driver.viewText().toStdString();
+        EXPECT_FALSE(driver.viewText().contains(row.absent))
+            << row.what << ": " << driver.viewText().toStdString();
         EXPECT_EQ(window->ConvertedLines()->size(), 8u) << row.what;
         bool datesLeft = false;
         for (const std::string& line : *window->ConvertedLines())
             datesLeft |= line.find("ADD_DATE") != std::string::npos;
         EXPECT_EQ(datesLeft, !row.removeDates) << row.what;
-        EXPECT_TRUE(ViewHasFocus()) << row.what;
-        EXPECT_EQ(MessageBox::ShownCount(), 0) << row.what;
+        EXPECT_TRUE(driver.viewHasFocus()) << row.what;
+        EXPECT_EQ(MessageBox::shownCount(), 0) << row.what;
     }
 }
 
 TEST_F(MainWindowTest, FailingConversionLeavesTheCursorNormalAndTheViewUnchanged)
 {
-    const QString shown = WriteTestFile(dir, "a-shown.htm", SmallExport());
-    Convert(shown, 0);
-    const QString text = ViewText();
+    const QString shown = writeTestFile(dir.filePath("a-shown.htm"), smallExport());
+    driver.convert(shown, 0);
+    const QString text = driver.viewText();
     QByteArray tooLong;
     for (int i = 0; i < 16369; ++i)
         tooLong += "<DT><A HREF=\"http://example.org/\">x</A>\r\n";
-    const QString longFile = WriteTestFile(dir, "long.txt", tooLong);
+    const QString longFile = writeTestFile(dir.filePath("long.txt"), tooLong);
 
     struct Row {
         const char* what;
@@ -264,17 +234,17 @@ TEST_F(MainWindowTest, FailingConversionLeavesTheCursorNormalAndTheViewUnchanged
         {"more lines than the document holds", longFile, QStringLiteral("List index out of bounds."), 16368},
     };
     for (const Row& row : rows) {
-        MessageBox::Reset();
-        MessageBox::SetNextAnswer(QMessageBox::Ok);
-        Convert(row.name, 0);
-        const auto box = MessageBox::LastShown();
+        MessageBox::reset();
+        MessageBox::queueAnswer(QMessageBox::Ok);
+        driver.convert(row.name, 0);
+        const auto box = MessageBox::lastShown();
         ASSERT_TRUE(box) << row.what;
         EXPECT_EQ(box->text, row.message) << row.what;
         EXPECT_EQ(box->caption, Application::Title()) << row.what;
         EXPECT_EQ(box->icon, QMessageBox::Critical) << row.what;
         EXPECT_EQ(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok)) << row.what;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << row.what;
-        EXPECT_EQ(ViewText(), text) << row.what;
+        EXPECT_EQ(driver.viewText(), text) << row.what;
         EXPECT_EQ(window->ConvertedLines()->size(), row.linesLeft) << row.what;
         EXPECT_TRUE(window->isVisible()) << row.what;
     }
@@ -282,20 +252,20 @@ TEST_F(MainWindowTest, FailingConversionLeavesTheCursorNormalAndTheViewUnchanged
 
 TEST_F(MainWindowTest, RestoreOriginalShowsTheFileUnconverted)
 {
-    const QString file = WriteTestFile(dir, "list.htm", SmallExport());
-    Convert(file, 1);
-    const auto lines = Converted();
-    View()->clearFocus();
-    Click("BT_Restore");
-    EXPECT_TRUE(ViewText().contains(QStringLiteral("Example")));
-    EXPECT_FALSE(ViewText().contains(QStringLiteral("(http")));
-    EXPECT_EQ(Converted(), lines);
-    EXPECT_TRUE(ViewHasFocus());
+    const QString file = writeTestFile(dir.filePath("list.htm"), smallExport());
+    driver.convert(file, 1);
+    const auto lines = driver.convertedLines();
+    driver.view().clearFocus();
+    driver.click("BT_Restore");
+    EXPECT_TRUE(driver.viewText().contains(QStringLiteral("Example")));
+    EXPECT_FALSE(driver.viewText().contains(QStringLiteral("(http")));
+    EXPECT_EQ(driver.convertedLines(), lines);
+    EXPECT_TRUE(driver.viewHasFocus());
 }
 
 TEST_F(MainWindowTest, RestoreOriginalEdgeCases)
 {
-    const QString shown = WriteTestFile(dir, "shown.htm", "<p>shown before</p>");
+    const QString shown = writeTestFile(dir.filePath("shown.htm"), "<p>shown before</p>");
     struct Row {
         const char* what;
         QString name;
@@ -309,88 +279,88 @@ TEST_F(MainWindowTest, RestoreOriginalEdgeCases)
         {"folder", dir.path(), "Can't locate file: " + dir.path() + ".", false},
     };
     for (const Row& row : rows) {
-        SetName(shown);
-        Click("BT_Restore");
-        Find<QWidget>("ED_HTMLFile")->setFocus();
-        MessageBox::Reset();
-        MessageBox::SetNextAnswer(QMessageBox::Ok);
-        SetName(row.name);
-        Click("BT_Restore");
-        EXPECT_EQ(ViewText(), QStringLiteral("shown before")) << row.what;
-        EXPECT_EQ(ViewHasFocus(), row.focusToView) << row.what;
+        driver.setFileName(shown);
+        driver.click("BT_Restore");
+        driver.find<QWidget>("ED_HTMLFile")->setFocus();
+        MessageBox::reset();
+        MessageBox::queueAnswer(QMessageBox::Ok);
+        driver.setFileName(row.name);
+        driver.click("BT_Restore");
+        EXPECT_EQ(driver.viewText(), QStringLiteral("shown before")) << row.what;
+        EXPECT_EQ(driver.viewHasFocus(), row.focusToView) << row.what;
         if (row.message.isEmpty()) {
-            EXPECT_EQ(MessageBox::ShownCount(), 0) << row.what;
+            EXPECT_EQ(MessageBox::shownCount(), 0) << row.what;
         } else {
-            ASSERT_TRUE(MessageBox::LastShown()) << row.what;
-            EXPECT_EQ(MessageBox::LastShown()->text, row.message) << row.what;
+            ASSERT_TRUE(MessageBox::lastShown()) << row.what;
+            EXPECT_EQ(MessageBox::lastShown()->text, row.message) << row.what;
         }
     }
 }
 
 TEST_F(MainWindowTest, BrowseThenCancelChangesNothing)
 {
-    const QString shown = WriteTestFile(dir, "shown.htm", "<p>shown before</p>");
-    SetName(shown);
-    Click("BT_Restore");
-    Find<QWidget>("ED_HTMLFile")->setFocus();
-    FileDialog::SetNextCancel();
-    Click("BT_SetApp");
-    EXPECT_EQ(FileDialog::ShownCount(), 1);
-    EXPECT_EQ(Find<QLineEdit>("ED_HTMLFile")->text(), shown);
-    EXPECT_EQ(ViewText(), QStringLiteral("shown before"));
+    const QString shown = writeTestFile(dir.filePath("shown.htm"), "<p>shown before</p>");
+    driver.setFileName(shown);
+    driver.click("BT_Restore");
+    driver.find<QWidget>("ED_HTMLFile")->setFocus();
+    FileDialog::queueCancel();
+    driver.click("BT_SetApp");
+    EXPECT_EQ(FileDialog::shownCount(), 1);
+    EXPECT_EQ(driver.find<QLineEdit>("ED_HTMLFile")->text(), shown);
+    EXPECT_EQ(driver.viewText(), QStringLiteral("shown before"));
     EXPECT_EQ(window->OpenDialog.FileName, QStringLiteral("*.htm;*.htm;"));
-    EXPECT_TRUE(ViewHasFocus());
+    EXPECT_TRUE(driver.viewHasFocus());
 }
 
 TEST_F(MainWindowTest, BrowseLoadsTheChosenFile)
 {
-    const QString file = WriteTestFile(dir, "list.htm", SmallExport());
-    Convert(file, 0);
-    const auto lines = Converted();
-    FileDialog::SetNextFileName(file);
-    Click("BT_SetApp");
-    EXPECT_EQ(Find<QLineEdit>("ED_HTMLFile")->text(), file);
+    const QString file = writeTestFile(dir.filePath("list.htm"), smallExport());
+    driver.convert(file, 0);
+    const auto lines = driver.convertedLines();
+    FileDialog::queueFileName(file);
+    driver.click("BT_SetApp");
+    EXPECT_EQ(driver.find<QLineEdit>("ED_HTMLFile")->text(), file);
     EXPECT_EQ(window->OpenDialog.FileName, file);
-    EXPECT_FALSE(ViewText().contains(QStringLiteral(" - http")));
-    EXPECT_EQ(Converted(), lines);
-    EXPECT_TRUE(ViewHasFocus());
+    EXPECT_FALSE(driver.viewText().contains(QStringLiteral(" - http")));
+    EXPECT_EQ(driver.convertedLines(), lines);
+    EXPECT_TRUE(driver.viewHasFocus());
 }
 
 TEST_F(MainWindowTest, BrowseWithATypedMissingName)
 {
-    const QString shown = WriteTestFile(dir, "shown.htm", "<p>shown before</p>");
-    SetName(shown);
-    Click("BT_Restore");
-    Find<QWidget>("ED_HTMLFile")->setFocus();
+    const QString shown = writeTestFile(dir.filePath("shown.htm"), "<p>shown before</p>");
+    driver.setFileName(shown);
+    driver.click("BT_Restore");
+    driver.find<QWidget>("ED_HTMLFile")->setFocus();
     const QString missing = dir.filePath("typed.htm");
-    FileDialog::SetNextFileName(missing);
-    MessageBox::SetNextAnswer(QMessageBox::Ok);
-    Click("BT_SetApp");
-    EXPECT_EQ(Find<QLineEdit>("ED_HTMLFile")->text(), missing);
-    ASSERT_TRUE(MessageBox::LastShown());
-    EXPECT_EQ(MessageBox::LastShown()->text, "Can't locate file: " + missing + ".");
-    EXPECT_EQ(ViewText(), QStringLiteral("shown before"));
-    EXPECT_FALSE(ViewHasFocus());
+    FileDialog::queueFileName(missing);
+    MessageBox::queueAnswer(QMessageBox::Ok);
+    driver.click("BT_SetApp");
+    EXPECT_EQ(driver.find<QLineEdit>("ED_HTMLFile")->text(), missing);
+    ASSERT_TRUE(MessageBox::lastShown());
+    EXPECT_EQ(MessageBox::lastShown()->text, "Can't locate file: " + missing + ".");
+    EXPECT_EQ(driver.viewText(), QStringLiteral("shown before"));
+    EXPECT_FALSE(driver.viewHasFocus());
 }
 
 TEST_F(MainWindowTest, RealExportsConvertAndShow)
 {
-    const QDir fixtures(QStringLiteral(ORVILANE_FIXTURES_DIR));
+    const QDir fixtures(QString::fromStdString(fixturesDir()));
     const QStringList files = fixtures.entryList({"*.htm", "*.html"}, QDir::Files, QDir::Name);
     if (files.isEmpty())
-        GTEST_SKIP() << "no real exports in " << ORVILANE_FIXTURES_DIR;
+        GTEST_SKIP() << missingFixtures("real bookmark exports (*.htm, *.html)");
     for (const QString& name : files) {
-        Convert(fixtures.filePath(name), 0);
-        EXPECT_EQ(MessageBox::ShownCount(), 0) << name.toStdString();
-        EXPECT_FALSE(ViewText().trimmed().isEmpty()) << name.toStdString();
-        EXPECT_FALSE(ViewText().contains(QChar::ReplacementCharacter)) << name.toStdString();
+        driver.convert(fixtures.filePath(name), 0);
+        EXPECT_EQ(MessageBox::shownCount(), 0) << name.toStdString();
+        EXPECT_FALSE(driver.viewText().trimmed().isEmpty()) << name.toStdString();
+        EXPECT_FALSE(driver.viewText().contains(QChar::ReplacementCharacter)) << name.toStdString();
     }
 }
 
 TEST_F(MainWindowTest, ExitClosesTheWindowAndFreesTheDocument)
 {
-    EXPECT_EQ(FM_Orvilane, window.get());
-    Click("BT_Close");
+    EXPECT_EQ(FM_Orvilane, window);
+    driver.click("BT_Close");
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->ConvertedLines(), nullptr);
 }

@@ -2,6 +2,7 @@
 // a user would (typing the name, pressing the accelerator) and checks what the window shows, what
 // another program reads from the clipboard and what Save As writes through the real file dialog.
 #include "Conversion.h"
+#include "Fixtures.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -15,6 +16,14 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The real export both tests convert.
+constexpr const char* RealExportName = "netscape47_joe_snuffy.html";
+
+QString RealExport()
+{
+    return QDir(QString::fromStdString(fixturesDir())).filePath(QString::fromLatin1(RealExportName));
+}
 
 QString RunTool(const QStringList& arguments, int timeoutMs = 10000)
 {
@@ -86,10 +95,9 @@ void EndProgram(QProcess& program, const QString& window)
 
 TEST(RealWindowTest, ConvertsARealExportTypedIntoTheNameField)
 {
-    const QDir fixtures(QStringLiteral(ORVILANE_FIXTURES_DIR));
-    const QString fixture = fixtures.filePath(QStringLiteral("netscape47_joe_snuffy.html"));
+    const QString fixture = RealExport();
     if (!QFile::exists(fixture))
-        GTEST_SKIP() << "no real export " << fixture.toStdString();
+        GTEST_SKIP() << missingFixtures(RealExportName);
 
     QProcess program;
     program.start(QStringLiteral(ORVILANE_PROGRAM), {});
@@ -126,10 +134,9 @@ TEST(RealWindowTest, ConvertsARealExportTypedIntoTheNameField)
 
 TEST(RealWindowTest, CopiesToTheClipboardAndSavesThroughTheFileDialog)
 {
-    const QDir fixtures(QStringLiteral(ORVILANE_FIXTURES_DIR));
-    const QString fixture = fixtures.filePath(QStringLiteral("netscape47_joe_snuffy.html"));
+    const QString fixture = RealExport();
     if (!QFile::exists(fixture))
-        GTEST_SKIP() << "no real export " << fixture.toStdString();
+        GTEST_SKIP() << missingFixtures(RealExportName);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // The places of the bottom band's buttons in the window's design.
@@ -188,12 +195,3 @@ TEST(RealWindowTest, CopiesToTheClipboardAndSavesThroughTheFileDialog)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    QGuiApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -2,7 +2,7 @@
 #include "PlatformError.h"
 
 #include "LineList.h"
-#include "WindowTestSupport.h"
+#include "SeamTest.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -80,11 +80,11 @@ protected:
 
 TEST_F(ViewerTest, LoadsOnlyOrdinaryFiles)
 {
-    WriteTestFile(dir, "shown.htm", "<p>kept text</p>");
+    writeTestFile(dir.filePath("shown.htm"), "<p>kept text</p>");
     viewer.LoadFromFile(dir.filePath("shown.htm"));
     ASSERT_EQ(Text(), QStringLiteral("kept text"));
 
-    WriteTestFile(dir, "plain.htm", "x");
+    writeTestFile(dir.filePath("plain.htm"), "x");
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.htm")).constData(), 0600), 0);
     struct Row {
         const char* what;
@@ -112,7 +112,7 @@ TEST_F(ViewerTest, LoadsOnlyOrdinaryFiles)
 
 TEST_F(ViewerTest, EmptyNameIsIgnored)
 {
-    WriteTestFile(dir, "shown.htm", "<p>kept text</p>");
+    writeTestFile(dir.filePath("shown.htm"), "<p>kept text</p>");
     viewer.LoadFromFile(dir.filePath("shown.htm"));
     viewer.LoadFromFile(QString());
     EXPECT_EQ(Text(), QStringLiteral("kept text"));
@@ -124,7 +124,7 @@ TEST_F(ViewerTest, AnchorPartOfTheNameScrolls)
     for (int i = 0; i < 200; ++i)
         html += "<p>filler " + QByteArray::number(i) + "</p>";
     html += "<p><a name=\"end\">the end</a></p>";
-    const QString file = WriteTestFile(dir, "long.htm", html);
+    const QString file = writeTestFile(dir.filePath("long.htm"), html);
 
     viewer.LoadFromFile(file);
     EXPECT_EQ(viewer.verticalScrollBar()->value(), 0);
@@ -148,7 +148,7 @@ TEST_F(ViewerTest, ShowsTextInItsRealEncoding)
          QStringLiteral("\u201cquoted\u201d")},
     };
     for (const Row& row : rows) {
-        viewer.LoadFromFile(WriteTestFile(dir, "enc.htm", row.bytes));
+        viewer.LoadFromFile(writeTestFile(dir.filePath("enc.htm"), row.bytes));
         EXPECT_EQ(Text(), row.text) << row.what << " (file)";
 
         LineList lines;
@@ -172,17 +172,16 @@ TEST_F(ViewerTest, EveryLineEndsInALineBreakWhateverItsLength)
 TEST_F(ViewerTest, NeverReadsAnImage)
 {
     const QByteArray red = RedPng();
-    WriteTestFile(dir, "red.png", red);
+    writeTestFile(dir.filePath("red.png"), red);
     const QString dataUrl = "data:image/png;base64," + QString::fromLatin1(red.toBase64());
-    const QString file =
-        WriteTestFile(dir, "images.htm",
-                      ("<body background=\"red.png\" style=\"background-image: url(red.png)\">"
-                       "<p>file <img src=\"red.png\" width=64 height=64></p>"
-                       "<p>data <img src=\"" +
-                       dataUrl +
-                       "\"></p>"
-                       "<table background=\"red.png\"><tr><td>cell</td></tr></table></body>")
-                          .toUtf8());
+    const QString file = writeTestFile(
+        dir.filePath("images.htm"), ("<body background=\"red.png\" style=\"background-image: url(red.png)\">"
+                                     "<p>file <img src=\"red.png\" width=64 height=64></p>"
+                                     "<p>data <img src=\"" +
+                                     dataUrl +
+                                     "\"></p>"
+                                     "<table background=\"red.png\"><tr><td>cell</td></tr></table></body>")
+                                        .toUtf8());
 
     viewer.LoadFromFile(file);
     const QImage shown = viewer.grab().toImage();
@@ -195,8 +194,8 @@ TEST_F(ViewerTest, FollowsLinksByItsOwnRules)
 {
     std::vector<QUrl> handedOut;
     THTMLViewer::SetExternalLinkOpener([&](const QUrl& link) { handedOut.push_back(link); });
-    WriteTestFile(dir, "other.htm", "<p>other page</p>");
-    WriteTestFile(dir, "notes.txt", "plain notes");
+    writeTestFile(dir.filePath("other.htm"), "<p>other page</p>");
+    writeTestFile(dir.filePath("notes.txt"), "plain notes");
     QByteArray html;
     const char* targets[] = {"http://example.org/",
                              "https://example.org/s",
@@ -214,7 +213,7 @@ TEST_F(ViewerTest, FollowsLinksByItsOwnRules)
     for (int i = 0; i < 60; ++i)
         html += "<p>filler</p>";
     html += "<p><a name=\"bottom\">bottom</a></p>";
-    const QString page = WriteTestFile(dir, "links.htm", html);
+    const QString page = writeTestFile(dir.filePath("links.htm"), html);
 
     struct Row {
         const char* what;
@@ -249,7 +248,7 @@ TEST_F(ViewerTest, FollowsLinksByItsOwnRules)
         else
             EXPECT_EQ(Text(), row.loaded) << row.what;
         EXPECT_EQ(viewer.verticalScrollBar()->value() > 0, row.scrolls) << row.what;
-        EXPECT_EQ(MessageBox::ShownCount(), 0) << row.what;
+        EXPECT_EQ(MessageBox::shownCount(), 0) << row.what;
     }
     THTMLViewer::SetExternalLinkOpener(nullptr);
 }
@@ -299,8 +298,8 @@ TEST_F(ViewerTest, PointsWithAHandOnlyOverLinks)
 
 TEST_F(ViewerTest, KeepsNoHistory)
 {
-    WriteTestFile(dir, "a.htm", "<p>a <a href=\"b.htm\">to b</a></p>");
-    WriteTestFile(dir, "b.htm", "<p>b</p>");
+    writeTestFile(dir.filePath("a.htm"), "<p>a <a href=\"b.htm\">to b</a></p>");
+    writeTestFile(dir.filePath("b.htm"), "<p>b</p>");
     viewer.LoadFromFile(dir.filePath("a.htm"));
     ClickOn(QStringLiteral("to b"));
     ASSERT_EQ(Text(), QStringLiteral("b"));

@@ -1,0 +1,19 @@
+// Where the real browser exports the tests read are kept, and how a test that cannot find them says so.
+// Standard C++ only, for the engine's tests as for the windows'.
+#pragma once
+
+#include <string>
+
+// The folder the build was given as ORVILANE_FIXTURES_DIR.
+inline std::string fixturesDir()
+{
+    return ORVILANE_FIXTURES_DIR;
+}
+
+// The skip message of a test whose real exports are missing: what it looked for, where, and how to give
+// the build the folder.
+inline std::string missingFixtures(const std::string& what)
+{
+    return what + " not found in the fixtures folder " + fixturesDir() +
+           "; configure with -DORVILANE_FIXTURES_DIR=<folder of real bookmark exports> to run this test";
+}

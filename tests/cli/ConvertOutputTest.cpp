@@ -3,6 +3,7 @@
 // limit, --stats, --folder, --unique, --bom and the dates.
 #include "Conversion.h"
 #include "ConverterRun.h"
+#include "Fixtures.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,9 @@ namespace fs = std::filesystem;
 std::vector<std::string> realExports()
 {
     std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(ORVILANE_FIXTURES_DIR)) {
+    if (!fs::is_directory(fixturesDir()))
+        return files;
+    for (const auto& entry : fs::directory_iterator(fixturesDir())) {
         const std::string extension = entry.path().extension().string();
         if (extension == ".html" || extension == ".htm")
             files.push_back(entry.path().string());
@@ -68,7 +71,8 @@ TEST(ConvertOutput, HtmlIsTheBytesTheWindowsSaveAsWrites)
         {"html and dash named", {"--format=html", "--style", "dash"}, 0, false},
     };
     const std::vector<std::string> exports = realExports();
-    ASSERT_FALSE(exports.empty()) << "no real exports in " << ORVILANE_FIXTURES_DIR;
+    if (exports.empty())
+        GTEST_SKIP() << missingFixtures("real bookmark exports");
     for (const std::string& input : exports) {
         for (const HtmlRow& row : rows) {
             TempDir dir;
@@ -103,7 +107,10 @@ struct StandardInputRow {
 
 TEST(ConvertOutput, StandardInputGivesWhatTheNamedFileGives)
 {
-    const std::string input = realExports().front();
+    const std::vector<std::string> exports = realExports();
+    if (exports.empty())
+        GTEST_SKIP() << missingFixtures("real bookmark exports");
+    const std::string input = exports.front();
     const StandardInputRow rows[] = {
         {"html, no FILE, a redirected file", {}, false, false},
         {"html, \"-\", a pipe", {}, true, true},
@@ -135,8 +142,11 @@ TEST(ConvertOutput, StandardInputGivesWhatTheNamedFileGives)
 
 TEST(ConvertOutput, StandardInputIntoAFile)
 {
+    const std::vector<std::string> exports = realExports();
+    if (exports.empty())
+        GTEST_SKIP() << missingFixtures("real bookmark exports");
     TempDir dir;
-    const std::string input = realExports().front();
+    const std::string input = exports.front();
     const std::string output = dir.file("from-a-pipe.html");
     ProgramStreams streams;
     streams.pipedInput = readFile(input);

@@ -183,7 +183,7 @@ With no FILE, or when FILE is -, read standard input.
                             json or txt for urls)
       --folder=PATH       only that folder's subtree; PATH is the titles of the
                             folders from the top joined by '/', as in the csv
-                            folder column
+                            folder column (a '/' inside a title written '\/')
       --unique            keep only the first bookmark of each URL
       --bom               csv: put a byte-order mark first
       --stats             write "N bookmarks in M folders, K separators,

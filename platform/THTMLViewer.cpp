@@ -1,69 +1,44 @@
 #include "THTMLViewer.h"
 
 #include "Application.h"
-#include "FileTests.h"
-#include "HtmlText.h"
-#include "PlatformError.h"
+#include "LinkPolicy.h"
+#include "ViewLoader.h"
 
 #include "LineList.h"
 
 #include <QDesktopServices>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QTextCursor>
-#include <QThread>
 
 #include <algorithm>
 
-struct THTMLViewer::Build {
-    quint64 serial = 0; // names the build to its queued end signal, which may outlive it
-    std::unique_ptr<QThread> thread;
-    ViewDocument* document = nullptr; // built in the worker, handed to the GUI thread when done
-};
-
 namespace {
+
+const THTMLViewer::ExternalLinkOpener desktopOpener = [](const QUrl& link) {
+    QDesktopServices::openUrl(link);
+};
 
 THTMLViewer::ExternalLinkOpener& externalLinkOpener()
 {
-    static THTMLViewer::ExternalLinkOpener opener = [](const QUrl& link) { QDesktopServices::openUrl(link); };
+    static THTMLViewer::ExternalLinkOpener opener = desktopOpener;
     return opener;
 }
 
-bool IsExternalLink(const QUrl& link)
+QUrl folderOf(const QString& fileName)
 {
-    const QString scheme = link.scheme().toLower();
-    return scheme == u"http" || scheme == u"https" || scheme == u"ftp" || scheme == u"mailto";
-}
-
-bool IsHtmlFileName(const QString& fileName)
-{
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    return suffix == u"htm" || suffix == u"html" || suffix == u"shtml" || suffix == u"xhtml";
-}
-
-// The position just after the n-th line break, or the whole text when it has fewer lines.
-qsizetype EndOfLines(const QString& text, int lines)
-{
-    qsizetype at = 0;
-    for (int i = 0; i < lines; ++i) {
-        at = text.indexOf(u'\n', at);
-        if (at < 0)
-            return text.size();
-        ++at;
-    }
-    return at;
+    return QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath());
 }
 
 } // namespace
 
-THTMLViewer::THTMLViewer(QWidget* parent) : QTextBrowser(parent)
+THTMLViewer::THTMLViewer(QWidget* parent) : QTextBrowser(parent), loader_(new ViewLoader(this))
 {
-    // Links are followed by FollowLink; Qt's own treatment would blank the view.
+    // Links are followed by followLink; Qt's own treatment would blank the view.
     setOpenLinks(false);
     setOpenExternalLinks(false);
-    connect(this, &QTextBrowser::anchorClicked, this, &THTMLViewer::FollowLink);
+    connect(this, &QTextBrowser::anchorClicked, this, &THTMLViewer::followLink);
+    connect(loader_, &ViewLoader::built, this, &THTMLViewer::swapInBuild);
     viewport()->setCursor(Qt::IBeamCursor);
     // Leaving a link, Qt puts back the cursor it first saw, which need not be the I-beam.
     connect(this, &QTextBrowser::highlighted, this, [this](const QUrl& link) {
@@ -72,20 +47,14 @@ THTMLViewer::THTMLViewer(QWidget* parent) : QTextBrowser(parent)
     });
     SetBorderStyle(borderStyle_);
     SetNoSelect(noSelect_);
-    ShowDocument(new ViewDocument(settings_, this), false);
+    showDocument(std::make_unique<ViewDocument>(settings_), false);
 }
 
-THTMLViewer::~THTMLViewer()
-{
-    for (auto& build : builds_) {
-        build->thread->wait();
-        delete build->document;
-    }
-}
+THTMLViewer::~THTMLViewer() = default;
 
-void THTMLViewer::SetExternalLinkOpener(ExternalLinkOpener opener)
+void THTMLViewer::setExternalLinkOpener(ExternalLinkOpener opener)
 {
-    externalLinkOpener() = std::move(opener);
+    externalLinkOpener() = opener ? std::move(opener) : desktopOpener;
 }
 
 void THTMLViewer::LoadFromFile(const QString& fileName)
@@ -96,18 +65,10 @@ void THTMLViewer::LoadFromFile(const QString& fileName)
     const QString path = hash < 0 ? fileName : fileName.left(hash);
     const QString anchor = hash < 0 ? QString() : fileName.mid(hash + 1);
 
-    // Only an ordinary file: a FIFO or a device would never end, a folder is no document.
-    QFile file(path);
-    if (!IsOrdinaryFile(path) || !file.open(QIODevice::ReadOnly))
-        throw PlatformError("Can't locate file: " + fileName.toStdString());
     const WaitCursor wait;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw PlatformError("Can't locate file: " + fileName.toStdString());
-    file.close();
-
-    const QString html = DecodeHtmlBytes(bytes);
-    ShowHtml(html, html.count(u'\n') + 1, QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    QString html = ViewLoader::readHtmlFile(path, fileName);
+    const qsizetype lineCount = html.count(u'\n') + 1;
+    showHtml(std::move(html), lineCount, folderOf(path));
     if (!anchor.isEmpty()) {
         FinishLoading();
         scrollToAnchor(anchor);
@@ -116,18 +77,8 @@ void THTMLViewer::LoadFromFile(const QString& fileName)
 
 void THTMLViewer::LoadStrings(const LineList& lines, const QString& baseFileName)
 {
-    QByteArray bytes;
-    std::size_t size = 0;
-    for (const std::string& line : lines)
-        size += line.size() + 1;
-    bytes.reserve(static_cast<qsizetype>(size));
-    for (const std::string& line : lines) {
-        bytes.append(line.data(), static_cast<qsizetype>(line.size()));
-        bytes.append('\n');
-    }
-    const QUrl base =
-        baseFileName.isEmpty() ? QUrl() : QUrl::fromLocalFile(QFileInfo(baseFileName).absoluteFilePath());
-    ShowHtml(DecodeHtmlBytes(bytes), static_cast<qsizetype>(lines.size()), base);
+    showHtml(ViewLoader::htmlOfLines(lines), static_cast<qsizetype>(lines.size()),
+             baseFileName.isEmpty() ? QUrl() : folderOf(baseFileName));
 }
 
 void THTMLViewer::TakeFocus()
@@ -135,44 +86,41 @@ void THTMLViewer::TakeFocus()
     setFocus(Qt::OtherFocusReason);
 }
 
-void THTMLViewer::ShowHtml(const QString& html, qsizetype lineCount, const QUrl& baseUrl)
+void THTMLViewer::showHtml(QString html, qsizetype lineCount, const QUrl& baseUrl)
 {
     ViewSettings settings = settings_;
     settings.baseUrl = baseUrl;
-    currentBuild_ = nullptr; // a build still running for an older document is dropped when it ends
-
-    auto* shown = new ViewDocument(settings, this);
-    if (lineCount <= BackgroundLoadLines) {
-        shown->setHtml(html);
-        ShowDocument(shown, false);
+    showDocument(loader_->load(std::move(html), lineCount, settings), false);
+    if (!loader_->isBuilding())
         emit DocumentComplete();
-        return;
-    }
-    shown->setHtml(html.left(EndOfLines(html, PreviewLines)));
-    ShowDocument(shown, false);
-    StartBuild(html, settings);
 }
 
-void THTMLViewer::ShowDocument(ViewDocument* document, bool keepPosition)
+void THTMLViewer::showDocument(std::unique_ptr<ViewDocument> document, bool keepPosition)
 {
     // Qt deletes a document it created itself when another one is set; ours go here.
     QTextDocument* previous = this->document();
-    const bool previousIsOurs = previous && previous != document && previous->parent() == this;
+    const bool previousIsOurs = previous && previous->parent() == this;
     const int scroll = verticalScrollBar()->value();
     const QTextCursor cursor = textCursor();
     const int anchor = cursor.anchor();
     const int position = cursor.position();
 
-    setDocument(document);
-    if (previousIsOurs)
+    ViewDocument* shown = document.release();
+    shown->setParent(this);
+    setDocument(shown);
+    if (previousIsOurs) {
+        // Later, as a link of the old document may be what is being handled; its memory then
+        // goes back to the system instead of staying in the footprint.
+        connect(previous, &QObject::destroyed, this, &ViewLoader::releaseFreedMemory, Qt::QueuedConnection);
         previous->deleteLater();
+    }
     if (historyMaxCount_ == 0)
         clearHistory();
     if (!keepPosition)
         return;
     if (anchor != position || position != 0) {
-        const int last = std::max(0, document->characterCount() - 1);
-        QTextCursor carried(document);
+        const int last = std::max(0, shown->characterCount() - 1);
+        QTextCursor carried(shown);
         carried.setPosition(std::min(anchor, last));
         carried.setPosition(std::min(position, last), QTextCursor::KeepAnchor);
         setTextCursor(carried);
@@ -180,67 +128,23 @@ void THTMLViewer::ShowDocument(ViewDocument* document, bool keepPosition)
     verticalScrollBar()->setValue(scroll);
 }
 
-void THTMLViewer::StartBuild(const QString& html, const ViewSettings& settings)
+void THTMLViewer::swapInBuild()
 {
-    auto build = std::make_unique<Build>();
-    Build* raw = build.get();
-    raw->serial = ++buildSerial_;
-    QThread* gui = thread();
-    build->thread.reset(QThread::create([raw, html, settings, gui] {
-        auto* document = new ViewDocument(settings);
-        document->setHtml(html);
-        document->moveToThread(gui);
-        raw->document = document;
-    }));
-    connect(build->thread.get(), &QThread::finished, this, [this, serial = raw->serial] { BuildFinished(serial); });
-    currentBuild_ = raw;
-    builds_.push_back(std::move(build));
-    raw->thread->start();
-}
-
-void THTMLViewer::BuildFinished(quint64 serial)
-{
-    const auto found = std::find_if(builds_.begin(), builds_.end(),
-                                    [serial](const auto& candidate) { return candidate->serial == serial; });
-    if (found == builds_.end())
-        return; // already swapped in by FinishLoading
-    Build* build = found->get();
-    build->thread->wait();
-    if (build == currentBuild_) {
-        SwapInBuild(*build);
-        emit DocumentComplete();
-    } else {
-        delete build->document;
-    }
-    builds_.erase(found);
-}
-
-void THTMLViewer::SwapInBuild(Build& build)
-{
-    currentBuild_ = nullptr;
-    ViewDocument* document = build.document;
-    build.document = nullptr;
-    document->setParent(this);
-    ShowDocument(document, true);
+    std::unique_ptr<ViewDocument> built = loader_->takeBuilt();
+    if (!built)
+        return;
+    showDocument(std::move(built), true);
+    emit DocumentComplete();
 }
 
 void THTMLViewer::FinishLoading()
 {
-    if (!currentBuild_)
-        return;
-    Build* build = currentBuild_;
-    build->thread->wait();
-    SwapInBuild(*build);
-    // The queued finished signal still arrives; the build is gone from the list by then.
-    const auto found = std::find_if(builds_.begin(), builds_.end(),
-                                    [build](const auto& candidate) { return candidate.get() == build; });
-    builds_.erase(found);
-    emit DocumentComplete();
+    swapInBuild();
 }
 
 bool THTMLViewer::IsLoadingInBackground() const
 {
-    return currentBuild_ != nullptr;
+    return loader_->isBuilding();
 }
 
 int THTMLViewer::SelLength() const
@@ -277,25 +181,24 @@ const QTextDocument& THTMLViewer::FullDocument()
     return *document();
 }
 
-void THTMLViewer::FollowLink(const QUrl& link)
+void THTMLViewer::followLink(const QUrl& link)
 {
     RunHandler([&] {
-        if (link.scheme().isEmpty() && link.path().isEmpty() && link.hasFragment()) {
+        const LinkPolicy::Decision decision = LinkPolicy::decide(link, document()->baseUrl());
+        switch (decision.action) {
+        case LinkPolicy::Action::ScrollToAnchor:
             FinishLoading();
-            scrollToAnchor(link.fragment());
-            return;
-        }
-        if (IsExternalLink(link)) {
+            scrollToAnchor(decision.target);
+            break;
+        case LinkPolicy::Action::OpenOutside:
             externalLinkOpener()(link);
-            return;
+            break;
+        case LinkPolicy::Action::LoadFile:
+            LoadFromFile(decision.target);
+            break;
+        case LinkPolicy::Action::Ignore:
+            break;
         }
-        const QUrl target = document()->baseUrl().resolved(link);
-        if (!target.isLocalFile())
-            return; // javascript:, place:, data:, and relative links of a document with no folder
-        const QString path = target.toLocalFile();
-        if (!IsOrdinaryFile(path) || !IsHtmlFileName(path))
-            return;
-        LoadFromFile(target.hasFragment() ? path + u'#' + target.fragment() : path);
     });
 }
 
@@ -308,7 +211,7 @@ void THTMLViewer::SetBorderStyle(TBorderStyle style)
     }
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
-    UpdateFrameColour();
+    updateFrameColour();
 }
 
 void THTMLViewer::SetHistoryMaxCount(int count)
@@ -328,7 +231,7 @@ void THTMLViewer::SetNoSelect(bool on)
     viewport()->setCursor(Qt::IBeamCursor);
 }
 
-void THTMLViewer::UpdateFrameColour()
+void THTMLViewer::updateFrameColour()
 {
     const bool dark = borderStyle_ == htSingle || (borderStyle_ == htFocused && hasFocus());
     QPalette colours = palette();
@@ -340,11 +243,11 @@ void THTMLViewer::UpdateFrameColour()
 void THTMLViewer::focusInEvent(QFocusEvent* event)
 {
     QTextBrowser::focusInEvent(event);
-    UpdateFrameColour();
+    updateFrameColour();
 }
 
 void THTMLViewer::focusOutEvent(QFocusEvent* event)
 {
     QTextBrowser::focusOutEvent(event);
-    UpdateFrameColour();
+    updateFrameColour();
 }

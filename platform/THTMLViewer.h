@@ -1,10 +1,10 @@
 // The HTML view of the main window, on Qt's rich-text browser: shows an HTML file or the
-// converted lines as one document, follows links by its own rules, and offers the selection and
-// the whole document to the output commands.
+// converted lines as one document, follows links by LinkPolicy's rules, and offers the selection
+// and the whole document to the output commands.
 //
-// A long document first appears as a quick view of its first lines while the whole document is
-// built in a worker thread; the whole one is swapped in, at the same scroll position, when it is
-// ready. Everything that needs the whole document (selection, printing, plain text) waits for it.
+// A long document first appears as a quick view of its first lines while ViewLoader builds the
+// whole one in the background; the whole one is swapped in, at the same scroll position, when it
+// is ready. Everything that needs the whole document (selection, printing, plain text) waits for it.
 #pragma once
 
 #include "ViewDocument.h"
@@ -14,10 +14,9 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class LineList;
-class QThread;
+class ViewLoader;
 
 class THTMLViewer : public QTextBrowser
 {
@@ -32,10 +31,6 @@ class THTMLViewer : public QTextBrowser
 public:
     enum TBorderStyle { htNone, htSingle, htFocused };
     Q_ENUM(TBorderStyle)
-
-    // Documents of more lines than this are first shown as a quick view of PreviewLines lines.
-    static constexpr int BackgroundLoadLines = 500;
-    static constexpr int PreviewLines = 250;
 
     explicit THTMLViewer(QWidget* parent = nullptr);
     ~THTMLViewer() override;
@@ -73,9 +68,10 @@ public:
     bool NoSelect() const { return noSelect_; }
     void SetNoSelect(bool on);
 
-    // How http, https, ftp and mailto links leave the program; tests put a recorder here.
+    // How http, https, ftp and mailto links leave the program; tests put a recorder here, and
+    // nullptr puts the desktop's handler back.
     using ExternalLinkOpener = std::function<void(const QUrl&)>;
-    static void SetExternalLinkOpener(ExternalLinkOpener opener);
+    static void setExternalLinkOpener(ExternalLinkOpener opener);
 
 signals:
     // The whole of the latest document is shown (at once, or after its build in the background).
@@ -86,21 +82,15 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    struct Build;
-
-    void ShowHtml(const QString& html, qsizetype lineCount, const QUrl& baseUrl);
-    void ShowDocument(ViewDocument* document, bool keepPosition);
-    void StartBuild(const QString& html, const ViewSettings& settings);
-    void BuildFinished(quint64 serial);
-    void SwapInBuild(Build& build);
-    void FollowLink(const QUrl& link);
-    void UpdateFrameColour();
+    void showHtml(QString html, qsizetype lineCount, const QUrl& baseUrl);
+    void showDocument(std::unique_ptr<ViewDocument> document, bool keepPosition);
+    void swapInBuild();
+    void followLink(const QUrl& link);
+    void updateFrameColour();
 
     ViewSettings settings_;
     TBorderStyle borderStyle_ = htFocused;
     int historyMaxCount_ = 0;
     bool noSelect_ = false;
-    std::vector<std::unique_ptr<Build>> builds_;
-    Build* currentBuild_ = nullptr;
-    quint64 buildSerial_ = 0;
+    ViewLoader* loader_;
 };

@@ -9,6 +9,7 @@
 #include "PlainText.h"
 #include "PlatformError.h"
 #include "Splash.h"
+#include "WindowPlacement.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -16,7 +17,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPrinter>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -44,7 +44,7 @@ TFM_Orvilane::TFM_Orvilane(QWidget* parent) : QWidget(parent), ui(std::make_uniq
     SaveDialog1.Filter = QStringLiteral("HTM File|*.HTM|HTML File|*.HTML|TXT File|*.TXT|All files|*.*");
     FitLabelsToCaptions();
     ConnectHandlers();
-    PlaceAtScreenCentre();
+    centreOnScreen(*this);
     FM_Orvilane = this;
     FormCreate();
 }
@@ -76,12 +76,6 @@ void TFM_Orvilane::FitLabelsToCaptions()
     // never cuts a caption off.
     for (QLabel* label : {ui->Label1, ui->Label2})
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
-}
-
-void TFM_Orvilane::PlaceAtScreenCentre()
-{
-    if (const QScreen* display = screen())
-        move(display->availableGeometry().center() - rect().center());
 }
 
 void TFM_Orvilane::FormCreate()

@@ -49,7 +49,6 @@ protected:
 private:
     void ConnectHandlers();
     void FitLabelsToCaptions();
-    void PlaceAtScreenCentre();
     QPrinter& Printer();
 
     std::unique_ptr<Ui::TFM_Orvilane> ui;

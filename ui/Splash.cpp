@@ -1,9 +1,9 @@
 #include "Splash.h"
 
+#include "FontFitting.h"
 #include "OrvilaneVersion.h"
+#include "WindowPlacement.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStyle>
 
 TFM_Splash* FM_Splash = nullptr;
@@ -13,17 +13,6 @@ namespace {
 // Where the author can be reached: settings of the build, so the program text itself names nobody.
 const QString AuthorEmail = QStringLiteral(ORVILANE_AUTHOR_EMAIL);
 const QString HomePage = QStringLiteral(ORVILANE_HOME_PAGE);
-
-void CentreOnScreen(QWidget& window)
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    // An explicit move also keeps QDialog from placing the window itself when it is shown.
-    window.move(frame.topLeft());
-}
 
 } // namespace
 
@@ -39,13 +28,22 @@ TFM_Splash::TFM_Splash()
     LB_Email->setText(LB_Email->text() + AuthorEmail);
     Label1->setText(Label1->text() + HomePage);
     BT_OK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    CentreOnScreen(*this);
+    fitDescription();
+    centreOnScreen(*this);
+}
+
+void TFM_Splash::fitDescription()
+{
+    // The face standing in for the design's is wider: at the designed size some of the designed
+    // lines would wrap a lone word onto a line of its own.
+    const qreal width = Memo1->contentsRect().width() - 2 * Memo1->document()->documentMargin();
+    Memo1->setFont(largestFittingFont(Memo1->font(), Memo1->toPlainText().split(u'\n'), width));
 }
 
 void TFM_Splash::showEvent(QShowEvent* event)
 {
     // Again now that the window exists and its frame is known, so the frame, not only the client, is centred.
-    CentreOnScreen(*this);
+    centreOnScreen(*this);
     QDialog::showEvent(event);
 }
 

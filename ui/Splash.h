@@ -15,6 +15,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    void fitDescription();
 };
 
 // The About window while ShowAboutWindow shows it, nullptr at every other time.

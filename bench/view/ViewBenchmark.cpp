@@ -3,18 +3,28 @@
 // converted document, the longest stretch without event handling during the whole load, and the
 // peak memory. The same figures for a naive load (setHtml of everything in the handler) are
 // measured beside them. Each load runs in a fresh process so that peak memory is its own.
+// Then Convert Now again and again in one window: the memory in use after 1, 2, 5 and 20
+// conversions, each read once the document is whole and laid out, and the peak until then.
 //
-//   view_bench [runs]              prints the table (median of runs, 3 by default)
-//   view_bench --measure MODE FILE one load in this process; MODE is "window" or "naive"
+//   view_bench [runs] [conversions]  prints the tables (median of runs, 3 by default; up to
+//                                    conversions repeats, 20 by default)
+//   view_bench --measure MODE FILE   one load in this process; MODE is "window" or "naive"
+//   view_bench --repeat N FILE       N conversions in this process
+//
+// A measurement that fails ends the benchmark with a message and a non-zero exit.
 
 #include "Application.h"
+#include "BenchSupport.h"
+#include "BrowserExport.h"
 #include "Conversion.h"
-#include "HtmlText.h"
 #include "Mainfrm.h"
 #include "THTMLViewer.h"
+#include "ViewLoader.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -24,7 +34,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,53 +42,16 @@ namespace {
 
 constexpr int ExportLines = 16368;
 constexpr int LoadWindowMs = 3000; // long enough for the background build and layout to end
+constexpr int ConversionLimitMs = 30000;
+constexpr int LayoutQuietMs = 300; // no change of the document's size this long: layout has ended
+constexpr int RepeatPoints[] = {1, 2, 5, 20};
 
-// A current browser's export: folders of bookmarks, four-space indents, long URLs and dates.
-void WriteBrowserExport(const QString& fileName)
+[[noreturn]] void fail(const char* what, const QByteArray& detail = {})
 {
-    std::ofstream out(QFile::encodeName(fileName).toStdString(), std::ios::binary);
-    const char* header[] = {"<!DOCTYPE NETSCAPE-Bookmark-file-1>",
-                            "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">",
-                            "<TITLE>Bookmarks</TITLE>", "<H1>Bookmarks</H1>", "<DL><p>"};
-    int written = 0;
-    for (const char* line : header) {
-        out << line << "\r\n";
-        ++written;
-    }
-    int folder = 0;
-    int bookmark = 0;
-    while (written < ExportLines - 1) {
-        if (bookmark % 40 == 0 && written + 3 < ExportLines - 1) {
-            out << "    <DT><H3 ADD_DATE=\"1690000000\" LAST_MODIFIED=\"1700000000\">Folder " << ++folder
-                << "</H3>\r\n    <DL><p>\r\n";
-            written += 2;
-        }
-        out << "        <DT><A HREF=\"https://www.example" << bookmark % 977 << ".com/articles/" << bookmark
-            << "/a-fairly-long-slug-for-the-page?ref=bookmarks&amp;id=" << bookmark * 7919 << "\" ADD_DATE=\""
-            << 1600000000 + bookmark << "\" LAST_MODIFIED=\"" << 1700000000 + bookmark
-            << "\">Caf\xC3\xA9 article number " << bookmark
-            << " \xE2\x80\x93 a title of usual length</A>\r\n";
-        ++bookmark;
-        ++written;
-        if (bookmark % 40 == 0 && written < ExportLines - 1) {
-            out << "    </DL><p>\r\n";
-            ++written;
-        }
-    }
-    out << "</DL><p>\r\n";
-}
-
-long PeakMemoryKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        long value = 0;
-        if (key == "VmHWM:" && status >> value)
-            return value;
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
+    std::fflush(stdout);
+    std::fprintf(stderr, "view_bench: %s%s%s\n", what, detail.isEmpty() ? "" : ": ",
+                 detail.trimmed().constData());
+    std::exit(1);
 }
 
 // Records when the view has first painted a converted document.
@@ -103,18 +76,37 @@ public:
     }
 };
 
+// The main window with the file's name typed in, shown.
+struct Window {
+    explicit Window(const QString& fileName)
+    {
+        window.show();
+        viewer = window.findChild<THTMLViewer*>(QStringLiteral("HTMLViewer"));
+        convert = window.findChild<QAbstractButton*>(QStringLiteral("BT_Convert"));
+        auto* name = window.findChild<QLineEdit*>(QStringLiteral("ED_HTMLFile"));
+        if (viewer == nullptr || convert == nullptr || name == nullptr)
+            fail("the main window lacks its view, Convert Now or the file name field");
+        name->setText(fileName);
+    }
+
+    bool showsWholeExport()
+    {
+        return window.ConvertedLines()->size() == ExportLines && !viewer->IsLoadingInBackground();
+    }
+
+    TFM_Orvilane window;
+    THTMLViewer* viewer = nullptr;
+    QAbstractButton* convert = nullptr;
+};
+
 int Measure(int argc, char** argv)
 {
     const QString mode = QString::fromLocal8Bit(argv[2]);
     const QString fileName = QString::fromLocal8Bit(argv[3]);
     MeasuringApplication app(argc, argv);
-    TFM_Orvilane window;
-    window.show();
-    auto* viewer = window.findChild<THTMLViewer*>(QStringLiteral("HTMLViewer"));
-    auto* convert = window.findChild<QAbstractButton*>(QStringLiteral("BT_Convert"));
-    window.findChild<QLineEdit*>(QStringLiteral("ED_HTMLFile"))->setText(fileName);
-    app.viewer = viewer;
-    app.viewport = viewer->viewport();
+    Window shown(fileName);
+    app.viewer = shown.viewer;
+    app.viewport = shown.viewer->viewport();
     app.clock.start();
 
     qint64 lastTick = -1;
@@ -136,26 +128,75 @@ int Measure(int argc, char** argv)
         if (mode == u"naive") {
             LineList lines;
             ConvertBookmarkFile(QFile::encodeName(fileName).toStdString(), 0, false, lines);
-            QByteArray bytes;
-            for (const std::string& line : lines)
-                bytes.append(line.data(), static_cast<qsizetype>(line.size())).append('\n');
-            viewer->QTextBrowser::setHtml(DecodeHtmlBytes(bytes));
+            shown.viewer->QTextBrowser::setHtml(ViewLoader::htmlOfLines(lines));
         } else {
-            convert->click();
+            shown.convert->click();
         }
     });
     // exit, not quit: quit would close the window and free the converted document first.
     QTimer::singleShot(500 + LoadWindowMs, [&] { app.exit(0); });
     app.exec();
-    if (mode == u"window" &&
-        (window.ConvertedLines()->size() != ExportLines || viewer->IsLoadingInBackground())) {
-        std::fprintf(stderr, "the window did not show the whole converted document\n");
-        return 1;
-    }
+    if (mode == u"window" && !shown.showsWholeExport())
+        fail("the window did not show the whole converted document");
+    if (app.firstFrameAt < 0)
+        fail("the view never painted the converted document");
+    const long peakKb = statusKilobytes("VmHWM:");
+    if (peakKb <= 0)
+        fail("no peak memory in /proc/self/status");
 
     std::printf("%lld %lld %.1f\n", static_cast<long long>(app.firstFrameAt - app.clickAt),
-                static_cast<long long>(longestStall), static_cast<double>(PeakMemoryKb()) / 1024.0);
+                static_cast<long long>(longestStall), static_cast<double>(peakKb) / 1024.0);
     return 0;
+}
+
+// Runs the event loop until the document is whole and its layout has stopped growing.
+void WaitUntilShownAndLaidOut(Window& shown)
+{
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] { loop.exit(1); });
+    QTimer quiet;
+    quiet.setSingleShot(true);
+    QObject::connect(&quiet, &QTimer::timeout, &loop, [&] { loop.exit(0); });
+    const auto restartQuiet = [&] { quiet.start(LayoutQuietMs); };
+    QObject::connect(shown.viewer, &THTMLViewer::DocumentComplete, &loop, [&] {
+        QObject::connect(shown.viewer->document()->documentLayout(),
+                         &QAbstractTextDocumentLayout::documentSizeChanged, &quiet, restartQuiet);
+        restartQuiet();
+    });
+    limit.start(ConversionLimitMs);
+    shown.convert->click();
+    if (loop.exec() != 0 || !shown.showsWholeExport())
+        fail("a conversion did not end with the whole document shown");
+}
+
+int Repeat(int argc, char** argv)
+{
+    const int conversions = std::atoi(argv[2]);
+    const QString fileName = QString::fromLocal8Bit(argv[3]);
+    Application app(argc, argv);
+    Window shown(fileName);
+    for (int done = 1; done <= conversions; ++done) {
+        WaitUntilShownAndLaidOut(shown);
+        const long rssKb = statusKilobytes("VmRSS:");
+        const long peakKb = statusKilobytes("VmHWM:");
+        if (rssKb <= 0 || peakKb <= 0)
+            fail("no resident memory in /proc/self/status");
+        if (std::find(std::begin(RepeatPoints), std::end(RepeatPoints), done) != std::end(RepeatPoints))
+            std::printf("%d %.1f %.1f\n", done, static_cast<double>(rssKb) / 1024.0,
+                        static_cast<double>(peakKb) / 1024.0);
+    }
+    return 0;
+}
+
+QString RunChild(const QStringList& arguments)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        fail(qPrintable("measuring with " + arguments.join(u' ') + " failed"), child.readAllStandardError());
+    return QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
 }
 
 struct Figures {
@@ -164,42 +205,31 @@ struct Figures {
     double peakMb = 0;
 };
 
-Figures RunOnce(const QString& self, const QString& mode, const QString& fileName)
+Figures MeasureOnce(const QString& mode, const QString& fileName)
 {
-    QProcess child;
-    child.start(self, {QStringLiteral("--measure"), mode, fileName});
-    if (!child.waitForFinished(60000) || child.exitCode() != 0) {
-        std::fprintf(stderr, "measuring %s failed: %s\n", qPrintable(mode),
-                     child.readAllStandardError().constData());
-        return {};
-    }
-    QString output = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
+    QString output = RunChild({QStringLiteral("--measure"), mode, fileName});
     QTextStream in(&output);
     Figures figures;
     in >> figures.firstFrameMs >> figures.stallMs >> figures.peakMb;
+    if (in.status() != QTextStream::Ok || figures.peakMb <= 0)
+        fail("unreadable figures from a load", output.toLocal8Bit());
     return figures;
 }
 
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    return values[values.size() / 2];
 }
 
-int Compare(int argc, char** argv)
+void PrintLoads(int runs, const QString& fileName)
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString fileName = dir.filePath(QStringLiteral("export.html"));
-    WriteBrowserExport(fileName);
-
     std::printf("Convert Now on a %d-line browser export, median of %d runs each\n", ExportLines, runs);
     std::printf("%-8s %16s %20s %12s\n", "load", "first frame (ms)", "longest stall (ms)", "peak (MB)");
     for (const QString& mode : {QStringLiteral("window"), QStringLiteral("naive")}) {
         std::vector<double> frame, stall, peak;
         for (int i = 0; i < runs; ++i) {
-            const Figures figures = RunOnce(QCoreApplication::applicationFilePath(), mode, fileName);
+            const Figures figures = MeasureOnce(mode, fileName);
             frame.push_back(figures.firstFrameMs);
             stall.push_back(figures.stallMs);
             peak.push_back(figures.peakMb);
@@ -207,6 +237,43 @@ int Compare(int argc, char** argv)
         std::printf("%-8s %16.0f %20.0f %12.1f\n", qPrintable(mode), Median(frame), Median(stall),
                     Median(peak));
     }
+}
+
+void PrintRepeats(int conversions, const QString& fileName)
+{
+    QString output = RunChild({QStringLiteral("--repeat"), QString::number(conversions), fileName});
+    QTextStream in(&output);
+    std::printf("\nConvert Now %d times in one window\n%-12s %10s %14s %16s\n", conversions, "conversions",
+                "RSS (MB)", "x after one", "peak so far (MB)");
+    double first = 0;
+    int lines = 0;
+    for (int done = 0; !in.atEnd();) {
+        double rssMb = 0;
+        double peakMb = 0;
+        in >> done >> rssMb >> peakMb;
+        if (in.status() != QTextStream::Ok || rssMb <= 0 || peakMb <= 0)
+            fail("unreadable figures from the repeated conversions", output.toLocal8Bit());
+        if (first == 0)
+            first = rssMb;
+        std::printf("%-12d %10.1f %14.2f %16.1f\n", done, rssMb, rssMb / first, peakMb);
+        ++lines;
+    }
+    if (lines == 0)
+        fail("no figures from the repeated conversions");
+}
+
+int Compare(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int conversions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        fail("no temporary folder", dir.errorString().toLocal8Bit());
+    const QString fileName = dir.filePath(QStringLiteral("export.html"));
+    writeBrowserExport(QFile::encodeName(fileName).toStdString());
+    PrintLoads(runs, fileName);
+    PrintRepeats(conversions, fileName);
     return 0;
 }
 
@@ -216,5 +283,7 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--measure")
         return Measure(argc, argv);
+    if (argc == 4 && std::string(argv[1]) == "--repeat")
+        return Repeat(argc, argv);
     return Compare(argc, argv);
 }

@@ -1,5 +1,6 @@
 #include "THTMLViewer.h"
 #include "PlatformError.h"
+#include "ViewLoader.h"
 
 #include "LineList.h"
 #include "SeamTest.h"
@@ -193,7 +194,7 @@ TEST_F(ViewerTest, NeverReadsAnImage)
 TEST_F(ViewerTest, FollowsLinksByItsOwnRules)
 {
     std::vector<QUrl> handedOut;
-    THTMLViewer::SetExternalLinkOpener([&](const QUrl& link) { handedOut.push_back(link); });
+    THTMLViewer::setExternalLinkOpener([&](const QUrl& link) { handedOut.push_back(link); });
     writeTestFile(dir.filePath("other.htm"), "<p>other page</p>");
     writeTestFile(dir.filePath("notes.txt"), "plain notes");
     QByteArray html;
@@ -250,7 +251,7 @@ TEST_F(ViewerTest, FollowsLinksByItsOwnRules)
         EXPECT_EQ(viewer.verticalScrollBar()->value() > 0, row.scrolls) << row.what;
         EXPECT_EQ(MessageBox::shownCount(), 0) << row.what;
     }
-    THTMLViewer::SetExternalLinkOpener(nullptr);
+    THTMLViewer::setExternalLinkOpener(nullptr);
 }
 
 TEST_F(ViewerTest, HasTheDesignSettings)
@@ -369,11 +370,13 @@ TEST_F(BackgroundLoadTest, WholeDocumentOperationsWaitForTheBuild)
 TEST_F(BackgroundLoadTest, ANewerLoadWinsOverAnOlderBuild)
 {
     QSignalSpy complete(&viewer, &THTMLViewer::DocumentComplete);
+    QSignalSpy dropped(viewer.findChild<ViewLoader*>(), &ViewLoader::dropped);
     viewer.LoadStrings(Lines(4000, "old"));
     viewer.LoadStrings(Lines(2000, "new"));
     ASSERT_TRUE(complete.wait(10000));
     // Let the older build end too: it must be dropped, not shown.
-    QTest::qWait(300);
+    ASSERT_TRUE(!dropped.isEmpty() || dropped.wait(10000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(complete.count(), 1);
     EXPECT_EQ(TextLines().first(), QStringLiteral("new 1 "));
     EXPECT_TRUE(Text().trimmed().endsWith(QStringLiteral("new 2000")));

@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPrinter>
 
 #include <algorithm>
 
@@ -34,7 +33,8 @@ bool MayOverwrite()
 
 } // namespace
 
-TFM_Orvilane::TFM_Orvilane(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TFM_Orvilane>())
+TFM_Orvilane::TFM_Orvilane(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TFM_Orvilane>()), documentPrinter_(new DocumentPrinter(this))
 {
     ui->setupUi(this);
     OpenDialog.FileName = QStringLiteral("*.htm;*.htm;");
@@ -64,6 +64,7 @@ void TFM_Orvilane::ConnectHandlers()
     connect(ui->BT_Convert, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_ConvertClick);
     connect(ui->BT_Restore, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_RestoreClick);
     connect(ui->BT_Print, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_PrintClick);
+    connect(documentPrinter_, &DocumentPrinter::finished, this, &TFM_Orvilane::PrintFinished);
     connect(ui->BT_Save, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_SaveClick);
     connect(ui->BitBtn1, &QAbstractButton::clicked, this, &TFM_Orvilane::BitBtn1Click);
     connect(ui->BT_About, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_AboutClick);
@@ -91,6 +92,13 @@ void TFM_Orvilane::FormClose()
 
 void TFM_Orvilane::closeEvent(QCloseEvent* event)
 {
+    // A job being printed is finished first: the window closes when it ends, or when Cancel ends it.
+    if (documentPrinter_->isPrinting()) {
+        connect(documentPrinter_, &DocumentPrinter::finished, this, &QWidget::close,
+                Qt::SingleShotConnection);
+        event->ignore();
+        return;
+    }
     RunHandler([this] { FormClose(); });
     event->accept();
 }
@@ -131,26 +139,25 @@ void TFM_Orvilane::BT_RestoreClick()
     });
 }
 
-QPrinter& TFM_Orvilane::Printer()
-{
-    if (!printer_)
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *printer_;
-}
-
 void TFM_Orvilane::BT_PrintClick()
 {
     RunHandler([this] {
         // The dialog would change the printer under the job still being produced.
-        if (DocumentPrinter::isPrinting())
+        if (documentPrinter_->isPrinting())
             throw PlatformError("Printing in progress");
-        QPrinter& printer = Printer();
-        if (!PrnDlg.Execute(printer, this))
+        if (!PrnDlg.Execute(documentPrinter_->printer(), this))
             return;
         const bool allPages = PrnDlg.PrintRange == TPrintDialog::TPrintRange::prAllPages;
-        DocumentPrinter::print(ui->HTMLViewer->FullDocument(), printer, allPages ? 1 : PrnDlg.FromPage,
-                               allPages ? 9999 : PrnDlg.ToPage, this);
+        // The job prints a copy of what is shown now and tells its end with PrintFinished.
+        documentPrinter_->start(ui->HTMLViewer->FullDocument(), allPages ? 1 : PrnDlg.FromPage,
+                                allPages ? 9999 : PrnDlg.ToPage);
     });
+}
+
+void TFM_Orvilane::PrintFinished(const QString& errorMessage)
+{
+    if (!errorMessage.isEmpty())
+        Application::ShowException(PlatformError(errorMessage.toStdString()));
 }
 
 void TFM_Orvilane::BT_SaveClick()

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-class QPrinter;
+class DocumentPrinter;
 
 namespace Ui {
 class TFM_Orvilane;
@@ -49,12 +49,13 @@ protected:
 private:
     void ConnectHandlers();
     void FitLabelsToCaptions();
-    QPrinter& Printer();
+    void PrintFinished(const QString& errorMessage);
 
     std::unique_ptr<Ui::TFM_Orvilane> ui;
     std::unique_ptr<LineList> convertedLines_;
-    // Made at the first Print and kept, so that a printer chosen in the dialog stays the current one.
-    std::unique_ptr<QPrinter> printer_;
+    // Owns the printer and the job; a child, so that a job still running when the window goes is
+    // cancelled and waited for.
+    DocumentPrinter* documentPrinter_;
 };
 
 // The program's single main window.

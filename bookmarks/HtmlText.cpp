@@ -1,0 +1,200 @@
+#include "HtmlText.h"
+
+#include "HtmlEntities.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+constexpr char32_t Replacement = 0xFFFD;
+
+bool isAsciiAlpha(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isAsciiHexDigit(char c)
+{
+    return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool isHtmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// Bytes that end a run of text copied as it is: whitespace, '&' and NUL.
+constexpr std::array<bool, 256> EndsPlainText = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {' ', '\t', '\n', '\r', '\f', '&', '\0'})
+        table[c] = true;
+    return table;
+}();
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// What browsers make of &#128; to &#159;: the Windows-1252 characters old pages meant by them.
+constexpr std::array<char32_t, 32> Windows1252Controls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char32_t numericReferenceValue(std::uint32_t value)
+{
+    if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return Replacement;
+    if (value >= 0x80 && value <= 0x9F)
+        return Windows1252Controls[value - 0x80];
+    return value;
+}
+
+// Decodes the reference starting at raw[amp] == '&' into out; returns the position after it.
+// Text that is no reference is appended as written.
+std::size_t decodeReference(std::string_view raw, std::size_t amp, bool inAttribute, std::string& out)
+{
+    std::size_t pos = amp + 1;
+    if (pos < raw.size() && raw[pos] == '#') {
+        ++pos;
+        const bool hex = pos < raw.size() && (raw[pos] == 'x' || raw[pos] == 'X');
+        if (hex)
+            ++pos;
+        const std::size_t digits = pos;
+        std::uint32_t value = 0;
+        while (pos < raw.size() && (hex ? isAsciiHexDigit(raw[pos]) : isAsciiDigit(raw[pos]))) {
+            const char c = raw[pos++];
+            const std::uint32_t digit = isAsciiDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
+            // Saturates: anything past U+10FFFF is the replacement character anyway.
+            value = value > 0x10FFFF ? value : value * (hex ? 16 : 10) + digit;
+        }
+        if (pos == digits) {
+            out.append(raw.substr(amp, pos - amp));
+            return pos;
+        }
+        if (pos < raw.size() && raw[pos] == ';')
+            ++pos;
+        appendUtf8(out, numericReferenceValue(value));
+        return pos;
+    }
+
+    std::size_t end = pos;
+    while (end < raw.size() && end - pos < 32 && (isAsciiAlpha(raw[end]) || isAsciiDigit(raw[end])))
+        ++end;
+    const std::string_view name = raw.substr(pos, end - pos);
+    if (end < raw.size() && raw[end] == ';') {
+        if (const HtmlEntity* entity = findHtmlEntity(name)) {
+            appendUtf8(out, entity->codePoint);
+            return end + 1;
+        }
+    }
+    if (const HtmlEntity* entity = findLegacyHtmlEntityPrefix(name)) {
+        const std::size_t after = pos + entity->name.size();
+        const bool continues =
+            after < raw.size() && (isAsciiAlpha(raw[after]) || isAsciiDigit(raw[after]) || raw[after] == '=');
+        if (!inAttribute || !continues) {
+            appendUtf8(out, entity->codePoint);
+            return after;
+        }
+    }
+    out += '&';
+    return amp + 1;
+}
+
+} // namespace
+
+void appendAttributeValue(std::string& out, std::string_view raw)
+{
+    std::size_t pos = 0;
+    while (pos < raw.size()) {
+        // Two memchr passes beat one loop testing each byte for both: values are long URLs.
+        const std::size_t special = std::min(raw.find('&', pos), raw.find('\0', pos));
+        out.append(raw.substr(pos, special - pos)); // to the end when there is none
+        if (special == std::string_view::npos)
+            return;
+        if (raw[special] == '&') {
+            pos = decodeReference(raw, special, true, out);
+        } else {
+            appendUtf8(out, Replacement);
+            pos = special + 1;
+        }
+    }
+}
+
+void CollapsedText::append(std::string_view raw)
+{
+    std::size_t pos = 0;
+    while (pos < raw.size()) {
+        const char c = raw[pos];
+        if (isHtmlSpace(c)) {
+            pendingSpace_ = !text_.empty();
+            ++pos;
+        } else if (c == '&') {
+            std::string decoded;
+            pos = decodeReference(raw, pos, false, decoded);
+            appendDecoded(decoded);
+        } else if (c == '\0') {
+            ++pos;
+        } else {
+            std::size_t end = pos + 1;
+            while (end < raw.size() && !EndsPlainText[static_cast<unsigned char>(raw[end])])
+                ++end;
+            if (pendingSpace_) {
+                text_ += ' ';
+                pendingSpace_ = false;
+            }
+            text_.append(raw.substr(pos, end - pos));
+            pos = end;
+        }
+    }
+}
+
+// A decoded reference may itself be whitespace (&#32;) or NUL (never: &#0; is U+FFFD).
+void CollapsedText::appendDecoded(std::string_view decoded)
+{
+    for (const char c : decoded) {
+        if (isHtmlSpace(c)) {
+            pendingSpace_ = !text_.empty();
+            continue;
+        }
+        if (pendingSpace_) {
+            text_ += ' ';
+            pendingSpace_ = false;
+        }
+        text_ += c;
+    }
+}
+
+// A copy of exactly the text's size: the buffer is kept for the next text, so that a title
+// costs one allocation rather than one per growth.
+std::string CollapsedText::take()
+{
+    pendingSpace_ = false;
+    std::string text(text_);
+    text_.clear();
+    return text;
+}

@@ -1,0 +1,272 @@
+#include "HtmlTokenizer.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+// Character classes, one table lookup per byte as in pugixml's parser.
+enum CharClass : std::uint8_t {
+    Space = 1,       // HTML whitespace
+    TagNameEnd = 2,  // ends a tag name: whitespace, '/', '>'
+    AttrNameEnd = 4, // ends an attribute name: whitespace, '/', '>', '='
+    UnquotedEnd = 8, // ends an unquoted value: whitespace, '>'
+};
+
+constexpr std::array<std::uint8_t, 256> CharClasses = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (const unsigned char c : {' ', '\t', '\n', '\r', '\f'})
+        table[c] = Space | TagNameEnd | AttrNameEnd | UnquotedEnd;
+    table['/'] = TagNameEnd | AttrNameEnd;
+    table['>'] = TagNameEnd | AttrNameEnd | UnquotedEnd;
+    table['='] = AttrNameEnd;
+    return table;
+}();
+
+bool is(char c, CharClass charClass)
+{
+    return (CharClasses[static_cast<unsigned char>(c)] & charClass) != 0;
+}
+
+bool isAsciiAlpha(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+char toAsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The tag a name stands for, in any case: a switch rather than a table search, as every tag of
+// the file comes through here.
+HtmlTag knownTag(std::string_view name)
+{
+    if (name.empty() || name.size() > 2)
+        return HtmlTag::Other;
+    const char first = toAsciiLower(name[0]);
+    if (name.size() == 1)
+        return first == 'a' ? HtmlTag::A : HtmlTag::Other;
+    const char second = toAsciiLower(name[1]);
+    switch (first) {
+    case 'd':
+        return second == 'd'   ? HtmlTag::Dd
+               : second == 'l' ? HtmlTag::Dl
+               : second == 't' ? HtmlTag::Dt
+                               : HtmlTag::Other;
+    case 'h':
+        if (second >= '1' && second <= '6')
+            return static_cast<HtmlTag>(static_cast<int>(HtmlTag::H1) + (second - '1'));
+        return second == 'r' ? HtmlTag::Hr : HtmlTag::Other;
+    default:
+        return HtmlTag::Other;
+    }
+}
+
+// Elements whose content is text up to their own end tag, never markup: a bookmark written
+// inside a <script> or a <title> is no bookmark. <plaintext> runs to the end of the file.
+constexpr std::string_view RawTextElements[] = {"script",   "style", "xmp",      "iframe",   "noembed",
+                                                "noframes", "title", "textarea", "plaintext"};
+
+} // namespace
+
+bool HtmlTokenizer::next(HtmlToken& token)
+{
+    while (pos_ < text_.size()) {
+        if (!rawTextEnd_.empty()) {
+            skipRawText();
+            continue;
+        }
+        if (text_[pos_] != '<' || !startsMarkup(pos_)) {
+            const std::size_t end = textEnd(pos_ + 1);
+            token.kind = HtmlToken::Kind::Text;
+            token.text = text_.substr(pos_, end - pos_);
+            pos_ = end;
+            return true;
+        }
+        if (readMarkup(token))
+            return true;
+    }
+    return false;
+}
+
+// The first '<' at or after from that starts markup; a '<' before a space or a digit is text.
+std::size_t HtmlTokenizer::textEnd(std::size_t from) const
+{
+    while (from < text_.size()) {
+        const void* lt = std::memchr(text_.data() + from, '<', text_.size() - from);
+        if (!lt)
+            return text_.size();
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lt) - text_.data());
+        if (startsMarkup(at))
+            return at;
+        from = at + 1;
+    }
+    return text_.size();
+}
+
+bool HtmlTokenizer::startsMarkup(std::size_t lt) const
+{
+    if (lt + 1 >= text_.size())
+        return false;
+    const char c = text_[lt + 1];
+    if (c == '/')
+        return lt + 2 < text_.size();
+    return isAsciiAlpha(c) || c == '!' || c == '?';
+}
+
+// At a '<' that starts markup: a tag gives a token; a comment, a DOCTYPE, "</>" or a tag cut
+// off by the end of the text give none.
+bool HtmlTokenizer::readMarkup(HtmlToken& token)
+{
+    const char c = text_[pos_ + 1];
+    if (isAsciiAlpha(c)) {
+        pos_ += 1;
+        return readTag(token, HtmlToken::Kind::StartTag);
+    }
+    if (c == '/') {
+        const char d = text_[pos_ + 2];
+        if (isAsciiAlpha(d)) {
+            pos_ += 2;
+            return readTag(token, HtmlToken::Kind::EndTag);
+        }
+        if (d == '>') {
+            pos_ += 3;
+            return false;
+        }
+        pos_ += 2;
+        skipBogusComment();
+        return false;
+    }
+    if (c == '!' && text_.substr(pos_ + 2, 2) == "--") {
+        pos_ += 4;
+        skipComment();
+        return false;
+    }
+    pos_ += 2;
+    skipBogusComment();
+    return false;
+}
+
+bool HtmlTokenizer::readTag(HtmlToken& token, HtmlToken::Kind kind)
+{
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && !is(text_[pos_], TagNameEnd))
+        ++pos_;
+    const std::string_view written = text_.substr(start, pos_ - start);
+
+    token.kind = kind;
+    token.text = {};
+    token.attributes.clear();
+    token.tag = knownTag(written);
+    if (!readAttributes(token))
+        return false;
+    if (kind == HtmlToken::Kind::StartTag && token.tag == HtmlTag::Other)
+        for (const std::string_view raw : RawTextElements)
+            if (equalsIgnoringAsciiCase(written, raw))
+                rawTextEnd_ = raw;
+    return true;
+}
+
+// From after the tag name to after its '>'; false when the text ends first.
+bool HtmlTokenizer::readAttributes(HtmlToken& token)
+{
+    const std::size_t size = text_.size();
+    for (;;) {
+        while (pos_ < size && (is(text_[pos_], Space) || text_[pos_] == '/'))
+            ++pos_;
+        if (pos_ >= size)
+            return false;
+        if (text_[pos_] == '>') {
+            ++pos_;
+            return true;
+        }
+        // An '=' first is part of the name, as in the attribute name state.
+        const std::size_t nameStart = pos_++;
+        while (pos_ < size && !is(text_[pos_], AttrNameEnd))
+            ++pos_;
+        HtmlAttribute attribute{text_.substr(nameStart, pos_ - nameStart), {}};
+        while (pos_ < size && is(text_[pos_], Space))
+            ++pos_;
+        if (pos_ < size && text_[pos_] == '=') {
+            ++pos_;
+            while (pos_ < size && is(text_[pos_], Space))
+                ++pos_;
+            if (pos_ >= size)
+                return false;
+            const char quote = text_[pos_];
+            if (quote == '"' || quote == '\'') {
+                const void* close = std::memchr(text_.data() + pos_ + 1, quote, size - pos_ - 1);
+                if (!close) {
+                    pos_ = size;
+                    return false;
+                }
+                const std::size_t end =
+                    static_cast<std::size_t>(static_cast<const char*>(close) - text_.data());
+                attribute.value = text_.substr(pos_ + 1, end - pos_ - 1);
+                pos_ = end + 1;
+            } else {
+                const std::size_t valueStart = pos_;
+                while (pos_ < size && !is(text_[pos_], UnquotedEnd))
+                    ++pos_;
+                attribute.value = text_.substr(valueStart, pos_ - valueStart);
+            }
+        }
+        token.attributes.push_back(attribute);
+    }
+}
+
+// After "<!--": up to and past "-->" or "--!>"; "<!-->" and "<!--->" are whole comments. An
+// unterminated comment runs to the end of the text, taking everything after it, as in a browser.
+void HtmlTokenizer::skipComment()
+{
+    const std::string_view rest = text_.substr(pos_);
+    if (rest.starts_with(">")) {
+        pos_ += 1;
+        return;
+    }
+    if (rest.starts_with("->")) {
+        pos_ += 2;
+        return;
+    }
+    for (std::size_t dashes = rest.find("--"); dashes != std::string_view::npos;
+         dashes = rest.find("--", dashes + 1)) {
+        if (rest.substr(dashes + 2, 1) == ">") {
+            pos_ += dashes + 3;
+            return;
+        }
+        if (rest.substr(dashes + 2, 2) == "!>") {
+            pos_ += dashes + 4;
+            return;
+        }
+    }
+    pos_ = text_.size();
+}
+
+// <!DOCTYPE ...>, <?...>, </3...>: up to and past the next '>'.
+void HtmlTokenizer::skipBogusComment()
+{
+    const std::size_t close = text_.find('>', pos_);
+    pos_ = close == std::string_view::npos ? text_.size() : close + 1;
+}
+
+// Up to the '<' of the matching end tag, which is then read as a tag.
+void HtmlTokenizer::skipRawText()
+{
+    const std::string_view name = rawTextEnd_;
+    rawTextEnd_ = {};
+    if (name == "plaintext") {
+        pos_ = text_.size();
+        return;
+    }
+    for (std::size_t lt = text_.find("</", pos_); lt != std::string_view::npos;
+         lt = text_.find("</", lt + 1)) {
+        const std::size_t after = lt + 2 + name.size();
+        if (after <= text_.size() && equalsIgnoringAsciiCase(text_.substr(lt + 2, name.size()), name) &&
+            (after == text_.size() || is(text_[after], TagNameEnd))) {
+            pos_ = lt;
+            return;
+        }
+    }
+    pos_ = text_.size();
+}

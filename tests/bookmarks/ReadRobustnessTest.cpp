@@ -1,0 +1,175 @@
+// Hostile and broken input: the reader always gives a sound tree, never recursion deep enough
+// to overflow the stack, never a copy of a huge skipped value; files it cannot read are errors.
+#include "BookmarkReader.h"
+#include "ConversionErrors.h"
+#include "TreeText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = BookmarkNode::Kind;
+
+// Every node's parent is an open folder before it, one level up.
+void expectSound(const BookmarkTree& tree)
+{
+    ASSERT_EQ(tree.root().kind, Kind::Folder);
+    for (std::size_t i = 1; i < tree.size(); ++i) {
+        ASSERT_LT(tree[i].parent, i);
+        ASSERT_EQ(tree[tree[i].parent].kind, Kind::Folder);
+        ASSERT_EQ(tree[i].depth, tree[tree[i].parent].depth + 1);
+    }
+    EXPECT_EQ(tree.subtreeEnd(BookmarkTree::Root), tree.size());
+}
+
+TEST(ReadRobustness, HundredThousandNestedFoldersAreReadWalkedAndDestroyed)
+{
+    constexpr std::size_t Depth = 100'000;
+    std::string text;
+    for (std::size_t i = 0; i < Depth; ++i)
+        text += "<DT><H3>F</H3><DL><p>\n";
+    text += "<DT><A HREF=\"http://deep/\">deep</A>\n";
+    for (std::size_t i = 0; i < Depth; ++i)
+        text += "</DL><p>\n";
+    text += "<DT><A HREF=\"http://top/\">top</A>\n";
+
+    {
+        const BookmarkTree tree = readBookmarks(text);
+        ASSERT_EQ(tree.size(), Depth + 3);
+        expectSound(tree);
+        EXPECT_EQ(tree[Depth + 1].url, "http://deep/");
+        EXPECT_EQ(tree[Depth + 1].depth, Depth + 1);
+        EXPECT_EQ(tree[Depth + 2].url, "http://top/");
+        EXPECT_EQ(tree[Depth + 2].depth, 1u);
+        EXPECT_EQ(tree.subtreeEnd(1), Depth + 2);
+    }
+    // Never closed at all.
+    text.resize(text.find("</DL>"));
+    EXPECT_EQ(readBookmarks(text).size(), Depth + 2);
+}
+
+TEST(ReadRobustness, HundredMegabyteLine)
+{
+    constexpr std::size_t Size = 100'000'000;
+    std::string text = "<DL><DT><A HREF=\"http://a/\" ICON=\"data:image/png;base64,";
+    text.append(Size, 'A');
+    text += "\">a</A><DT><A HREF=\"http://b/\">b</A></DL>";
+    {
+        const BookmarkTree tree = readBookmarks(text);
+        ASSERT_EQ(tree.size(), 3u);
+        EXPECT_EQ(tree[1].title, "a");
+        EXPECT_EQ(tree[2].url, "http://b/");
+    }
+    // The same line with its quote never closed: the tag is cut off by the end of the text.
+    text.resize(text.size() - 40);
+    EXPECT_EQ(readBookmarks(text).size(), 1u);
+    // A line of nothing but '<'s and text.
+    text.assign(Size, '<');
+    EXPECT_EQ(readBookmarks(text).size(), 1u);
+}
+
+TEST(ReadRobustness, BinaryAndNulBytesGiveASoundTree)
+{
+    std::mt19937 random(8);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::string binary(1 << 20, '\0');
+    for (char& c : binary)
+        c = static_cast<char>(byte(random));
+    expectSound(readBookmarks(binary));
+
+    // Markup pieces in random order, NUL bytes among them.
+    const std::string pieces[] = {"<DL>", "</DL>", "<DT><H3>", "</H3>", "<A HREF=\"", "\">",
+                                  "</A>", "<HR>",  "<DD>",     "<!--",  "-->",        std::string(1, '\0'),
+                                  "&#",   "&amp",  "'",        "\"",    "<"};
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    std::string markup;
+    for (int i = 0; i < 200'000; ++i)
+        markup += pieces[pick(random)];
+    expectSound(readBookmarks(markup));
+}
+
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "orvilane-reader-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot create a temporary folder");
+        path_ = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    fs::path operator/(const char* name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+TEST(ReadBookmarkFile, ReadsAFile)
+{
+    TempFolder folder;
+    const fs::path file = folder / "bookmarks.html";
+    std::ofstream(file, std::ios::binary) << "<H1>Root</H1><DL><DT><A HREF=\"http://a/\">a</A></DL>";
+    const BookmarkTree tree = readBookmarkFile(file.string());
+    EXPECT_EQ(tree.root().title, "Root");
+    ASSERT_EQ(tree.size(), 2u);
+    EXPECT_EQ(tree[1].url, "http://a/");
+}
+
+struct FileErrorRow {
+    const char* name;
+    std::string (*path)(const TempFolder&);
+    int code;
+};
+
+// Failures that stop root too: no chmod.
+const FileErrorRow FileErrorRows[] = {
+    {"error: file not found", [](const TempFolder& f) { return (f / "missing.html").string(); }, 2},
+    {"error: a path through a regular file",
+     [](const TempFolder& f) { return (f / "file/inside.html").string(); }, 3},
+    {"error: a folder", [](const TempFolder& f) { return (f / "folder").string(); }, 5},
+    {"error: NUL in the name",
+     [](const TempFolder& f) { return (f / "file").string() + std::string(1, '\0'); }, 3},
+};
+
+void PrintTo(const FileErrorRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ReadBookmarkFileError : public testing::TestWithParam<FileErrorRow>
+{
+};
+
+TEST_P(ReadBookmarkFileError, ThrowsTheEngineError)
+{
+    TempFolder folder;
+    std::ofstream(folder / "file") << "<DT><A HREF=u>x</A>";
+    fs::create_directory(folder / "folder");
+    try {
+        readBookmarkFile(GetParam().path(folder));
+        ADD_FAILURE() << "no error";
+    } catch (const InOutError& error) {
+        EXPECT_EQ(error.code(), GetParam().code);
+        EXPECT_EQ(error.what(), InOutError::messageFor(GetParam().code));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReadBookmarkFileError, testing::ValuesIn(FileErrorRows),
+                         [](const auto& info) { return testName(info.param.name); });
+
+} // namespace

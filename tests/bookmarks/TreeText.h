@@ -1,0 +1,50 @@
+// Helpers of the reader tests: where a node sits, and a tree's nodes found by what they hold.
+#pragma once
+
+#include "BookmarkTree.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The titles of the folders above a node, from the top (the root left out), joined by "/".
+inline std::string pathOf(const BookmarkTree& tree, std::size_t node)
+{
+    std::vector<const std::string*> titles;
+    for (std::size_t folder = tree[node].parent; folder != BookmarkTree::Root; folder = tree[folder].parent)
+        titles.push_back(&tree[folder].title);
+    std::string path;
+    for (auto it = titles.rbegin(); it != titles.rend(); ++it)
+        path += (path.empty() ? "" : "/") + **it;
+    return path;
+}
+
+inline std::vector<std::size_t> nodesOfKind(const BookmarkTree& tree, BookmarkNode::Kind kind)
+{
+    std::vector<std::size_t> found;
+    for (std::size_t i = 1; i < tree.size(); ++i)
+        if (tree[i].kind == kind)
+            found.push_back(i);
+    return found;
+}
+
+inline std::vector<std::size_t> bookmarksOf(const BookmarkTree& tree)
+{
+    return nodesOfKind(tree, BookmarkNode::Kind::Bookmark);
+}
+
+// A row's name as a test name: "quirk: H3 with no list" becomes "quirk_H3_with_no_list".
+inline std::string testName(const char* rowName)
+{
+    std::string name;
+    for (const char* c = rowName; *c; ++c) {
+        const bool keep = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
+        if (keep)
+            name += *c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    while (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name;
+}

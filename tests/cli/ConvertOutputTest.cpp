@@ -3,6 +3,7 @@
 // limit, --stats, --folder, --unique, --bom and the dates.
 #include "Conversion.h"
 #include "ConverterRun.h"
+#include "CsvReader.h"
 #include "Fixtures.h"
 #include "TestFiles.h"
 
@@ -180,6 +181,7 @@ TEST(ConvertOutput, HtmlKeepsTheWindowsLineLimitAndTheOtherFormatsHaveNone)
         {"html at the limit", limit, "html", false, 0},
         {"html one line over", limit + 1, "html", false, 1},
         {"html one line over, from a pipe", limit + 1, "html", true, 1},
+        {"csv one line over", limit + 1, "csv", false, 0},
         {"urls one line over", limit + 1, "urls", false, 0},
         {"json far over", 3 * limit, "json", true, 0},
     };
@@ -205,6 +207,9 @@ TEST(ConvertOutput, HtmlKeepsTheWindowsLineLimitAndTheOtherFormatsHaveNone)
         const std::string written = readFile(output);
         if (row.format == "html")
             EXPECT_EQ(static_cast<std::size_t>(std::count(written.begin(), written.end(), '\n')), row.lines);
+        else if (row.format == "csv")
+            EXPECT_EQ(readCsv(written).size(), 1 + row.lines - 2)
+                << row.name; // the header, then each bookmark
         else if (row.format == "urls")
             EXPECT_EQ(linesOf(written).size(), row.lines - 2) << row.name;
         else
@@ -393,6 +398,37 @@ TEST(ConvertOutput, RemoveDatesLeavesTheDatesOutOfTheExports)
     EXPECT_TRUE(hasDates(nlohmann::json::parse(kept.out)));
     EXPECT_FALSE(hasDates(nlohmann::json::parse(removed.out)));
     EXPECT_EQ(jsonUrls(nlohmann::json::parse(removed.out)), jsonUrls(nlohmann::json::parse(kept.out)));
+}
+
+struct BomRow {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool bom;
+};
+
+TEST(ConvertOutput, BomPutsAByteOrderMarkBeforeTheCsv)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const BomRow rows[] = {
+        {"--bom", {"--bom"}, true},
+        {"no --bom", {}, false},
+    };
+    TempDir dir;
+    const std::string input = dir.file("sample.html");
+    writeFile(input, SampleBookmarks);
+    for (const BomRow& row : rows) {
+        std::vector<std::string> arguments = row.arguments;
+        arguments.insert(arguments.end(), {"-f", "csv", input});
+        const ProgramResult run = runConverter(arguments);
+        ASSERT_EQ(run.exitCode, 0) << row.name << ": " << run.err;
+        EXPECT_EQ(run.out.rfind(bom, 0) == 0, row.bom) << row.name;
+        const std::vector<CsvRecord> records =
+            readCsv(std::string_view(run.out).substr(row.bom ? bom.size() : 0));
+        ASSERT_EQ(records.size(), 5u) << row.name;
+        EXPECT_EQ(records[0].at(0), "folder") << row.name;
+        EXPECT_EQ(records[3].at(0), "Toolbar/News") << row.name;
+        EXPECT_EQ(records[3].at(2), "https://example.org/a") << row.name;
+    }
 }
 
 struct StyleRow {

@@ -90,6 +90,47 @@ std::string conflictIn(const ConvertOptions& options)
     return {};
 }
 
+// Takes one option that sets something; returns what was wrong with its value, empty when nothing.
+std::string takeOption(int option, const char* value, ConvertOptions& options)
+{
+    switch (option) {
+    case 'f': {
+        const std::optional<ExportFormat> format = formatFromName(value);
+        if (!format)
+            return invalidArgument("format", value) + "; formats: " + formatList();
+        options.format = *format;
+        break;
+    }
+    case 's': {
+        const auto style = std::find_if(StyleNames.begin(), StyleNames.end(),
+                                        [value](const StyleName& s) { return s.name == value; });
+        if (style == StyleNames.end())
+            return invalidArgument("style", value) + "; styles: dash or paren";
+        options.exportOptions.urlStyle = style->urlStyle;
+        break;
+    }
+    case 'd':
+        options.exportOptions.removeDates = true;
+        break;
+    case 'o':
+        options.output = value;
+        break;
+    case FolderOption:
+        options.folder = value;
+        break;
+    case UniqueOption:
+        options.unique = true;
+        break;
+    case BomOption:
+        options.exportOptions.bom = true;
+        break;
+    case StatsOption:
+        options.stats = true;
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 CommandLine parseCommandLine(int argc, char* argv[])
@@ -105,51 +146,16 @@ CommandLine parseCommandLine(int argc, char* argv[])
     ConvertOptions& options = commandLine.options;
     optind = 1;
     opterr = 1;
-    int choice;
-    while ((choice = getopt_long(argc, arguments.data(), "f:s:do:h", LongOptions, nullptr)) != -1) {
-        switch (choice) {
-        case 'f': {
-            const std::optional<ExportFormat> format = formatFromName(optarg);
-            if (!format)
-                return usageError(invalidArgument("format", optarg) + "; formats: " + formatList());
-            options.format = *format;
-            break;
-        }
-        case 's': {
-            const auto style = std::find_if(StyleNames.begin(), StyleNames.end(),
-                                            [](const StyleName& s) { return s.name == optarg; });
-            if (style == StyleNames.end())
-                return usageError(invalidArgument("style", optarg) + "; styles: dash or paren");
-            options.exportOptions.urlStyle = style->urlStyle;
-            break;
-        }
-        case 'd':
-            options.exportOptions.removeDates = true;
-            break;
-        case 'o':
-            options.output = optarg;
-            break;
-        case FolderOption:
-            options.folder = optarg;
-            break;
-        case UniqueOption:
-            options.unique = true;
-            break;
-        case BomOption:
-            options.exportOptions.bom = true;
-            break;
-        case StatsOption:
-            options.stats = true;
-            break;
-        case 'h':
-            commandLine.action = CommandLine::Action::Help;
+    int option;
+    while ((option = getopt_long(argc, arguments.data(), "f:s:do:h", LongOptions, nullptr)) != -1) {
+        if (option == 'h' || option == VersionOption) {
+            commandLine.action = option == 'h' ? CommandLine::Action::Help : CommandLine::Action::Version;
             return commandLine;
-        case VersionOption:
-            commandLine.action = CommandLine::Action::Version;
-            return commandLine;
-        default: // getopt has said what was wrong
+        }
+        if (option == '?' || option == ':') // getopt has said what was wrong
             return usageError({});
-        }
+        if (std::string problem = takeOption(option, optarg, options); !problem.empty())
+            return usageError(std::move(problem));
     }
     options.inputs.assign(arguments.begin() + optind, arguments.begin() + argc);
     if (options.inputs.empty())

@@ -2,15 +2,22 @@
 #include "ui_Mainfrm.h"
 
 #include "Application.h"
+#include "BookmarkClipboard.h"
 #include "Conversion.h"
 #include "DocumentPrinter.h"
+#include "ExportBookmarkFile.h"
+#include "FileDrop.h"
 #include "FileTests.h"
+#include "FindBar.h"
 #include "MessageBox.h"
+#include "NameCompletion.h"
 #include "PlainText.h"
 #include "PlatformError.h"
 #include "Splash.h"
+#include "ViewActions.h"
 #include "WindowPlacement.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
@@ -44,6 +51,7 @@ TFM_Orvilane::TFM_Orvilane(QWidget* parent)
     SaveDialog1.Filter = QStringLiteral("HTM File|*.HTM|HTML File|*.HTML|TXT File|*.TXT|All files|*.*");
     FitLabelsToCaptions();
     ConnectHandlers();
+    AddViewCommands();
     centreOnScreen(*this);
     FM_Orvilane = this;
     FormCreate();
@@ -69,6 +77,18 @@ void TFM_Orvilane::ConnectHandlers()
     connect(ui->BitBtn1, &QAbstractButton::clicked, this, &TFM_Orvilane::BitBtn1Click);
     connect(ui->BT_About, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_AboutClick);
     connect(ui->BT_Close, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_CloseClick);
+}
+
+void TFM_Orvilane::AddViewCommands()
+{
+    findBar_ = new FindBar(*ui->HTMLViewer, this);
+    ui->FormLayout->insertWidget(ui->FormLayout->indexOf(ui->HTMLViewer) + 1, findBar_);
+    viewActions_ = new ViewActions(*ui->HTMLViewer, *this);
+    connect(viewActions_->find, &QAction::triggered, findBar_, &FindBar::openBar);
+    connect(viewActions_->copyAsMarkdown, &QAction::triggered, this, &TFM_Orvilane::CopyAsMarkdownClick);
+    connect(viewActions_->exportFile, &QAction::triggered, this, &TFM_Orvilane::ExportClick);
+    connect(new FileDrop(*this), &FileDrop::fileDropped, this, &TFM_Orvilane::FileDropped);
+    completeFileNames(*ui->ED_HTMLFile);
 }
 
 void TFM_Orvilane::FitLabelsToCaptions()
@@ -109,6 +129,7 @@ void TFM_Orvilane::BT_SetAppClick()
         if (OpenDialog.Execute()) {
             ui->ED_HTMLFile->setText(OpenDialog.FileName);
             ui->HTMLViewer->LoadFromFile(ui->ED_HTMLFile->text());
+            viewActions_->setBookmarkFile(ui->ED_HTMLFile->text());
         }
         ui->HTMLViewer->TakeFocus();
     });
@@ -126,6 +147,7 @@ void TFM_Orvilane::BT_ConvertClick()
             ConvertBookmarkFile(QFile::encodeName(fileName).toStdString(), ui->CB_Style->currentIndex(),
                                 ui->CHK_RemoveDate->isChecked(), *convertedLines_);
             ui->HTMLViewer->LoadStrings(*convertedLines_, fileName);
+            viewActions_->setBookmarkFile(fileName);
         }
         ui->HTMLViewer->TakeFocus();
     });
@@ -134,7 +156,10 @@ void TFM_Orvilane::BT_ConvertClick()
 void TFM_Orvilane::BT_RestoreClick()
 {
     RunHandler([this] {
-        ui->HTMLViewer->LoadFromFile(ui->ED_HTMLFile->text());
+        const QString fileName = ui->ED_HTMLFile->text();
+        ui->HTMLViewer->LoadFromFile(fileName);
+        if (!fileName.isEmpty())
+            viewActions_->setBookmarkFile(fileName);
         ui->HTMLViewer->TakeFocus();
     });
 }
@@ -196,4 +221,40 @@ void TFM_Orvilane::BT_AboutClick()
 void TFM_Orvilane::BT_CloseClick()
 {
     RunHandler([this] { close(); });
+}
+
+ExportOptions TFM_Orvilane::ExportChoices() const
+{
+    ExportOptions options;
+    options.urlStyle = ui->CB_Style->currentIndex();
+    options.removeDates = ui->CHK_RemoveDate->isChecked();
+    return options;
+}
+
+void TFM_Orvilane::CopyAsMarkdownClick()
+{
+    RunHandler([this] { copyBookmarksAsMarkdown(viewActions_->bookmarkFile(), ExportChoices()); });
+}
+
+void TFM_Orvilane::ExportClick()
+{
+    RunHandler([this] {
+        if (!ExportDialog.Execute())
+            return;
+        if (FileExists(ExportDialog.FileName) && !MayOverwrite())
+            return;
+        exportBookmarkFile(QFile::encodeName(viewActions_->bookmarkFile()).toStdString(), ExportDialog.Format,
+                           ExportChoices(), QFile::encodeName(ExportDialog.FileName).toStdString());
+    });
+}
+
+// Does what Browse does with a chosen file.
+void TFM_Orvilane::FileDropped(const QString& fileName)
+{
+    RunHandler([&] {
+        ui->ED_HTMLFile->setText(fileName);
+        ui->HTMLViewer->LoadFromFile(fileName);
+        viewActions_->setBookmarkFile(fileName);
+        ui->HTMLViewer->TakeFocus();
+    });
 }

@@ -34,7 +34,7 @@ const Bookmarks Expected = {{"Alpha news", "http://one.example/"},
 
 // Markdown cannot close a heading's section, so a folder's own bookmarks come before its
 // subfolders there: the links are compared in any order.
-Bookmarks Sorted(Bookmarks bookmarks)
+Bookmarks sorted(Bookmarks bookmarks)
 {
     std::sort(bookmarks.begin(), bookmarks.end());
     return bookmarks;
@@ -120,7 +120,7 @@ bool HasLine(const std::string& text, const std::string& wanted)
            }) != lines.end();
 }
 
-QByteArray Converted(const QString& file, int style, bool removeDates)
+QByteArray converted(const QString& file, int style, bool removeDates)
 {
     LineList lines;
     ConvertBookmarkFile(QFile::encodeName(file).toStdString(), style, removeDates, lines);
@@ -136,13 +136,13 @@ protected:
     void SetUp() override
     {
         FeatureWindowTest::SetUp();
-        source = WriteFile("list.htm", RepeatedTitles());
+        source = writeFile("list.htm", repeatedTitles());
     }
     std::string Read(const QString& path) { return readTestFile(path).toStdString(); }
-    void SetChoices(int style, bool removeDates)
+    void setChoices(int style, bool removeDates)
     {
-        Find<QComboBox>("CB_Style")->setCurrentIndex(style);
-        Find<QCheckBox>("CHK_RemoveDate")->setChecked(removeDates);
+        find<QComboBox>("CB_Style")->setCurrentIndex(style);
+        find<QCheckBox>("CHK_RemoveDate")->setChecked(removeDates);
     }
 
     QString source;
@@ -185,8 +185,8 @@ TEST_F(ExportTest, TheFormatFollowsTheFilterUnlessTheNameSaysOtherwise)
 
 TEST_F(ExportTest, ExportsEachFormatReadBackByItsParser)
 {
-    Convert(source, 0);
-    SetChoices(1, true);
+    convert(source, 0);
+    setChoices(1, true);
     struct Row {
         const char* what;
         int filterIndex;
@@ -196,7 +196,7 @@ TEST_F(ExportTest, ExportsEachFormatReadBackByItsParser)
     };
     const Row rows[] = {
         {"Markdown", 1, "list", "list.md",
-         [](const std::string& text) { EXPECT_EQ(Sorted(MarkdownLinks(text)), Sorted(Expected)); }},
+         [](const std::string& text) { EXPECT_EQ(sorted(MarkdownLinks(text)), sorted(Expected)); }},
         {"CSV", 2, "list", "list.csv",
          [](const std::string& text) { EXPECT_EQ(CsvBookmarks(text), Expected); }},
         {"JSON", 3, "list", "list.json",
@@ -215,12 +215,12 @@ TEST_F(ExportTest, ExportsEachFormatReadBackByItsParser)
          }},
         {"converted file with the window's style and dates", 6, "list", "list.html",
          [this](const std::string& text) {
-             EXPECT_EQ(QByteArray::fromStdString(text), Converted(source, 1, true));
+             EXPECT_EQ(QByteArray::fromStdString(text), converted(source, 1, true));
          }},
     };
     for (const Row& row : rows) {
         FileDialog::queueFileName(dir.filePath(row.typed), row.filterIndex);
-        Key(Qt::Key_E, Qt::ControlModifier);
+        key(Qt::Key_E, Qt::ControlModifier);
         ASSERT_EQ(MessageBox::shownCount(), 0)
             << row.what << ": " << MessageBox::lastShown()->text.toStdString();
         const QString written = dir.filePath(row.written);
@@ -232,8 +232,8 @@ TEST_F(ExportTest, ExportsEachFormatReadBackByItsParser)
 
 TEST_F(ExportTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
 {
-    Convert(source);
-    const QString target = WriteFile("list.md", "kept");
+    convert(source);
+    const QString target = writeFile("list.md", "kept");
     struct Row {
         const char* what;
         QMessageBox::StandardButton answer;
@@ -247,7 +247,7 @@ TEST_F(ExportTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
         MessageBox::reset();
         MessageBox::queueAnswer(row.answer);
         FileDialog::queueFileName(target, 1);
-        Key(Qt::Key_E, Qt::ControlModifier);
+        key(Qt::Key_E, Qt::ControlModifier);
         const auto box = MessageBox::lastShown();
         ASSERT_TRUE(box) << row.what;
         EXPECT_EQ(box->icon, QMessageBox::Warning) << row.what;
@@ -256,21 +256,21 @@ TEST_F(ExportTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
         EXPECT_EQ(box->buttons, QMessageBox::Yes | QMessageBox::No) << row.what;
         EXPECT_EQ(readTestFile(target) != "kept", row.replaced) << row.what;
     }
-    EXPECT_EQ(Sorted(MarkdownLinks(Read(target))), Sorted(Expected));
+    EXPECT_EQ(sorted(MarkdownLinks(Read(target))), sorted(Expected));
 }
 
 TEST_F(ExportTest, ExportsTheFileTheViewWasLoadedFrom)
 {
-    Convert(source);
-    NameField()->setText(WriteFile("other.htm", smallExport()));
+    convert(source);
+    nameField()->setText(writeFile("other.htm", smallExport()));
     FileDialog::queueFileName(dir.filePath("list.json"), 3);
-    Key(Qt::Key_E, Qt::ControlModifier);
+    key(Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(JsonBookmarks(Read(dir.filePath("list.json"))), Expected);
 }
 
 TEST_F(ExportTest, FailuresGoToTheErrorBox)
 {
-    Convert(source);
+    convert(source);
     struct Row {
         const char* what;
         QString target;
@@ -283,7 +283,7 @@ TEST_F(ExportTest, FailuresGoToTheErrorBox)
         MessageBox::reset();
         MessageBox::queueAnswer(QMessageBox::Ok);
         FileDialog::queueFileName(row.target, 1);
-        Key(Qt::Key_E, Qt::ControlModifier);
+        key(Qt::Key_E, Qt::ControlModifier);
         const auto box = MessageBox::lastShown();
         ASSERT_TRUE(box) << row.what;
         EXPECT_EQ(box->icon, QMessageBox::Critical) << row.what;
@@ -291,21 +291,21 @@ TEST_F(ExportTest, FailuresGoToTheErrorBox)
         EXPECT_FALSE(box->text.isEmpty()) << row.what;
         EXPECT_TRUE(window->isVisible()) << row.what;
     }
-    EXPECT_EQ(readTestFile(source), RepeatedTitles()) << "the source is untouched";
+    EXPECT_EQ(readTestFile(source), repeatedTitles()) << "the source is untouched";
 }
 
 TEST_F(ExportTest, CancelWritesNothing)
 {
-    Convert(source);
+    convert(source);
     FileDialog::queueCancel();
-    Key(Qt::Key_E, Qt::ControlModifier);
+    key(Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(FileDialog::shownCount(), 1);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"list.htm"}));
 }
 
 TEST_F(ExportTest, CopyAsMarkdownOffersMarkdownAndHtmlWithRealLinks)
 {
-    Convert(source);
+    convert(source);
     window->findChild<QAction*>(QStringLiteral("AC_CopyAsMarkdown"))->trigger();
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(copied);
@@ -313,7 +313,7 @@ TEST_F(ExportTest, CopyAsMarkdownOffersMarkdownAndHtmlWithRealLinks)
         << copied->formats().join(u' ').toStdString();
     EXPECT_TRUE(copied->formats().contains(QStringLiteral("text/html")))
         << copied->formats().join(u' ').toStdString();
-    EXPECT_EQ(Sorted(MarkdownLinks(copied->text().toStdString())), Sorted(Expected));
+    EXPECT_EQ(sorted(MarkdownLinks(copied->text().toStdString())), sorted(Expected));
 
     // The HTML read as a word processor reads it: the anchors with their targets.
     QTextDocument pasted;
@@ -330,7 +330,7 @@ TEST_F(ExportTest, CopyAsMarkdownOffersMarkdownAndHtmlWithRealLinks)
 
 TEST_F(ExportTest, CopyAsMarkdownOfAFileGoneSinceGoesToTheErrorBox)
 {
-    Convert(source);
+    convert(source);
     QFile::remove(source);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     MessageBox::queueAnswer(QMessageBox::Ok);

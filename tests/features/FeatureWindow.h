@@ -18,7 +18,7 @@
 #include <ostream>
 
 // Titles that come back in several cases, among others: "alpha news" is there three times.
-inline QByteArray RepeatedTitles()
+inline QByteArray repeatedTitles()
 {
     return "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
            "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
@@ -51,21 +51,21 @@ protected:
         window = nullptr;
     }
 
-    template <typename Control> Control* Find(const char* name) { return driver->find<Control>(name); }
-    THTMLViewer* View() { return &driver->view(); }
-    QLineEdit* NameField() { return Find<QLineEdit>("ED_HTMLFile"); }
-    void Click(const char* button) { driver->click(button); }
-    QString WriteFile(const QString& name, const QByteArray& bytes)
+    template <typename Control> Control* find(const char* name) { return driver->find<Control>(name); }
+    THTMLViewer* view() { return &driver->view(); }
+    QLineEdit* nameField() { return find<QLineEdit>("ED_HTMLFile"); }
+    void click(const char* button) { driver->click(button); }
+    QString writeFile(const QString& name, const QByteArray& bytes)
     {
         return writeTestFile(dir.filePath(name), bytes);
     }
-    void Convert(const QString& name, int style = 0, bool removeDates = false)
+    void convert(const QString& name, int style = 0, bool removeDates = false)
     {
         driver->convert(name, style, removeDates);
-        View()->FinishLoading();
+        view()->FinishLoading();
     }
     // A key as the window gets it, wherever the focus is.
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(window->windowHandle(), key, modifiers);
     }

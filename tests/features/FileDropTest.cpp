@@ -16,7 +16,7 @@ class FileDropTest : public FeatureWindowTest
 protected:
     // Drags the data over a control and drops it there, as Qt delivers a drop; true when the
     // control took the drag.
-    bool DragAndDrop(QWidget* control, const QMimeData& data)
+    bool dragAndDrop(QWidget* control, const QMimeData& data)
     {
         const QPoint at = control->rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -27,7 +27,7 @@ protected:
         QApplication::sendEvent(control, &drop);
         return enter.isAccepted() && move.isAccepted() && drop.isAccepted();
     }
-    QString ViewText() { return View()->FullDocument().toPlainText(); }
+    QString ViewText() { return view()->FullDocument().toPlainText(); }
 };
 
 std::unique_ptr<QMimeData> Urls(const QList<QUrl>& urls)
@@ -39,8 +39,8 @@ std::unique_ptr<QMimeData> Urls(const QList<QUrl>& urls)
 
 TEST_F(FileDropTest, ALocalFileDroppedAnywhereIsShownAsBrowseShowsIt)
 {
-    const QString first = WriteFile("first.htm", "<p>first file</p>");
-    const QString second = WriteFile("second.htm", "<p>second file</p>");
+    const QString first = writeFile("first.htm", "<p>first file</p>");
+    const QString second = writeFile("second.htm", "<p>second file</p>");
     struct Row {
         const char* what;
         const char* control;
@@ -56,23 +56,23 @@ TEST_F(FileDropTest, ALocalFileDroppedAnywhereIsShownAsBrowseShowsIt)
          {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}},
     };
     for (const Row& row : rows) {
-        NameField()->setText(second);
-        Click("BT_Restore");
-        NameField()->setFocus();
-        QWidget* control = Find<QWidget>(row.control);
+        nameField()->setText(second);
+        click("BT_Restore");
+        nameField()->setFocus();
+        QWidget* control = find<QWidget>(row.control);
         if (auto* view = qobject_cast<THTMLViewer*>(control))
             control = view->viewport();
-        EXPECT_TRUE(DragAndDrop(control, *Urls(row.urls))) << row.what;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return NameField()->text() == first; })) << row.what;
+        EXPECT_TRUE(dragAndDrop(control, *Urls(row.urls))) << row.what;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return nameField()->text() == first; })) << row.what;
         EXPECT_EQ(ViewText(), QStringLiteral("first file")) << row.what;
-        EXPECT_TRUE(View()->hasFocus()) << row.what;
+        EXPECT_TRUE(view()->hasFocus()) << row.what;
         EXPECT_EQ(MessageBox::shownCount(), 0) << row.what;
     }
 }
 
 TEST_F(FileDropTest, RefusedDropsChangeNothing)
 {
-    const QString shown = WriteFile("shown.htm", "<p>shown before</p>");
+    const QString shown = writeFile("shown.htm", "<p>shown before</p>");
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.htm"));
     struct Row {
         const char* what;
@@ -94,14 +94,14 @@ TEST_F(FileDropTest, RefusedDropsChangeNothing)
     };
     for (const Row& row : rows) {
         for (const char* name : {"HTMLViewer", "ED_HTMLFile", "Panel1"}) {
-            NameField()->setText(shown);
-            Click("BT_Restore");
-            QWidget* control = Find<QWidget>(name);
+            nameField()->setText(shown);
+            click("BT_Restore");
+            QWidget* control = find<QWidget>(name);
             if (auto* view = qobject_cast<THTMLViewer*>(control))
                 control = view->viewport();
-            EXPECT_FALSE(DragAndDrop(control, *row.data())) << row.what << " on " << name;
+            EXPECT_FALSE(dragAndDrop(control, *row.data())) << row.what << " on " << name;
             QCoreApplication::processEvents();
-            EXPECT_EQ(NameField()->text(), shown) << row.what << " on " << name;
+            EXPECT_EQ(nameField()->text(), shown) << row.what << " on " << name;
             EXPECT_EQ(ViewText(), QStringLiteral("shown before")) << row.what << " on " << name;
             EXPECT_EQ(MessageBox::shownCount(), 0) << row.what << " on " << name;
         }
@@ -110,17 +110,17 @@ TEST_F(FileDropTest, RefusedDropsChangeNothing)
 
 TEST_F(FileDropTest, AFileThatCannotBeReadGivesTheViewsError)
 {
-    const QString shown = WriteFile("shown.htm", "<p>shown before</p>");
+    const QString shown = writeFile("shown.htm", "<p>shown before</p>");
     // A path through a regular file as a folder stops root too.
     const QString unreadable = shown + QStringLiteral("/inner.htm");
-    NameField()->setText(shown);
-    Click("BT_Restore");
+    nameField()->setText(shown);
+    click("BT_Restore");
     MessageBox::queueAnswer(QMessageBox::Ok);
-    EXPECT_TRUE(DragAndDrop(View()->viewport(), *Urls({QUrl::fromLocalFile(unreadable)})));
+    EXPECT_TRUE(dragAndDrop(view()->viewport(), *Urls({QUrl::fromLocalFile(unreadable)})));
     ASSERT_TRUE(QTest::qWaitFor([] { return MessageBox::lastShown().has_value(); }));
     EXPECT_EQ(MessageBox::lastShown()->text, "Can't locate file: " + unreadable + ".");
     EXPECT_EQ(MessageBox::lastShown()->icon, QMessageBox::Critical);
-    EXPECT_EQ(NameField()->text(), unreadable) << "the name goes in first, as with Browse";
+    EXPECT_EQ(nameField()->text(), unreadable) << "the name goes in first, as with Browse";
     EXPECT_EQ(ViewText(), QStringLiteral("shown before"));
 }
 

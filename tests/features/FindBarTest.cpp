@@ -13,34 +13,34 @@ namespace {
 class FindBarTest : public FeatureWindowTest
 {
 protected:
-    FindBar* Bar() { return Find<FindBar>("FindBar"); }
-    QLineEdit* Field() { return Find<QLineEdit>("ED_Find"); }
-    QString Shown() { return Find<QLabel>("LB_FindStatus")->text(); }
-    QString Selected() { return View()->textCursor().selectedText(); }
-    void Open(const QString& text)
+    FindBar* Bar() { return find<FindBar>("FindBar"); }
+    QLineEdit* Field() { return find<QLineEdit>("ED_Find"); }
+    QString Shown() { return find<QLabel>("LB_FindStatus")->text(); }
+    QString Selected() { return view()->textCursor().selectedText(); }
+    void open(const QString& text)
     {
-        Key(Qt::Key_F, Qt::ControlModifier);
+        key(Qt::Key_F, Qt::ControlModifier);
         QTest::keyClicks(Field(), text);
     }
 };
 
 TEST_F(FindBarTest, CtrlFOpensTheBarWithTheFocusInItsFieldWhereverTheFocusIs)
 {
-    Convert(WriteFile("list.htm", RepeatedTitles()));
+    convert(writeFile("list.htm", repeatedTitles()));
     for (const char* focused : {"ED_HTMLFile", "CB_Style", "CHK_RemoveDate", "BT_Print", "HTMLViewer"}) {
-        Find<QWidget>(focused)->setFocus();
-        Key(Qt::Key_F, Qt::ControlModifier);
+        find<QWidget>(focused)->setFocus();
+        key(Qt::Key_F, Qt::ControlModifier);
         EXPECT_TRUE(Bar()->isVisible()) << focused;
         EXPECT_EQ(window->focusWidget(), Field()) << focused;
-        Key(Qt::Key_Escape);
+        key(Qt::Key_Escape);
         EXPECT_FALSE(Bar()->isVisible()) << focused;
     }
 }
 
 TEST_F(FindBarTest, CountsMatchesCaseInsensitivelyAndWrapsAround)
 {
-    Convert(WriteFile("list.htm", RepeatedTitles()));
-    Open(QStringLiteral("alpha NEWS"));
+    convert(writeFile("list.htm", repeatedTitles()));
+    open(QStringLiteral("alpha NEWS"));
     EXPECT_EQ(Bar()->matchCount(), 3);
     EXPECT_EQ(Shown(), QStringLiteral("1 of 3"));
     EXPECT_EQ(Selected(), QStringLiteral("Alpha news"));
@@ -69,8 +69,8 @@ TEST_F(FindBarTest, CountsMatchesCaseInsensitivelyAndWrapsAround)
         if (row.inField) {
             QTest::keyClick(Field(), row.key, row.modifiers);
         } else {
-            View()->setFocus();
-            Key(row.key, row.modifiers);
+            view()->setFocus();
+            key(row.key, row.modifiers);
         }
         EXPECT_EQ(Shown(), row.shown) << row.what;
         EXPECT_EQ(Selected(), row.selected) << row.what;
@@ -79,7 +79,7 @@ TEST_F(FindBarTest, CountsMatchesCaseInsensitivelyAndWrapsAround)
 
 TEST_F(FindBarTest, MarksEveryMatchOnScreenAndSaysWhenNothingIsFound)
 {
-    Convert(WriteFile("list.htm", RepeatedTitles()));
+    convert(writeFile("list.htm", repeatedTitles()));
     struct Row {
         const char* what;
         QString typed;
@@ -94,11 +94,11 @@ TEST_F(FindBarTest, MarksEveryMatchOnScreenAndSaysWhenNothingIsFound)
         {"empty field", "", 0, ""},
     };
     for (const Row& row : rows) {
-        Key(Qt::Key_F, Qt::ControlModifier);
+        key(Qt::Key_F, Qt::ControlModifier);
         Field()->setText(row.typed);
         EXPECT_EQ(Bar()->matchCount(), row.count) << row.what;
         EXPECT_EQ(Shown(), row.shown) << row.what;
-        const auto marks = View()->extraSelections();
+        const auto marks = view()->extraSelections();
         EXPECT_EQ(marks.size(), row.count) << row.what;
         for (const auto& mark : marks)
             EXPECT_EQ(mark.cursor.selectedText().toLower(), row.typed.toLower()) << row.what;
@@ -107,30 +107,30 @@ TEST_F(FindBarTest, MarksEveryMatchOnScreenAndSaysWhenNothingIsFound)
 
 TEST_F(FindBarTest, EscapeClosesTheBarAndCopyToClipboardTakesJustTheMatch)
 {
-    Convert(WriteFile("list.htm", RepeatedTitles()));
-    Open(QStringLiteral("alpha news"));
+    convert(writeFile("list.htm", repeatedTitles()));
+    open(QStringLiteral("alpha news"));
     QTest::keyClick(Field(), Qt::Key_Return);
-    Key(Qt::Key_Escape);
+    key(Qt::Key_Escape);
     EXPECT_FALSE(Bar()->isVisible());
-    EXPECT_TRUE(View()->extraSelections().isEmpty()) << "the marks go";
+    EXPECT_TRUE(view()->extraSelections().isEmpty()) << "the marks go";
     EXPECT_EQ(Selected(), QStringLiteral("ALPHA news")) << "the current match stays selected";
-    EXPECT_EQ(View()->geometry(), QRect(0, 121, 550, 242)) << "the view gets its room back";
+    EXPECT_EQ(view()->geometry(), QRect(0, 121, 550, 242)) << "the view gets its room back";
 
     MessageBox::queueAnswer(QMessageBox::Ok);
-    Click("BitBtn1");
+    click("BitBtn1");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ALPHA news"));
 }
 
 TEST_F(FindBarTest, TheCloseButtonClosesTheBar)
 {
-    Convert(WriteFile("list.htm", RepeatedTitles()));
-    Open(QStringLiteral("beta"));
-    EXPECT_EQ(Bar()->geometry().bottom() + 1, Find<QWidget>("Panel2")->y()) << "the bar sits under the view";
-    EXPECT_EQ(View()->geometry().bottom() + 1, Bar()->y());
-    Click("BT_FindClose");
+    convert(writeFile("list.htm", repeatedTitles()));
+    open(QStringLiteral("beta"));
+    EXPECT_EQ(Bar()->geometry().bottom() + 1, find<QWidget>("Panel2")->y()) << "the bar sits under the view";
+    EXPECT_EQ(view()->geometry().bottom() + 1, Bar()->y());
+    click("BT_FindClose");
     EXPECT_FALSE(Bar()->isVisible());
     EXPECT_EQ(Selected(), QStringLiteral("Beta"));
-    EXPECT_TRUE(View()->hasFocus());
+    EXPECT_TRUE(view()->hasFocus());
 }
 
 TEST_F(FindBarTest, SearchesFromTheTopOfTheVisiblePart)
@@ -139,24 +139,24 @@ TEST_F(FindBarTest, SearchesFromTheTopOfTheVisiblePart)
     for (int i = 0; i < 300; ++i)
         lines += "<DT><A HREF=\"http://example.org/" + QByteArray::number(i) + "\">Entry " +
                  QByteArray::number(i) + (i % 10 == 0 ? " needle" : "") + "</A>\n";
-    Convert(WriteFile("long.htm", lines));
-    View()->verticalScrollBar()->setValue(View()->verticalScrollBar()->maximum() / 2);
-    const int top = View()->cursorForPosition(QPoint(0, 0)).block().position();
-    Open(QStringLiteral("needle"));
+    convert(writeFile("long.htm", lines));
+    view()->verticalScrollBar()->setValue(view()->verticalScrollBar()->maximum() / 2);
+    const int top = view()->cursorForPosition(QPoint(0, 0)).block().position();
+    open(QStringLiteral("needle"));
     ASSERT_EQ(Bar()->matchCount(), 30);
     ASSERT_GT(Bar()->currentMatch(), 0) << "the view was scrolled past the first match";
-    EXPECT_GE(View()->textCursor().selectionStart(), top);
+    EXPECT_GE(view()->textCursor().selectionStart(), top);
     QTest::keyClick(Field(), Qt::Key_Return, Qt::ShiftModifier);
-    EXPECT_LT(View()->textCursor().selectionStart(), top) << "the match before lies above the top";
+    EXPECT_LT(view()->textCursor().selectionStart(), top) << "the match before lies above the top";
 }
 
 TEST_F(FindBarTest, ANewDocumentIsCountedAgainWhileTheBarIsOpen)
 {
-    const QString repeated = WriteFile("list.htm", RepeatedTitles());
-    const QString once = WriteFile("once.htm", "<DT><A HREF=\"http://example.org/\">Alpha news</A>\n"
+    const QString repeated = writeFile("list.htm", repeatedTitles());
+    const QString once = writeFile("once.htm", "<DT><A HREF=\"http://example.org/\">Alpha news</A>\n"
                                                "<DT><A HREF=\"http://example.com/\">Beta</A>\n");
-    Convert(repeated);
-    Open(QStringLiteral("alpha news"));
+    convert(repeated);
+    open(QStringLiteral("alpha news"));
     ASSERT_EQ(Shown(), QStringLiteral("1 of 3"));
 
     struct Row {
@@ -171,14 +171,14 @@ TEST_F(FindBarTest, ANewDocumentIsCountedAgainWhileTheBarIsOpen)
         {"Browse", "BT_SetApp", once, "1 of 1"},
     };
     for (const Row& row : rows) {
-        NameField()->setText(row.name);
+        nameField()->setText(row.name);
         FileDialog::queueFileName(row.name);
-        Click(row.button);
-        View()->FinishLoading();
+        click(row.button);
+        view()->FinishLoading();
         EXPECT_EQ(Shown(), row.shown) << row.what;
-        EXPECT_EQ(View()->extraSelections().size(), Bar()->matchCount()) << row.what;
-        for (const auto& mark : View()->extraSelections())
-            EXPECT_EQ(mark.cursor.document(), View()->document())
+        EXPECT_EQ(view()->extraSelections().size(), Bar()->matchCount()) << row.what;
+        for (const auto& mark : view()->extraSelections())
+            EXPECT_EQ(mark.cursor.document(), view()->document())
                 << row.what << ": a mark of the old document";
     }
 }
@@ -189,16 +189,16 @@ TEST_F(FindBarTest, ALongDocumentIsSearchedWhole)
     for (int i = 0; i < ViewLoader::BackgroundLoadLines * 2; ++i)
         lines += "<DT><A HREF=\"http://example.org/" + QByteArray::number(i) + "\">Entry " +
                  QByteArray::number(i) + "</A>\n";
-    NameField()->setText(WriteFile("long.htm", lines));
-    Click("BT_Convert");
-    Open(QStringLiteral("entry"));
+    nameField()->setText(writeFile("long.htm", lines));
+    click("BT_Convert");
+    open(QStringLiteral("entry"));
     EXPECT_EQ(Bar()->matchCount(), ViewLoader::BackgroundLoadLines * 2);
 }
 
 TEST_F(FindBarTest, ClosedItLeavesTheWindowAsDesigned)
 {
     EXPECT_FALSE(Bar()->isVisible());
-    EXPECT_EQ(View()->geometry(), QRect(0, 121, 550, 242));
+    EXPECT_EQ(view()->geometry(), QRect(0, 121, 550, 242));
     EXPECT_EQ(Field()->focusPolicy(), Qt::NoFocus) << "out of the tab order";
 }
 

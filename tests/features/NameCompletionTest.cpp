@@ -12,10 +12,10 @@ namespace {
 class NameCompletionTest : public FeatureWindowTest
 {
 protected:
-    std::set<QString> Offered()
+    std::set<QString> offeredNames()
     {
         std::set<QString> names;
-        QAbstractItemModel* offered = NameField()->completer()->completionModel();
+        QAbstractItemModel* offered = nameField()->completer()->completionModel();
         for (int row = 0; row < offered->rowCount(); ++row)
             names.insert(offered->index(row, 0).data().toString());
         return names;
@@ -24,11 +24,11 @@ protected:
 
 TEST_F(NameCompletionTest, CompletesFoldersAndFilesWithCaseAsTyped)
 {
-    WriteFile("alpha.htm", "<p>a</p>");
-    WriteFile("Alpha2.htm", "<p>b</p>");
-    WriteFile("beta.htm", "<p>c</p>");
+    writeFile("alpha.htm", "<p>a</p>");
+    writeFile("Alpha2.htm", "<p>b</p>");
+    writeFile("beta.htm", "<p>c</p>");
     ASSERT_TRUE(QDir(dir.path()).mkdir("alpine"));
-    QCompleter* completer = NameField()->completer();
+    QCompleter* completer = nameField()->completer();
     ASSERT_TRUE(completer);
     EXPECT_EQ(completer->caseSensitivity(), Qt::CaseSensitive);
     EXPECT_EQ(completer->maxVisibleItems(), 50);
@@ -43,16 +43,16 @@ TEST_F(NameCompletionTest, CompletesFoldersAndFilesWithCaseAsTyped)
         {"upper case", "Al", {"Alpha2.htm"}},
     };
     for (const Row& row : rows) {
-        NameField()->clear();
-        NameField()->setFocus();
+        nameField()->clear();
+        nameField()->setFocus();
         // The folder is read in the background while its name is typed, as a user types it.
-        QTest::keyClicks(NameField(), dir.path() + u'/');
+        QTest::keyClicks(nameField(), dir.path() + u'/');
         auto* files = qobject_cast<QFileSystemModel*>(completer->model());
         ASSERT_TRUE(files);
         EXPECT_TRUE(QTest::qWaitFor([&] { return files->rowCount(files->index(dir.path())) == 4; }));
-        QTest::keyClicks(NameField(), row.typed);
+        QTest::keyClicks(nameField(), row.typed);
         std::set<QString> offered;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (offered = Offered()) == row.offered; }))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (offered = offeredNames()) == row.offered; }))
             << row.what << ": " << QStringList(offered.begin(), offered.end()).join(u',').toStdString();
         EXPECT_EQ(completer->popup()->isVisible(), !row.offered.empty()) << row.what;
         QTest::keyClick(completer->popup(), Qt::Key_Escape);
@@ -64,17 +64,17 @@ TEST_F(NameCompletionTest, CompletesFoldersAndFilesWithCaseAsTyped)
 // next would still land in the name.
 TEST_F(NameCompletionTest, ListClosesWhenTheFocusMovesOn)
 {
-    WriteFile("alpha.htm", "<p>a</p>");
-    WriteFile("alpine.htm", "<p>b</p>");
-    QCompleter* completer = NameField()->completer();
-    NameField()->setFocus();
-    QTest::keyClicks(NameField(), dir.path() + u'/');
+    writeFile("alpha.htm", "<p>a</p>");
+    writeFile("alpine.htm", "<p>b</p>");
+    QCompleter* completer = nameField()->completer();
+    nameField()->setFocus();
+    QTest::keyClicks(nameField(), dir.path() + u'/');
     auto* files = qobject_cast<QFileSystemModel*>(completer->model());
     ASSERT_TRUE(QTest::qWaitFor([&] { return files->rowCount(files->index(dir.path())) == 2; }));
-    QTest::keyClicks(NameField(), "al");
+    QTest::keyClicks(nameField(), "al");
     ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }));
 
-    Find<QCheckBox>("CHK_RemoveDate")->setFocus(Qt::ShortcutFocusReason);
+    find<QCheckBox>("CHK_RemoveDate")->setFocus(Qt::ShortcutFocusReason);
     EXPECT_FALSE(completer->popup()->isVisible());
 }
 

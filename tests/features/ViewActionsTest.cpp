@@ -17,7 +17,7 @@ class ViewActionsTest : public FeatureWindowTest
 protected:
     ViewActions* Actions() { return window->findChild<ViewActions*>(); }
     // The menu's entries as "text|key|on" lines; separators left out.
-    QStringList MenuAt(const QPoint& at)
+    QStringList menuAt(const QPoint& at)
     {
         QMenu menu;
         Actions()->fillMenu(menu, at);
@@ -29,20 +29,20 @@ protected:
         return entries;
     }
     // The middle of the first place in the view that shows this text.
-    QPoint PointAt(const QString& text)
+    QPoint pointAt(const QString& text)
     {
-        QTextCursor found = View()->document()->find(text);
+        QTextCursor found = view()->document()->find(text);
         if (found.isNull())
             ADD_FAILURE() << "no " << text.toStdString() << " in the view";
         found.setPosition(found.selectionStart() + 1);
-        return View()->cursorRect(found).center();
+        return view()->cursorRect(found).center();
     }
 };
 
 TEST_F(ViewActionsTest, TheMenuShowsItsEntriesWithTheirKeys)
 {
-    const QString file = WriteFile("list.htm", RepeatedTitles());
-    ASSERT_EQ(View()->contextMenuPolicy(), Qt::CustomContextMenu);
+    const QString file = writeFile("list.htm", repeatedTitles());
+    ASSERT_EQ(view()->contextMenuPolicy(), Qt::CustomContextMenu);
     struct Row {
         const char* what;
         std::function<void()> before;
@@ -54,24 +54,24 @@ TEST_F(ViewActionsTest, TheMenuShowsItsEntriesWithTheirKeys)
          {"&Copy|Ctrl+C|off", "Select &All|Ctrl+A|off", "&Find\u2026|Ctrl+F|off", "Copy as &Markdown||off",
           "&Export\u2026|Ctrl+E|off"}},
         {"converted, nothing selected: Copy is off",
-         [&] { Convert(file); },
+         [&] { convert(file); },
          {"&Copy|Ctrl+C|off", "Select &All|Ctrl+A|on", "&Find\u2026|Ctrl+F|on", "Copy as &Markdown||on",
           "&Export\u2026|Ctrl+E|on"}},
         {"something selected: Copy is on",
-         [&] { View()->SelectAll(); },
+         [&] { view()->SelectAll(); },
          {"&Copy|Ctrl+C|on", "Select &All|Ctrl+A|on", "&Find\u2026|Ctrl+F|on", "Copy as &Markdown||on",
           "&Export\u2026|Ctrl+E|on"}},
     };
     for (const Row& row : rows) {
         row.before();
-        EXPECT_EQ(MenuAt(QPoint(1, 1)), row.entries) << row.what;
+        EXPECT_EQ(menuAt(QPoint(1, 1)), row.entries) << row.what;
     }
 }
 
 TEST_F(ViewActionsTest, ARightClickOnTheViewShowsTheMenu)
 {
-    Convert(WriteFile("list.htm", RepeatedTitles()));
-    const QPoint overLink = PointAt(QStringLiteral("Gamma"));
+    convert(writeFile("list.htm", repeatedTitles()));
+    const QPoint overLink = pointAt(QStringLiteral("Gamma"));
     QStringList shown;
     // The menu runs its own loop; this looks at it from inside and closes it.
     QTimer::singleShot(0, [&] {
@@ -83,19 +83,19 @@ TEST_F(ViewActionsTest, ARightClickOnTheViewShowsTheMenu)
         }
     });
     QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier,
-                      View()->viewport()->mapTo(window, overLink));
+                      view()->viewport()->mapTo(window, overLink));
     EXPECT_EQ(shown, QStringList({"&Copy", "Copy &Link Address", "Select &All", "&Find\u2026",
                                   "Copy as &Markdown", "&Export\u2026"}));
 }
 
 TEST_F(ViewActionsTest, CopyLinkAddressOnlyOverALink)
 {
-    WriteFile("other.htm", "<p>other</p>");
-    const QString file = WriteFile("links.htm", "<p>Plain words</p>\n"
+    writeFile("other.htm", "<p>other</p>");
+    const QString file = writeFile("links.htm", "<p>Plain words</p>\n"
                                                 "<DT><A HREF=\"http://one.example/page\">Web link</A>\n"
                                                 "<DT><A HREF=\"other.htm\">Local link</A>\n");
-    NameField()->setText(file);
-    Click("BT_Restore");
+    nameField()->setText(file);
+    click("BT_Restore");
     struct Row {
         const char* what;
         QString over;
@@ -109,7 +109,7 @@ TEST_F(ViewActionsTest, CopyLinkAddressOnlyOverALink)
     };
     for (const Row& row : rows) {
         QMenu menu;
-        Actions()->fillMenu(menu, PointAt(row.over));
+        Actions()->fillMenu(menu, pointAt(row.over));
         auto* copyLink = menu.findChild<QAction*>(QStringLiteral("AC_CopyLink"));
         if (row.copied.isEmpty()) {
             EXPECT_EQ(copyLink, nullptr) << row.what;
@@ -124,9 +124,9 @@ TEST_F(ViewActionsTest, CopyLinkAddressOnlyOverALink)
 
 TEST_F(ViewActionsTest, CopyAndSelectAllWorkOnTheView)
 {
-    Convert(WriteFile("list.htm", RepeatedTitles()));
+    convert(writeFile("list.htm", repeatedTitles()));
     Actions()->selectAll->trigger();
-    EXPECT_EQ(View()->SelLength(), View()->document()->characterCount() - 1);
+    EXPECT_EQ(view()->SelLength(), view()->document()->characterCount() - 1);
     QGuiApplication::clipboard()->clear();
     Actions()->copy->trigger();
     EXPECT_TRUE(
@@ -135,11 +135,11 @@ TEST_F(ViewActionsTest, CopyAndSelectAllWorkOnTheView)
 
 TEST_F(ViewActionsTest, ExportKeyDoesNothingOnAnEmptyView)
 {
-    NameField()->setFocus();
-    Key(Qt::Key_E, Qt::ControlModifier);
-    Key(Qt::Key_F, Qt::ControlModifier);
+    nameField()->setFocus();
+    key(Qt::Key_E, Qt::ControlModifier);
+    key(Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(FileDialog::shownCount(), 0);
-    EXPECT_FALSE(Find<QWidget>("FindBar")->isVisible());
+    EXPECT_FALSE(find<QWidget>("FindBar")->isVisible());
     EXPECT_EQ(MessageBox::shownCount(), 0);
 }
 

@@ -4,11 +4,15 @@
 
 #include "BookmarkTree.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 // Reads decoded UTF-8 text. Never fails: whatever the text holds, a tree comes out.
 BookmarkTree readBookmarks(std::string_view text);
+
+// readBookmarkFile reads a UTF-8 file in blocks of this size, tokenizing each as it comes.
+constexpr std::size_t BookmarkFileBlock = 256 * 1024;
 
 // Reads a file (decoded with decodeHtmlText). Throws InOutError, with the engine's codes and
 // messages, when the file cannot be opened or read; "-" is not special here.

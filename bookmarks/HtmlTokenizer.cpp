@@ -90,6 +90,20 @@ bool HtmlTokenizer::next(HtmlToken& token)
     return false;
 }
 
+// A token that ends before the piece does is whole: every choice that made it looked only at
+// bytes up to its end, and at most two bytes after it, all inside the piece. Anything that ran
+// into the piece's end is read again, from where it started, once more text has come.
+bool HtmlTokenizer::nextWhole(HtmlToken& token)
+{
+    const std::size_t start = pos_;
+    const std::string_view rawTextEnd = rawTextEnd_;
+    if (next(token) && pos_ < text_.size())
+        return true;
+    pos_ = start;
+    rawTextEnd_ = rawTextEnd;
+    return false;
+}
+
 // The first '<' at or after from that starts markup; a '<' before a space or a digit is text.
 std::size_t HtmlTokenizer::textEnd(std::size_t from) const
 {

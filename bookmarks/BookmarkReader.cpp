@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -442,6 +444,40 @@ std::string readWholeFile(InputFile& file)
     return bytes;
 }
 
+// The buffer of a file read block by block, mapped from the system rather than taken from the
+// heap: a request this large makes malloc merge every small chunk the last tree freed, which
+// then made each string of the next tree slower to allocate.
+class BlockBuffer
+{
+public:
+    explicit BlockBuffer(std::size_t size) : size_(size)
+    {
+        void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        data_ = static_cast<char*>(mapped);
+    }
+    BlockBuffer(const BlockBuffer&) = delete;
+    BlockBuffer& operator=(const BlockBuffer&) = delete;
+    ~BlockBuffer() { ::munmap(data_, size_); }
+
+    char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+    void doubleSize()
+    {
+        void* mapped = ::mremap(data_, size_, size_ * 2, MREMAP_MAYMOVE);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        data_ = static_cast<char*>(mapped);
+        size_ *= 2;
+    }
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_;
+};
+
 // Bytes of a typical export for each node: the nodes are reserved from the file's size, so that
 // the list seldom moves as it grows.
 constexpr std::size_t BytesPerNodeEstimate = 512;
@@ -456,7 +492,7 @@ constexpr std::size_t CharsetWindow = 1024;
 // it is then decoded whole.
 std::optional<BookmarkTree> readUtf8Blocks(InputFile& file)
 {
-    std::string buffer(BookmarkFileBlock, '\0');
+    BlockBuffer buffer(BookmarkFileBlock);
     std::size_t filled = 0;
     bool atEnd = false;
     const auto fill = [&] {
@@ -493,7 +529,7 @@ std::optional<BookmarkTree> readUtf8Blocks(InputFile& file)
         checked -= begin;
         begin = 0;
         if (left > buffer.size() / 2)
-            buffer.resize(buffer.size() * 2);
+            buffer.doubleSize();
         fill();
     }
 }

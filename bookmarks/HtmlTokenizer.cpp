@@ -1,5 +1,6 @@
 #include "HtmlTokenizer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -104,14 +105,27 @@ bool HtmlTokenizer::nextWhole(HtmlToken& token)
     return false;
 }
 
+// The first c at or after from, or the end of the text. Most runs are short (a date, the
+// indentation between two lines): a loop finds their end before a call to memchr would start.
+std::size_t HtmlTokenizer::find(char c, std::size_t from) const
+{
+    const std::size_t near = std::min(text_.size(), from + 16);
+    for (; from < near; ++from)
+        if (text_[from] == c)
+            return from;
+    if (from == text_.size())
+        return from;
+    const void* found = std::memchr(text_.data() + from, c, text_.size() - from);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data()) : text_.size();
+}
+
 // The first '<' at or after from that starts markup; a '<' before a space or a digit is text.
 std::size_t HtmlTokenizer::textEnd(std::size_t from) const
 {
     while (from < text_.size()) {
-        const void* lt = std::memchr(text_.data() + from, '<', text_.size() - from);
-        if (!lt)
+        const std::size_t at = find('<', from);
+        if (at == text_.size())
             return text_.size();
-        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lt) - text_.data());
         if (startsMarkup(at))
             return at;
         from = at + 1;
@@ -199,7 +213,9 @@ bool HtmlTokenizer::readAttributes(HtmlToken& token)
         const std::size_t nameStart = pos_++;
         while (pos_ < size && !is(text_[pos_], AttrNameEnd))
             ++pos_;
-        HtmlAttribute attribute{text_.substr(nameStart, pos_ - nameStart), {}};
+        // Filled in place: a copy of an attribute built field by field stalls the store buffer.
+        HtmlAttribute& attribute = token.attributes.emplace_back();
+        attribute.name = text_.substr(nameStart, pos_ - nameStart);
         while (pos_ < size && is(text_[pos_], Space))
             ++pos_;
         if (pos_ < size && text_[pos_] == '=') {
@@ -210,13 +226,11 @@ bool HtmlTokenizer::readAttributes(HtmlToken& token)
                 return false;
             const char quote = text_[pos_];
             if (quote == '"' || quote == '\'') {
-                const void* close = std::memchr(text_.data() + pos_ + 1, quote, size - pos_ - 1);
-                if (!close) {
+                const std::size_t end = find(quote, pos_ + 1);
+                if (end == size) {
                     pos_ = size;
                     return false;
                 }
-                const std::size_t end =
-                    static_cast<std::size_t>(static_cast<const char*>(close) - text_.data());
                 attribute.value = text_.substr(pos_ + 1, end - pos_ - 1);
                 pos_ = end + 1;
             } else {
@@ -226,7 +240,6 @@ bool HtmlTokenizer::readAttributes(HtmlToken& token)
                 attribute.value = text_.substr(valueStart, pos_ - valueStart);
             }
         }
-        token.attributes.push_back(attribute);
     }
 }
 

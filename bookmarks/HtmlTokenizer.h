@@ -72,6 +72,7 @@ public:
     }
 
 private:
+    std::size_t find(char c, std::size_t from) const;
     std::size_t textEnd(std::size_t from) const;
     bool startsMarkup(std::size_t lt) const;
     bool readMarkup(HtmlToken& token);

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,12 +58,23 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-mode_t modeForNewFile()
+// mkstemp would make the file 0600 and leave the mode under the umask to be worked out, and the
+// umask can only be read by setting it, which no routine of a program with threads may do. A new
+// file is therefore created here with 0666 and the kernel applies the umask (or the folder's
+// default ACL) itself, under a name of our own making.
+int createUniqueFile(const std::string& prefix, std::string& name)
 {
-    // The process's umask can only be read by setting it; the program has a single thread.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix;
+        for (int i = 0; i < 8; ++i)
+            name += Letters[random() % (sizeof Letters - 1)];
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 // A symbolic link stays a link: the file it points to is the one replaced.
@@ -83,9 +95,8 @@ void replaceAtomically(const std::string& fileName, const ContentWriter& writeCo
     const std::string target = existing ? replacedPath(fileName) : fileName;
     const std::string folder = folderOf(target);
     const std::string base = target.substr(target.rfind('/') + 1);
-    std::string temporary = (folder == "/" ? "" : folder) + "/." + base + ".XXXXXX";
-
-    Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    std::string temporary;
+    Descriptor file(createUniqueFile((folder == "/" ? "" : folder) + "/." + base + ".", temporary));
     if (file.get() < 0)
         throw CreateFileError(fileName);
     try {
@@ -94,8 +105,6 @@ void replaceAtomically(const std::string& fileName, const ContentWriter& writeCo
             [[maybe_unused]] const int ignored = ::fchown(file.get(), existing->st_uid, existing->st_gid);
             if (::fchmod(file.get(), existing->st_mode & 07777) != 0)
                 throw CreateFileError(fileName);
-        } else if (::fchmod(file.get(), modeForNewFile()) != 0) {
-            throw CreateFileError(fileName);
         }
         writeContent(file.get());
         if (::fsync(file.get()) != 0)

@@ -1,5 +1,6 @@
 #include "BookmarkFileReader.h"
 
+#include "ByteScan.h"
 #include "ConversionErrors.h"
 
 #include <cerrno>
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr std::size_t NotSearched = static_cast<std::size_t>(-1);
 constexpr char CtrlZ = 26;
 
 } // namespace
@@ -45,7 +45,6 @@ void BookmarkFileReader::close()
 bool BookmarkFileReader::fillBlock()
 {
     pos_ = end_ = 0;
-    crAt_ = lfAt_ = NotSearched;
     if (atEnd_)
         return false;
     ssize_t got;
@@ -66,22 +65,10 @@ bool BookmarkFileReader::fillBlock()
     return end_ > 0;
 }
 
-// Position of the next c at or after pos_ (end_ when there is none). The last hit is kept, so a
-// block full of short lines is scanned once per byte value, not once per line.
-std::size_t BookmarkFileReader::nextByte(char c, std::size_t& cached) const
+// Position of the next CR or LF at or after pos_, end_ when there is none.
+std::size_t BookmarkFileReader::nextLineEnd() const
 {
-    if (cached == NotSearched || cached < pos_) {
-        const void* hit = std::memchr(block_.data() + pos_, c, end_ - pos_);
-        cached = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - block_.data()) : end_;
-    }
-    return cached;
-}
-
-std::size_t BookmarkFileReader::nextLineEnd()
-{
-    const std::size_t cr = nextByte('\r', crAt_);
-    const std::size_t lf = nextByte('\n', lfAt_);
-    return cr < lf ? cr : lf;
+    return pos_ + findEitherByte(block_.data() + pos_, end_ - pos_, '\r', '\n');
 }
 
 bool BookmarkFileReader::nextLine(std::string_view& line)

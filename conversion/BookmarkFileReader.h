@@ -30,15 +30,12 @@ public:
 
 private:
     bool fillBlock();
-    std::size_t nextLineEnd();
-    std::size_t nextByte(char c, std::size_t& cached) const;
+    std::size_t nextLineEnd() const;
 
     int fd_ = -1;
     std::vector<char> block_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
-    std::size_t crAt_ = 0;
-    std::size_t lfAt_ = 0;
     bool atEnd_ = false;  // physical end or Ctrl-Z seen: nothing more is read
     bool skipLf_ = false; // a CR ended the last block: a LF starting the next belongs to it
     std::string carry_;   // a line that runs across blocks

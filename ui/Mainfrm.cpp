@@ -2,21 +2,27 @@
 #include "ui_Mainfrm.h"
 
 #include "Application.h"
+#include "BookmarkClipboard.h"
 #include "Conversion.h"
 #include "DocumentPrinter.h"
+#include "ExportBookmarkFile.h"
+#include "FileDrop.h"
 #include "FileTests.h"
+#include "FindBar.h"
 #include "MessageBox.h"
+#include "NameCompletion.h"
 #include "PlainText.h"
 #include "PlatformError.h"
 #include "Splash.h"
+#include "ViewActions.h"
 #include "WindowPlacement.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPrinter>
 
 #include <algorithm>
 
@@ -34,7 +40,8 @@ bool MayOverwrite()
 
 } // namespace
 
-TFM_Orvilane::TFM_Orvilane(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TFM_Orvilane>())
+TFM_Orvilane::TFM_Orvilane(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TFM_Orvilane>()), documentPrinter_(new DocumentPrinter(this))
 {
     ui->setupUi(this);
     OpenDialog.FileName = QStringLiteral("*.htm;*.htm;");
@@ -44,6 +51,7 @@ TFM_Orvilane::TFM_Orvilane(QWidget* parent) : QWidget(parent), ui(std::make_uniq
     SaveDialog1.Filter = QStringLiteral("HTM File|*.HTM|HTML File|*.HTML|TXT File|*.TXT|All files|*.*");
     FitLabelsToCaptions();
     ConnectHandlers();
+    AddViewCommands();
     centreOnScreen(*this);
     FM_Orvilane = this;
     FormCreate();
@@ -64,10 +72,23 @@ void TFM_Orvilane::ConnectHandlers()
     connect(ui->BT_Convert, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_ConvertClick);
     connect(ui->BT_Restore, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_RestoreClick);
     connect(ui->BT_Print, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_PrintClick);
+    connect(documentPrinter_, &DocumentPrinter::finished, this, &TFM_Orvilane::PrintFinished);
     connect(ui->BT_Save, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_SaveClick);
     connect(ui->BitBtn1, &QAbstractButton::clicked, this, &TFM_Orvilane::BitBtn1Click);
     connect(ui->BT_About, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_AboutClick);
     connect(ui->BT_Close, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_CloseClick);
+}
+
+void TFM_Orvilane::AddViewCommands()
+{
+    findBar_ = new FindBar(*ui->HTMLViewer, this);
+    ui->FormLayout->insertWidget(ui->FormLayout->indexOf(ui->HTMLViewer) + 1, findBar_);
+    viewActions_ = new ViewActions(*ui->HTMLViewer, *this);
+    connect(viewActions_->find, &QAction::triggered, findBar_, &FindBar::openBar);
+    connect(viewActions_->copyAsMarkdown, &QAction::triggered, this, &TFM_Orvilane::CopyAsMarkdownClick);
+    connect(viewActions_->exportFile, &QAction::triggered, this, &TFM_Orvilane::ExportClick);
+    connect(new FileDrop(*this), &FileDrop::fileDropped, this, &TFM_Orvilane::FileDropped);
+    completeFileNames(*ui->ED_HTMLFile);
 }
 
 void TFM_Orvilane::FitLabelsToCaptions()
@@ -91,6 +112,13 @@ void TFM_Orvilane::FormClose()
 
 void TFM_Orvilane::closeEvent(QCloseEvent* event)
 {
+    // A job being printed is finished first: the window closes when it ends, or when Cancel ends it.
+    if (documentPrinter_->isPrinting()) {
+        connect(documentPrinter_, &DocumentPrinter::finished, this, &QWidget::close,
+                Qt::SingleShotConnection);
+        event->ignore();
+        return;
+    }
     RunHandler([this] { FormClose(); });
     event->accept();
 }
@@ -101,6 +129,7 @@ void TFM_Orvilane::BT_SetAppClick()
         if (OpenDialog.Execute()) {
             ui->ED_HTMLFile->setText(OpenDialog.FileName);
             ui->HTMLViewer->LoadFromFile(ui->ED_HTMLFile->text());
+            viewActions_->setBookmarkFile(ui->ED_HTMLFile->text());
         }
         ui->HTMLViewer->TakeFocus();
     });
@@ -118,6 +147,7 @@ void TFM_Orvilane::BT_ConvertClick()
             ConvertBookmarkFile(QFile::encodeName(fileName).toStdString(), ui->CB_Style->currentIndex(),
                                 ui->CHK_RemoveDate->isChecked(), *convertedLines_);
             ui->HTMLViewer->LoadStrings(*convertedLines_, fileName);
+            viewActions_->setBookmarkFile(fileName);
         }
         ui->HTMLViewer->TakeFocus();
     });
@@ -126,31 +156,33 @@ void TFM_Orvilane::BT_ConvertClick()
 void TFM_Orvilane::BT_RestoreClick()
 {
     RunHandler([this] {
-        ui->HTMLViewer->LoadFromFile(ui->ED_HTMLFile->text());
+        const QString fileName = ui->ED_HTMLFile->text();
+        ui->HTMLViewer->LoadFromFile(fileName);
+        if (!fileName.isEmpty())
+            viewActions_->setBookmarkFile(fileName);
         ui->HTMLViewer->TakeFocus();
     });
-}
-
-QPrinter& TFM_Orvilane::Printer()
-{
-    if (!printer_)
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *printer_;
 }
 
 void TFM_Orvilane::BT_PrintClick()
 {
     RunHandler([this] {
         // The dialog would change the printer under the job still being produced.
-        if (DocumentPrinter::isPrinting())
+        if (documentPrinter_->isPrinting())
             throw PlatformError("Printing in progress");
-        QPrinter& printer = Printer();
-        if (!PrnDlg.Execute(printer, this))
+        if (!PrnDlg.Execute(documentPrinter_->printer(), this))
             return;
         const bool allPages = PrnDlg.PrintRange == TPrintDialog::TPrintRange::prAllPages;
-        DocumentPrinter::print(ui->HTMLViewer->FullDocument(), printer, allPages ? 1 : PrnDlg.FromPage,
-                               allPages ? 9999 : PrnDlg.ToPage, this);
+        // The job prints a copy of what is shown now and tells its end with PrintFinished.
+        documentPrinter_->start(ui->HTMLViewer->FullDocument(), allPages ? 1 : PrnDlg.FromPage,
+                                allPages ? 9999 : PrnDlg.ToPage);
     });
+}
+
+void TFM_Orvilane::PrintFinished(const QString& errorMessage)
+{
+    if (!errorMessage.isEmpty())
+        Application::ShowException(PlatformError(errorMessage.toStdString()));
 }
 
 void TFM_Orvilane::BT_SaveClick()
@@ -189,4 +221,40 @@ void TFM_Orvilane::BT_AboutClick()
 void TFM_Orvilane::BT_CloseClick()
 {
     RunHandler([this] { close(); });
+}
+
+ExportOptions TFM_Orvilane::ExportChoices() const
+{
+    ExportOptions options;
+    options.urlStyle = ui->CB_Style->currentIndex();
+    options.removeDates = ui->CHK_RemoveDate->isChecked();
+    return options;
+}
+
+void TFM_Orvilane::CopyAsMarkdownClick()
+{
+    RunHandler([this] { copyBookmarksAsMarkdown(viewActions_->bookmarkFile(), ExportChoices()); });
+}
+
+void TFM_Orvilane::ExportClick()
+{
+    RunHandler([this] {
+        if (!ExportDialog.Execute())
+            return;
+        if (FileExists(ExportDialog.FileName) && !MayOverwrite())
+            return;
+        exportBookmarkFile(QFile::encodeName(viewActions_->bookmarkFile()).toStdString(), ExportDialog.Format,
+                           ExportChoices(), QFile::encodeName(ExportDialog.FileName).toStdString());
+    });
+}
+
+// Does what Browse does with a chosen file.
+void TFM_Orvilane::FileDropped(const QString& fileName)
+{
+    RunHandler([&] {
+        ui->ED_HTMLFile->setText(fileName);
+        ui->HTMLViewer->LoadFromFile(fileName);
+        viewActions_->setBookmarkFile(fileName);
+        ui->HTMLViewer->TakeFocus();
+    });
 }

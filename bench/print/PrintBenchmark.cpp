@@ -1,10 +1,17 @@
-// Prints the largest bookmark list the program holds (16,368 lines) to PDF, once with Qt's own
-// QTextDocument::print and once with DocumentPrinter, and reports the total times, their ratio and the
-// longest stretch in which DocumentPrinter's job handled no events.
+// Prints the largest bookmark lists the program holds (16,368 lines) to PDF, once with Qt's own
+// QTextDocument::print and once as the window does, with DocumentPrinter's job in its own thread while
+// this thread runs its event loop. Reports the total times, their ratio, and the longest time this
+// thread went without handling events (a timer's heartbeat) during each. Exits non-zero when a
+// measurement fails: a job that reports an error, does not end, or writes no PDF. The one argument, if
+// given, is the number of rounds (3 by default).
+#include "BrowserExport.h"
+#include "Conversion.h"
 #include "DocumentPrinter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -12,12 +19,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr int LineCount = 16368;
 constexpr int BookmarksPerFolder = 40;
+constexpr int JobTimeoutMs = 300'000;
 
 // A browser export: folders of bookmarks, each bookmark line with its URL already written into its title.
 QString BookmarkListHtml()
@@ -48,17 +58,31 @@ QString BookmarkListHtml()
     return lines.join('\n');
 }
 
+// The benchmarks' shared browser-shaped export after Convert Now, as the window shows it.
+QString ConvertedExportHtml(const QTemporaryDir& dir)
+{
+    const std::string exportFile = dir.filePath("export.html").toStdString();
+    writeBrowserExport(exportFile);
+    LineList converted;
+    ConvertBookmarkFile(exportFile, 0, false, converted);
+    QByteArray bytes;
+    for (const std::string& line : converted)
+        bytes.append(line.data(), qsizetype(line.size())).append('\n');
+    return QString::fromUtf8(bytes);
+}
+
 struct Run {
     double totalMs = 0;
     double longestGapMs = 0;
 };
 
-// Records the longest time between two timer shots while work runs on this thread.
+// Records the longest time between two heartbeats of a timer on this thread.
 class GapWatch
 {
 public:
     GapWatch()
     {
+        timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(2);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             longest_ = std::max(longest_, sinceLast_.nsecsElapsed() / 1e6);
@@ -83,19 +107,57 @@ private:
     double longest_ = 0;
 };
 
-template <typename PrintFunction> Run Measure(const QString& pdfPath, PrintFunction print)
+void SetUpPdf(QPrinter& printer, const QString& pdfPath)
 {
-    QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdfPath);
+}
+
+std::optional<Run> MeasureQt(const QTextDocument& document, const QString& pdfPath)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPdf(printer, pdfPath);
     GapWatch watch;
     QElapsedTimer clock;
     watch.start();
     clock.start();
-    print(printer);
-    Run run;
-    run.totalMs = clock.nsecsElapsed() / 1e6;
+    document.print(&printer);
+    Run run{clock.nsecsElapsed() / 1e6, 0};
     run.longestGapMs = watch.stop();
+    if (QFileInfo(pdfPath).size() == 0) {
+        std::fprintf(stderr, "QTextDocument::print wrote no PDF\n");
+        return std::nullopt;
+    }
+    return run;
+}
+
+// From Print's OK to the job's end, with this thread handling events all the while.
+std::optional<Run> MeasureJob(const QTextDocument& document, const QString& pdfPath)
+{
+    DocumentPrinter printing;
+    SetUpPdf(printing.printer(), pdfPath);
+    QEventLoop loop;
+    std::optional<QString> error;
+    QObject::connect(&printing, &DocumentPrinter::finished, [&](const QString& message) {
+        error = message;
+        loop.quit();
+    });
+    QTimer::singleShot(JobTimeoutMs, &loop, &QEventLoop::quit);
+    GapWatch watch;
+    QElapsedTimer clock;
+    watch.start();
+    clock.start();
+    printing.start(document, 1, 9999);
+    loop.exec();
+    Run run{clock.nsecsElapsed() / 1e6, 0};
+    run.longestGapMs = watch.stop();
+    if (!error || !error->isEmpty() || QFileInfo(pdfPath).size() == 0) {
+        std::fprintf(stderr, "the print job %s\n",
+                     !error             ? "did not end"
+                     : error->isEmpty() ? "wrote no PDF"
+                                        : qPrintable(*error));
+        return std::nullopt;
+    }
     return run;
 }
 
@@ -103,6 +165,33 @@ double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// Prints the figures for one document; false when a measurement failed.
+bool Report(const char* name, const QString& html, const QTemporaryDir& output, int rounds)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    std::printf("%s: %d blocks\n", name, document.blockCount());
+    std::vector<double> qtTimes, qtGaps, jobTimes, jobGaps;
+    for (int round = 0; round < rounds; ++round) {
+        const std::optional<Run> qt = MeasureQt(document, output.filePath("qt.pdf"));
+        const std::optional<Run> job = MeasureJob(document, output.filePath("job.pdf"));
+        if (!qt || !job)
+            return false;
+        qtTimes.push_back(qt->totalMs);
+        qtGaps.push_back(qt->longestGapMs);
+        jobTimes.push_back(job->totalMs);
+        jobGaps.push_back(job->longestGapMs);
+    }
+    const double qtMs = Median(qtTimes), jobMs = Median(jobTimes);
+    std::printf("  QTextDocument::print total:      %8.1f ms (events not handled for %.1f ms)\n", qtMs,
+                Median(qtGaps));
+    std::printf("  DocumentPrinter job total:       %8.1f ms\n", jobMs);
+    std::printf("  ratio job / Qt:                  %8.2f (goal <= 1.5)\n", jobMs / qtMs);
+    std::printf("  longest stretch without events:  %8.1f ms (goal <= 100)\n", Median(jobGaps));
+    std::printf("  medians of %d rounds\n", rounds);
+    return true;
 }
 
 } // namespace
@@ -113,30 +202,13 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir output;
-
-    QTextDocument document;
-    document.setHtml(BookmarkListHtml());
-    std::printf("document: %d lines of HTML, %d blocks\n", LineCount, document.blockCount());
-
-    constexpr int Rounds = 3;
-    std::vector<double> qtTimes, ourTimes, ourGaps, qtGaps;
-    for (int round = 0; round < Rounds; ++round) {
-        const Run qt =
-            Measure(output.filePath("qt.pdf"), [&](QPrinter& printer) { document.print(&printer); });
-        const Run ours = Measure(output.filePath("ours.pdf"), [&](QPrinter& printer) {
-            DocumentPrinter::print(document, printer, 1, 9999, nullptr);
-        });
-        qtTimes.push_back(qt.totalMs);
-        qtGaps.push_back(qt.longestGapMs);
-        ourTimes.push_back(ours.totalMs);
-        ourGaps.push_back(ours.longestGapMs);
+    if (!output.isValid()) {
+        std::fprintf(stderr, "no temporary folder for the PDF files\n");
+        return 1;
     }
-    const double qtMs = Median(qtTimes), ourMs = Median(ourTimes);
-    std::printf("QTextDocument::print total:        %8.1f ms (window blocked %.1f ms)\n", qtMs,
-                Median(qtGaps));
-    std::printf("DocumentPrinter::print total:      %8.1f ms\n", ourMs);
-    std::printf("ratio DocumentPrinter / Qt:        %8.2f (goal <= 1.5)\n", ourMs / qtMs);
-    std::printf("longest stretch without events:    %8.1f ms (goal <= 100)\n", Median(ourGaps));
-    std::printf("medians of %d rounds\n", Rounds);
-    return 0;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const bool measured = Report("synthetic list of 16,368 lines", BookmarkListHtml(), output, rounds) &&
+                          Report("browser export of 16,368 lines after Convert Now",
+                                 ConvertedExportHtml(output), output, rounds);
+    return measured ? 0 : 1;
 }

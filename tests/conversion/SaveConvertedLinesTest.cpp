@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <set>
+
 #include <cctype>
 #include <csignal>
 #include <cstring>
@@ -115,6 +118,34 @@ TEST(SaveConvertedLinesTest, NewFileGetsTheUsualModeUnderTheUmask)
     SaveConvertedLines(listOf({"new"}), dir.file("out.htm"));
     ::umask(oldMask);
     EXPECT_EQ(modeOf(dir.file("out.htm")), 0640u);
+}
+
+// The umask belongs to the whole process: a save running beside the window's other threads must
+// never change it, not even for a moment, so a second thread watches it through many saves.
+TEST(SaveConvertedLinesTest, SavingNeverChangesTheUmask)
+{
+    TempDir dir;
+    const mode_t oldMask = ::umask(027);
+    std::atomic<bool> saving{true};
+    std::set<std::string> masksSeen;
+    std::thread watcher([&] {
+        do {
+            std::ifstream status("/proc/self/status");
+            for (std::string line; std::getline(status, line);)
+                if (line.starts_with("Umask:"))
+                    masksSeen.insert(line.substr(line.find_first_not_of(" \t", 6)));
+        } while (saving);
+    });
+    // Every save makes a new file: that is where the mode under the umask matters.
+    constexpr int Saves = 300;
+    for (int i = 0; i < Saves; ++i)
+        SaveConvertedLines(listOf({"new"}), dir.file("out" + std::to_string(i) + ".htm"));
+    saving = false;
+    watcher.join();
+    ::umask(oldMask);
+    EXPECT_EQ(masksSeen, std::set<std::string>{"0027"});
+    for (int i = 0; i < Saves; ++i)
+        ASSERT_EQ(modeOf(dir.file("out" + std::to_string(i) + ".htm")), 0640u) << "file " << i;
 }
 
 TEST(SaveConvertedLinesTest, SymbolicLinkStaysALinkToTheSavedFile)

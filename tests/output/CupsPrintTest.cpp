@@ -5,7 +5,7 @@
 #include "MessageBox.h"
 #include "PdfPages.h"
 #include "TPrintDialog.h"
-#include "WindowDriver.h"
+#include "WindowPrint.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -14,6 +14,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -137,12 +138,16 @@ TEST(CupsPrinting, QueueGetsTheChosenPagesAndCopiesOnce)
         for (const QString& old : QDir(queue->outputDir).entryList(QDir::Files))
             QFile::remove(QDir(queue->outputDir).filePath(old));
 
-        QPrinter printer(QPrinter::HighResolution);
+        DocumentPrinter printing;
+        QPrinter& printer = printing.printer();
         printer.setPrinterName(queue->name);
         ASSERT_EQ(printer.outputFormat(), QPrinter::NativeFormat);
         printer.setCopyCount(row.copies);
         printer.setCollateCopies(row.collate);
-        DocumentPrinter::print(document, printer, row.fromPage, row.toPage, nullptr);
+        QSignalSpy ended(&printing, &DocumentPrinter::finished);
+        printing.start(document, row.fromPage, row.toPage);
+        ASSERT_TRUE(ended.wait(60'000)) << "the job did not end";
+        EXPECT_EQ(ended.first().first().toString(), QString());
 
         const QString pdf = PdfWrittenBy(*queue);
         ASSERT_FALSE(pdf.isEmpty()) << "the queue wrote no PDF";
@@ -197,8 +202,7 @@ TEST(CupsPrinting, PrintCommandPrintsOnThePrinterPickedInTheDialog)
         SCOPED_TRACE(row.what);
         TPrintDialog::Answer toFile = row.answer;
         toFile.outputFileName = dir.filePath("file.pdf");
-        TPrintDialog::queueAnswer(toFile);
-        driver.click("BT_Print");
+        ASSERT_TRUE(printThroughWindow(driver, toFile));
         const QList<int> filePages = PdfPageLineCounts(toFile.outputFileName);
         ASSERT_GE(filePages.size(), 2);
         ASSERT_LT(filePages.last(), filePages.first()) << "the last page must be short";
@@ -206,8 +210,7 @@ TEST(CupsPrinting, PrintCommandPrintsOnThePrinterPickedInTheDialog)
         EmptyFolder(queue->outputDir);
         TPrintDialog::Answer toQueue = row.answer;
         toQueue.printerName = queue->name;
-        TPrintDialog::queueAnswer(toQueue);
-        driver.click("BT_Print");
+        ASSERT_TRUE(printThroughWindow(driver, toQueue));
         EXPECT_EQ(MessageBox::shownCount(), 0) << "no error";
 
         const QString pdf = PdfWrittenBy(*queue);

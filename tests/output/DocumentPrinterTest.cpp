@@ -1,6 +1,7 @@
 #include "DocumentPrinter.h"
 #include "PdfPages.h"
 #include "PlatformError.h"
+#include "PrintJob.h"
 
 #include <QApplication>
 #include <QFile>
@@ -9,7 +10,10 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
@@ -18,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -43,6 +48,42 @@ public:
     }
     QPrinter printer;
 };
+
+// Long enough for the largest job under the sanitizers; a job that hangs fails instead of waiting forever.
+constexpr int JobTimeoutMs = 300'000;
+
+DocumentPrinter& ToPdf(DocumentPrinter& printer, const QString& fileName)
+{
+    printer.printer().setOutputFormat(QPrinter::PdfFormat);
+    printer.printer().setOutputFileName(fileName);
+    return printer;
+}
+
+// Waits for the end of the job that start() began; its error message, empty when there was none.
+QString WaitForTheEnd(QSignalSpy& ended, const DocumentPrinter& printer)
+{
+    if (ended.isEmpty() && !ended.wait(JobTimeoutMs)) {
+        ADD_FAILURE() << "the job did not end";
+        return "no end";
+    }
+    EXPECT_EQ(ended.size(), 1);
+    EXPECT_FALSE(printer.isPrinting());
+    return ended.first().first().toString();
+}
+
+// Prints as the window does and waits for the job's end; its error message, empty when there was none.
+QString PrintToTheEnd(DocumentPrinter& printer, const QTextDocument& document, int fromPage, int toPage)
+{
+    QSignalSpy ended(&printer, &DocumentPrinter::finished);
+    printer.start(document, fromPage, toPage);
+    return WaitForTheEnd(ended, printer);
+}
+
+void PrintToPdf(const QTextDocument& document, const QString& fileName, int fromPage = 1, int toPage = 9999)
+{
+    DocumentPrinter printer;
+    EXPECT_EQ(PrintToTheEnd(ToPdf(printer, fileName), document, fromPage, toPage), QString());
+}
 
 class DocumentPrinterTest : public testing::Test
 {
@@ -123,13 +164,14 @@ TEST_F(DocumentPrinterTest, PrintsExactlyTheChosenPagesOncePerCopy)
     for (const RangeCase& row : cases) {
         SCOPED_TRACE(row.name);
         const QString fileName = output.filePath(QString("%1.pdf").arg(&row - cases.data()));
-        PdfPrinter pdf(fileName);
+        DocumentPrinter pdf;
+        QPrinter& printer = ToPdf(pdf, fileName).printer();
         if (*row.pageRanges)
-            pdf.printer.setPageRanges(QPageRanges::fromString(row.pageRanges));
-        pdf.printer.setCopyCount(row.copies);
-        pdf.printer.setCollateCopies(row.collate);
+            printer.setPageRanges(QPageRanges::fromString(row.pageRanges));
+        printer.setCopyCount(row.copies);
+        printer.setCollateCopies(row.collate);
 
-        DocumentPrinter::print(document, pdf.printer, row.fromPage, row.toPage, nullptr);
+        EXPECT_EQ(PrintToTheEnd(pdf, document, row.fromPage, row.toPage), QString());
 
         const std::vector<int> expected = row.expectedPages(pageCount);
         if (expected.empty())
@@ -147,8 +189,8 @@ QString Repeated(int count, const QString& pattern)
     return html;
 }
 
-// The document is copied for printing in pieces of a few hundred lines; whatever its shape, the pages must
-// come out as Qt's own printing of the whole document gives them.
+// The job prints its own copy of the document, laid out in its own thread; whatever the document's shape,
+// the pages must come out as Qt's own printing of the document gives them.
 TEST_F(DocumentPrinterTest, PagesMatchQtsOwnPrintingWhateverTheDocumentHolds)
 {
     const struct {
@@ -175,8 +217,7 @@ TEST_F(DocumentPrinterTest, PagesMatchQtsOwnPrintingWhateverTheDocumentHolds)
         shaped.setHtml(row.html);
         PdfPrinter qtOwn(output.filePath("qt-own.pdf"));
         shaped.print(&qtOwn.printer);
-        PdfPrinter ours(output.filePath("ours.pdf"));
-        DocumentPrinter::print(shaped, ours.printer, 1, 9999, nullptr);
+        PrintToPdf(shaped, output.filePath("ours.pdf"));
 
         const QStringList expected = PdfPageTexts(output.filePath("qt-own.pdf"));
         ASSERT_GE(expected.size(), 2);
@@ -191,8 +232,7 @@ TEST_F(DocumentPrinterTest, RangeStartingAfterTheEndPrintsNothing)
          {std::pair{pageCount + 1, 9999}, std::pair{pageCount + 1, pageCount + 1}, std::pair{9999, 9999}}) {
         SCOPED_TRACE(QString("pages %1 to %2").arg(from).arg(to).toStdString());
         const QString fileName = output.filePath("past-the-end.pdf");
-        PdfPrinter pdf(fileName);
-        DocumentPrinter::print(document, pdf.printer, from, to, nullptr);
+        PrintToPdf(document, fileName, from, to);
         EXPECT_FALSE(QFile::exists(fileName));
     }
 }
@@ -201,8 +241,7 @@ TEST_F(DocumentPrinterTest, EmptyViewPrintsNothing)
 {
     QTextDocument empty;
     const QString fileName = output.filePath("empty.pdf");
-    PdfPrinter pdf(fileName);
-    DocumentPrinter::print(empty, pdf.printer, 1, 9999, nullptr);
+    PrintToPdf(empty, fileName);
     EXPECT_FALSE(QFile::exists(fileName)) << "an empty view gives no blank sheet";
 }
 
@@ -231,65 +270,79 @@ TEST_F(DocumentPrinterTest, FailuresAreReportedNeverPassedOver)
              printer.setOutputFileName(dir + "/regular-file/out.pdf");
          },
          "Cannot create file "},
+        {"output file on a full device",
+         [](QPrinter& printer, const QString& dir) {
+             QFile::link("/dev/full", dir + "/full.pdf");
+             printer.setOutputFileName(dir + "/full.pdf");
+         },
+         "Cannot write file "},
         {"output file is a folder",
          [](QPrinter& printer, const QString& dir) { printer.setOutputFileName(dir); },
          "Cannot create file "},
     };
     for (const FailureCase& row : cases) {
         SCOPED_TRACE(row.name);
-        QPrinter printer(QPrinter::HighResolution);
-        row.prepare(printer, output.path());
+        DocumentPrinter printer;
+        row.prepare(printer.printer(), output.path());
+        // Said at once when there is nowhere to print, otherwise at the job's end.
+        QString message;
         try {
-            DocumentPrinter::print(document, printer, 1, 9999, nullptr);
-            ADD_FAILURE() << "printing reported success";
+            message = PrintToTheEnd(printer, document, 1, 9999);
         } catch (const PlatformError& error) {
-            EXPECT_TRUE(QString(error.what()).startsWith(row.message)) << error.what();
+            message = QString::fromUtf8(error.what());
         }
-        EXPECT_FALSE(DocumentPrinter::isPrinting());
+        EXPECT_TRUE(message.startsWith(row.message)) << message.toStdString();
+        EXPECT_FALSE(printer.isPrinting());
     }
 }
 
 TEST_F(DocumentPrinterTest, SecondPrintWhileOneRunsFailsAndTheFirstCompletes)
 {
     document.setHtml(BookmarkLines(3000));
-    std::optional<std::string> secondPrint;
-    bool printingSeenFromEvent = false;
-    // Runs from the event handling that the first job allows between its steps.
-    QTimer::singleShot(0, [&] {
-        printingSeenFromEvent = DocumentPrinter::isPrinting();
-        PdfPrinter second(output.filePath("second.pdf"));
-        try {
-            DocumentPrinter::print(document, second.printer, 1, 9999, nullptr);
-            secondPrint = "printed";
-        } catch (const PlatformError& error) {
-            secondPrint = error.what();
-        }
-    });
-
-    PdfPrinter first(output.filePath("first.pdf"));
-    DocumentPrinter::print(document, first.printer, 1, 9999, nullptr);
-
-    EXPECT_TRUE(printingSeenFromEvent);
-    EXPECT_EQ(secondPrint, std::optional<std::string>("Printing in progress"));
-    EXPECT_FALSE(QFile::exists(output.filePath("second.pdf")));
-    EXPECT_FALSE(DocumentPrinter::isPrinting());
+    DocumentPrinter printer;
+    QSignalSpy ended(&printer, &DocumentPrinter::finished);
+    ToPdf(printer, output.filePath("first.pdf")).start(document, 1, 9999);
+    ASSERT_TRUE(printer.isPrinting());
+    try {
+        printer.start(document, 1, 9999);
+        ADD_FAILURE() << "a second job started";
+    } catch (const PlatformError& error) {
+        EXPECT_STREQ(error.what(), "Printing in progress");
+    }
+    EXPECT_EQ(WaitForTheEnd(ended, printer), QString());
 
     PdfPrinter whole(output.filePath("whole.pdf"));
     document.print(&whole.printer);
     EXPECT_EQ(PdfPageTexts(output.filePath("first.pdf")), PdfPageTexts(output.filePath("whole.pdf")));
 }
 
-TEST_F(DocumentPrinterTest, DocumentChangedDuringTheJobIsPrintedAsItIsNow)
+// The window replaces the document on view at every conversion and deletes the old one; a job prints
+// the document as it was when the job started, whatever happens to it afterwards.
+TEST_F(DocumentPrinterTest, JobPrintsTheDocumentAsItWasWhenItStarted)
 {
-    document.setHtml(BookmarkLines(3000));
-    QTimer::singleShot(0, [&] { document.setHtml(BookmarkLines(200)); });
-    PdfPrinter changed(output.filePath("changed.pdf"));
-    DocumentPrinter::print(document, changed.printer, 1, 9999, nullptr);
+    const struct {
+        const char* name;
+        std::function<void(std::unique_ptr<QTextDocument>&)> meanwhile;
+    } cases[] = {
+        {"document changed",
+         [](auto& shown) { shown->setHtml(BookmarkLines(200).replace("Bookmark", "Other")); }},
+        {"document deleted", [](auto& shown) { shown.reset(); }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        auto shown = std::make_unique<QTextDocument>();
+        shown->setHtml(BookmarkLines(3000));
+        PdfPrinter reference(output.filePath("reference-before-change.pdf"));
+        shown->print(&reference.printer);
 
-    PdfPrinter reference(output.filePath("reference-after-change.pdf"));
-    document.print(&reference.printer);
-    EXPECT_EQ(PdfPageTexts(output.filePath("changed.pdf")),
-              PdfPageTexts(output.filePath("reference-after-change.pdf")));
+        DocumentPrinter printer;
+        QSignalSpy ended(&printer, &DocumentPrinter::finished);
+        ToPdf(printer, output.filePath("changed.pdf")).start(*shown, 1, 9999);
+        row.meanwhile(shown);
+        EXPECT_EQ(WaitForTheEnd(ended, printer), QString());
+        EXPECT_EQ(PdfPageTexts(output.filePath("changed.pdf")),
+                  PdfPageTexts(output.filePath("reference-before-change.pdf")));
+    }
 }
 
 } // namespace
@@ -332,8 +385,7 @@ TEST(DocumentPrinterImages, ImagesOnPaperAreTheViewsPlaceholders)
     const int askedByView = view.imagesAsked;
 
     const QString fileName = output.filePath("images.pdf");
-    PdfPrinter pdf(fileName);
-    DocumentPrinter::print(*view.document(), pdf.printer, 1, 9999, nullptr);
+    PrintToPdf(*view.document(), fileName);
 
     EXPECT_GT(view.imagesAsked, askedByView) << "the printed copy asked the view for its images";
     EXPECT_EQ(PdfImageCount(fileName), 2);
@@ -343,31 +395,53 @@ TEST(DocumentPrinterImages, ImagesOnPaperAreTheViewsPlaceholders)
 
 namespace {
 
-// Cancel in the progress dialog at any stage of the job: nothing, not half a document, is left.
+QProgressDialog* ProgressDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<QProgressDialog*>(widget))
+            return progress;
+    return nullptr;
+}
+
+// Cancel in the progress dialog at any stage of the job, or the printer going away with the window:
+// nothing, not half a document, is left.
 TEST(DocumentPrinterCancel, CancelLeavesNoPrintedFile)
 {
     const struct {
         const char* name;
-        int cancelPastPercent; // the job's progress reaches 60 when it starts painting pages
-    } cases[] = {{"while the document is copied", -1}, {"while pages are painted", 62}};
+        int cancelPastPercent;
+        bool deletePrinter; // rather than press Cancel
+    } cases[] = {{"while the document is laid out", -1, false},
+                 {"while pages are painted", PrintJob::PaintingStarts + 2, false},
+                 {"printer deleted while pages are painted", PrintJob::PaintingStarts + 2, true}};
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         QTemporaryDir output;
         QTextDocument document;
-        document.setHtml(BookmarkLines(6000));
+        document.setHtml(BookmarkLines(10000));
+        auto printer = std::make_unique<DocumentPrinter>();
+        QSignalSpy ended(printer.get(), &DocumentPrinter::finished);
         QTimer watcher;
         watcher.setInterval(1);
         QObject::connect(&watcher, &QTimer::timeout, [&] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* progress = qobject_cast<QProgressDialog*>(widget);
-                    progress && progress->value() > row.cancelPastPercent)
-                    progress->cancel();
+            QProgressDialog* progress = ProgressDialog();
+            if (!progress || progress->value() <= row.cancelPastPercent)
+                return;
+            watcher.stop();
+            if (row.deletePrinter)
+                printer.reset();
+            else
+                progress->findChild<QPushButton*>()->click();
         });
-        watcher.start();
         const QString fileName = output.filePath("cancelled.pdf");
-        PdfPrinter pdf(fileName);
-        DocumentPrinter::print(document, pdf.printer, 1, 9999, nullptr);
-        EXPECT_FALSE(DocumentPrinter::isPrinting());
+        ToPdf(*printer, fileName).start(document, 1, 9999);
+        watcher.start();
+        if (row.deletePrinter) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !printer; }, JobTimeoutMs));
+            EXPECT_EQ(ProgressDialog(), nullptr) << "the progress dialog goes with the printer";
+        } else {
+            EXPECT_EQ(WaitForTheEnd(ended, *printer), QString());
+        }
         EXPECT_FALSE(QFile::exists(fileName)) << PdfPageTexts(fileName).size() << " pages written";
     }
 }

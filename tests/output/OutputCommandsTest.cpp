@@ -1,9 +1,11 @@
 // Print, Save As and Copy to Clipboard through the main window, with every dialog answered in advance.
 #include "Application.h"
 #include "DocumentPrinter.h"
+#include "Fixtures.h"
+#include "LineList.h"
 #include "PdfPages.h"
 #include "SeamTest.h"
-#include "WindowDriver.h"
+#include "WindowPrint.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -316,8 +318,7 @@ protected:
 
     static void Print(const WindowDriver& driver, const TPrintDialog::Answer& answer)
     {
-        TPrintDialog::queueAnswer(answer);
-        driver.click("BT_Print");
+        ASSERT_TRUE(printThroughWindow(driver, answer)) << "the job did not end";
     }
 
     // Qt's own printing of what the view shows, page by page: what each page should hold.
@@ -478,6 +479,8 @@ TEST_F(PrintCommandTest, PrintsWhatTheViewShows)
 
 TEST_F(PrintCommandTest, PrintErrorsAreShown)
 {
+    const QString fullDevice = dir.filePath("full.pdf");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), fullDevice));
     struct Row {
         const char* what;
         TPrintDialog::Answer answer;
@@ -490,6 +493,10 @@ TEST_F(PrintCommandTest, PrintErrorsAreShown)
         {"PDF file in a missing folder",
          {.outputFileName = dir.filePath("missing/out.pdf")},
          "Cannot create file " + dir.filePath("missing/out.pdf") + "."},
+        // Found only as the job writes its pages, after Print has returned.
+        {"PDF file on a full device",
+         {.outputFileName = fullDevice},
+         "Cannot write file " + fullDevice + "."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -505,25 +512,78 @@ TEST_F(PrintCommandTest, PrintErrorsAreShown)
 
 TEST_F(PrintCommandTest, SecondPrintWhileAJobIsProducedFails)
 {
-    // Long enough that the job hands control to the event loop at least once before it ends.
     const QString longer = writeTestFile(dir.filePath("longer.htm"), bookmarkExport(3000));
     const WindowDriver driver;
     driver.convert(longer);
     const QString pdf = dir.filePath("first.pdf");
-    bool clickedDuringJob = false;
-    QTimer::singleShot(0, [&] {
-        clickedDuringJob = DocumentPrinter::isPrinting();
-        // Should the job be over already, the second dialog is cancelled instead of waiting for a person.
-        TPrintDialog::queueAnswer({.accepted = false});
-        MessageBox::queueAnswer(QMessageBox::Ok);
-        driver.find<QAbstractButton>("BT_Print")->click();
-    });
-    Print(driver, {.range = Range::prAllPages, .outputFileName = pdf});
+    DocumentPrinter& printing = windowsPrinter(driver);
+    QSignalSpy ended(&printing, &DocumentPrinter::finished);
+    TPrintDialog::queueAnswer({.range = Range::prAllPages, .outputFileName = pdf});
+    driver.click("BT_Print");
+    ASSERT_TRUE(printing.isPrinting());
 
-    ASSERT_TRUE(clickedDuringJob) << "the job never handled events";
+    // The second Print is refused before its dialog: that would change the printer under the job.
+    MessageBox::queueAnswer(QMessageBox::Ok);
+    driver.click("BT_Print");
     ExpectErrorBox(QStringLiteral("Printing in progress."), "second Print");
+
+    ASSERT_TRUE(ended.wait(PrintJobTimeoutMs));
     EXPECT_EQ(MessageBox::shownCount(), 1);
     EXPECT_EQ(PdfPageTexts(pdf).size(), ReferencePages(driver).size()) << "the first job goes on to its end";
+}
+
+// A job prints the document shown when the dialog's OK was pressed: a conversion during the job shows
+// another document in the window but changes nothing in the job.
+TEST_F(PrintCommandTest, ConversionDuringAJobLeavesTheJobAlone)
+{
+    constexpr int ExportFrameLines = 6; // bookmarkExport's lines around its bookmarks
+    const QString largest = writeTestFile(dir.filePath("largest.htm"),
+                                          bookmarkExport(int(LineList::MaxLines) - ExportFrameLines));
+    const QString other = QString::fromStdString(fixturesDir()) + "/netscape47_joe_snuffy.html";
+    if (!QFileInfo(other).isFile())
+        GTEST_SKIP() << missingFixtures("netscape47_joe_snuffy.html");
+    const WindowDriver driver;
+    driver.convert(largest);
+    ASSERT_EQ(driver.window->ConvertedLines()->size(), LineList::MaxLines);
+    const QStringList reference = ReferencePages(driver);
+    const QString pdf = dir.filePath("largest.pdf");
+    DocumentPrinter& printing = windowsPrinter(driver);
+    QSignalSpy ended(&printing, &DocumentPrinter::finished);
+    TPrintDialog::queueAnswer({.range = Range::prAllPages, .outputFileName = pdf});
+    driver.click("BT_Print");
+    ASSERT_TRUE(printing.isPrinting());
+
+    driver.convert(other);
+    ASSERT_TRUE(printing.isPrinting()) << "the conversion came after the job";
+    ASSERT_FALSE(driver.view().FullDocument().toPlainText().contains("Bookmark 1 - https://example.org/1"))
+        << "the view shows the other file";
+
+    ASSERT_TRUE(ended.wait(PrintJobTimeoutMs)) << "the job did not end";
+    EXPECT_EQ(ended.first().first().toString(), QString());
+    EXPECT_EQ(MessageBox::shownCount(), 0) << "no error";
+    const QStringList printed = PdfPageTexts(pdf);
+    ASSERT_EQ(printed.size(), reference.size()) << "every page of the first document";
+    EXPECT_TRUE(printed == reference) << "the first document's text, page by page and in order";
+}
+
+// Closing the window during a job lets the job end first: the window closes when it has.
+TEST_F(PrintCommandTest, ClosingTheWindowDuringAJobWaitsForIt)
+{
+    const WindowDriver driver;
+    driver.convert(writeTestFile(dir.filePath("longer.htm"), bookmarkExport(3000)));
+    const QString pdf = dir.filePath("closing.pdf");
+    DocumentPrinter& printing = windowsPrinter(driver);
+    QSignalSpy ended(&printing, &DocumentPrinter::finished);
+    TPrintDialog::queueAnswer({.range = Range::prAllPages, .outputFileName = pdf});
+    driver.click("BT_Print");
+    ASSERT_TRUE(printing.isPrinting());
+
+    EXPECT_FALSE(driver.window->close());
+    EXPECT_TRUE(driver.window->isVisible()) << "open while the job runs";
+    ASSERT_TRUE(ended.wait(PrintJobTimeoutMs));
+    EXPECT_FALSE(driver.window->isVisible()) << "closed once the job has ended";
+    EXPECT_EQ(driver.window->ConvertedLines(), nullptr) << "closed as the window closes";
+    EXPECT_EQ(PdfPageTexts(pdf).size(), ReferencePages(driver).size()) << "every page printed";
 }
 
 } // namespace

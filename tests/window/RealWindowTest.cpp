@@ -1,6 +1,7 @@
 // Starts the real program on an X server (Xvfb), converts a real export through its controls as
 // a user would (typing the name, pressing the accelerator) and checks what the window shows, what
-// another program reads from the clipboard and what Save As writes through the real file dialog.
+// another program reads from the clipboard and what Save As writes through the real file dialog;
+// and uses the view's find bar and Export with the keys.
 #include "Conversion.h"
 #include "Fixtures.h"
 
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmark.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,6 +81,25 @@ QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The destination of the first Markdown link whose text is this.
+std::string MarkdownLinkTo(const QByteArray& markdown, const char* text)
+{
+    std::string url;
+    cmark_node* document = cmark_parse_document(markdown.data(), static_cast<size_t>(markdown.size()), 0);
+    cmark_iter* walk = cmark_iter_new(document);
+    for (cmark_event_type event; url.empty() && (event = cmark_iter_next(walk)) != CMARK_EVENT_DONE;) {
+        cmark_node* node = cmark_iter_get_node(walk);
+        cmark_node* child = cmark_node_first_child(node);
+        if (event == CMARK_EVENT_ENTER && cmark_node_get_type(node) == CMARK_NODE_LINK && child &&
+            cmark_node_get_type(child) == CMARK_NODE_TEXT &&
+            std::string(cmark_node_get_literal(child)) == text)
+            url = cmark_node_get_url(node);
+    }
+    cmark_iter_free(walk);
+    cmark_node_free(document);
+    return url;
 }
 
 void EndProgram(QProcess& program, const QString& window)
@@ -190,6 +211,62 @@ TEST(RealWindowTest, CopiesToTheClipboardAndSavesThroughTheFileDialog)
     for (const std::string& line : converted)
         expected += QByteArray::fromStdString(line) + "\r\n";
     EXPECT_EQ(ReadFile(saved), expected);
+
+    EndProgram(program, window);
+}
+
+TEST(RealWindowTest, FindsATitleCopiesJustItAndExportsMarkdownWithTheKeys)
+{
+    const QString fixture = RealExport();
+    if (!QFile::exists(fixture))
+        GTEST_SKIP() << missingFixtures(RealExportName);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QRect copyButton(168, 363 + 8, 105, 25);
+    const QRect nameField(16, 24, 457, 20);
+
+    QProcess program;
+    program.start(QStringLiteral(ORVILANE_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted());
+    const QString window = WindowNamed(QStringLiteral("Orvilane"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    RunTool({"windowfocus", "--sync", window});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Grab(window.toULongLong()).width() >= 550; }));
+    RunTool({"type", "--delay", "2", fixture});
+    RunTool({"key", "alt+c"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DarkShare(Grab(window.toULongLong())) > 0.01; }, 15000))
+        << "the converted document did not appear";
+
+    // Found in any case: the title "Calendar" first, Enter goes on to "ptcalendar" of its URL.
+    RunTool({"key", "ctrl+f"});
+    RunTool({"type", "--delay", "2", "calendar"});
+    RunTool({"key", "Return"});
+    RunTool({"key", "Escape"});
+
+    ClickAt(window, copyButton);
+    const QString confirm = WindowNamed(QStringLiteral("Confirm"));
+    ASSERT_FALSE(confirm.isEmpty()) << "no confirmation box";
+    RunTool({"windowfocus", "--sync", confirm});
+    RunTool({"key", "Return"});
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return RunTool({"search", "--onlyvisible", "--name", "^Confirm$"}).isEmpty();
+    })) << "the confirmation box stayed";
+    EXPECT_EQ(ClipboardText(), QStringLiteral("calendar")) << "just the match";
+
+    // From the name field, which on X11 would take Ctrl+E as "end of line".
+    RunTool({"windowfocus", "--sync", window});
+    ClickAt(window, nameField);
+    RunTool({"key", "ctrl+e"});
+    const QString exportDialog = WindowNamed(QStringLiteral("Save As"));
+    ASSERT_FALSE(exportDialog.isEmpty()) << "no file dialog";
+    RunTool({"windowfocus", "--sync", exportDialog});
+    const QString exported = dir.filePath("exported.md");
+    RunTool({"type", "--delay", "2", exported});
+    RunTool({"key", "Return"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(exported); }, 10000)) << "nothing exported";
+    EXPECT_EQ(MarkdownLinkTo(ReadFile(exported), "WebMail"),
+              "http://home.netscape.com/bookmark/4_76/ptwebmail.html")
+        << ReadFile(exported).toStdString();
 
     EndProgram(program, window);
 }

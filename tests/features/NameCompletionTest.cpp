@@ -1,0 +1,62 @@
+#include "FeatureWindow.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDir>
+#include <QFileSystemModel>
+
+#include <set>
+
+namespace {
+
+class NameCompletionTest : public FeatureWindowTest
+{
+protected:
+    std::set<QString> Offered()
+    {
+        std::set<QString> names;
+        QAbstractItemModel* offered = NameField()->completer()->completionModel();
+        for (int row = 0; row < offered->rowCount(); ++row)
+            names.insert(offered->index(row, 0).data().toString());
+        return names;
+    }
+};
+
+TEST_F(NameCompletionTest, CompletesFoldersAndFilesWithCaseAsTyped)
+{
+    WriteFile("alpha.htm", "<p>a</p>");
+    WriteFile("Alpha2.htm", "<p>b</p>");
+    WriteFile("beta.htm", "<p>c</p>");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("alpine"));
+    QCompleter* completer = NameField()->completer();
+    ASSERT_TRUE(completer);
+    EXPECT_EQ(completer->caseSensitivity(), Qt::CaseSensitive);
+    EXPECT_EQ(completer->maxVisibleItems(), 50);
+
+    struct Row {
+        const char* what;
+        QString typed;
+        std::set<QString> offered;
+    };
+    const Row rows[] = {
+        {"files and a folder, lower case only", "al", {"alpha.htm", "alpine"}},
+        {"upper case", "Al", {"Alpha2.htm"}},
+    };
+    for (const Row& row : rows) {
+        NameField()->clear();
+        NameField()->setFocus();
+        // The folder is read in the background while its name is typed, as a user types it.
+        QTest::keyClicks(NameField(), dir.path() + u'/');
+        auto* files = qobject_cast<QFileSystemModel*>(completer->model());
+        ASSERT_TRUE(files);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return files->rowCount(files->index(dir.path())) == 4; }));
+        QTest::keyClicks(NameField(), row.typed);
+        std::set<QString> offered;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (offered = Offered()) == row.offered; }))
+            << row.what << ": " << QStringList(offered.begin(), offered.end()).join(u',').toStdString();
+        EXPECT_EQ(completer->popup()->isVisible(), !row.offered.empty()) << row.what;
+        QTest::keyClick(completer->popup(), Qt::Key_Escape);
+    }
+}
+
+} // namespace

@@ -103,6 +103,15 @@ std::optional<std::int64_t> dateAttribute(const HtmlAttribute* a)
     if (digits.empty())
         return std::nullopt;
     std::int64_t value = 0;
+    // Eighteen digits always fit; only a longer number is checked for overflow at each step.
+    if (digits.size() <= 18) {
+        for (const char c : digits) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            value = value * 10 + (c - '0');
+        }
+        return negative ? -value : value;
+    }
     for (const char c : digits) {
         if (c < '0' || c > '9' || __builtin_mul_overflow(value, 10, &value) ||
             __builtin_add_overflow(value, c - '0', &value))
@@ -236,7 +245,7 @@ void TreeBuilder::startTag(const HtmlToken& token)
             startCollecting(Collecting::Description);
         break;
     case HtmlTag::Hr:
-        tree_.add(currentFolder(), BookmarkNode{.kind = BookmarkNode::Kind::Separator});
+        tree_.add(currentFolder(), BookmarkNode::Kind::Separator);
         describable_.reset();
         break;
     default:
@@ -297,7 +306,7 @@ void TreeBuilder::startBookmark(const HtmlToken& token)
     std::string url = attributes.text(Attribute::Href);
     if (url.empty())
         return; // a browser skips a link to nowhere
-    bookmark_ = tree_.add(currentFolder(), BookmarkNode{.kind = BookmarkNode::Kind::Bookmark});
+    bookmark_ = tree_.add(currentFolder(), BookmarkNode::Kind::Bookmark);
     BookmarkNode& bookmark = tree_.nodes()[bookmark_];
     bookmark.url = std::move(url);
     bookmark.added = dateAttribute(attributes[Attribute::AddDate]);

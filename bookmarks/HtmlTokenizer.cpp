@@ -2,23 +2,25 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace {
 
 // Character classes, one table lookup per byte as in pugixml's parser.
 enum CharClass : std::uint8_t {
-    Space = 1,       // HTML whitespace
-    TagNameEnd = 2,  // ends a tag name: whitespace, '/', '>'
-    AttrNameEnd = 4, // ends an attribute name: whitespace, '/', '>', '='
-    UnquotedEnd = 8, // ends an unquoted value: whitespace, '>'
+    Space = 1,         // HTML whitespace
+    TagNameEnd = 2,    // ends a tag name: whitespace, '/', '>'
+    AttrNameEnd = 4,   // ends an attribute name: whitespace, '/', '>', '='
+    UnquotedEnd = 8,   // ends an unquoted value: whitespace, '>'
+    SpaceOrSlash = 16, // between attributes: whitespace, '/'
 };
 
 constexpr std::array<std::uint8_t, 256> CharClasses = [] {
     std::array<std::uint8_t, 256> table{};
     for (const unsigned char c : {' ', '\t', '\n', '\r', '\f'})
-        table[c] = Space | TagNameEnd | AttrNameEnd | UnquotedEnd;
-    table['/'] = TagNameEnd | AttrNameEnd;
+        table[c] = Space | TagNameEnd | AttrNameEnd | UnquotedEnd | SpaceOrSlash;
+    table['/'] = TagNameEnd | AttrNameEnd | SpaceOrSlash;
     table['>'] = TagNameEnd | AttrNameEnd | UnquotedEnd;
     table['='] = AttrNameEnd;
     return table;
@@ -105,11 +107,24 @@ bool HtmlTokenizer::nextWhole(HtmlToken& token)
     return false;
 }
 
-// The first c at or after from, or the end of the text. Most runs are short (a date, the
-// indentation between two lines): a loop finds their end before a call to memchr would start.
+// The first c at or after from, or the end of the text. Most runs are short (a date, a title,
+// the indentation between two lines): eight bytes at a time, a word's bytes compared at once,
+// find their end before a call to memchr would have started; memchr takes the long ones.
 std::size_t HtmlTokenizer::find(char c, std::size_t from) const
 {
-    const std::size_t near = std::min(text_.size(), from + 16);
+    static_assert(std::endian::native == std::endian::little, "the first byte is the word's lowest");
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
+    const std::uint64_t pattern = Ones * static_cast<unsigned char>(c);
+    const std::size_t near = std::min(text_.size(), from + 64);
+    for (; near - from >= 8; from += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text_.data() + from, 8);
+        word ^= pattern; // a byte equal to c is now 0
+        // The lowest byte flagged is the first 0 exactly; flags above it may be false.
+        if (const std::uint64_t zeros = (word - Ones) & ~word & HighBits)
+            return from + static_cast<std::size_t>(__builtin_ctzll(zeros)) / 8;
+    }
     for (; from < near; ++from)
         if (text_[from] == c)
             return from;
@@ -199,48 +214,57 @@ bool HtmlTokenizer::readTag(HtmlToken& token, HtmlToken::Kind kind)
 // From after the tag name to after its '>'; false when the text ends first.
 bool HtmlTokenizer::readAttributes(HtmlToken& token)
 {
+    // The position in a local, so that the loops keep it in a register while the attribute
+    // list is written to.
+    std::size_t pos = pos_;
     const std::size_t size = text_.size();
+    const char* const text = text_.data();
+    const auto skipWhile = [&](CharClass charClass) {
+        while (pos < size && is(text[pos], charClass))
+            ++pos;
+    };
+    const auto skipUntil = [&](CharClass charClass) {
+        while (pos < size && !is(text[pos], charClass))
+            ++pos;
+    };
     for (;;) {
-        while (pos_ < size && (is(text_[pos_], Space) || text_[pos_] == '/'))
-            ++pos_;
-        if (pos_ >= size)
-            return false;
-        if (text_[pos_] == '>') {
-            ++pos_;
+        skipWhile(SpaceOrSlash);
+        if (pos >= size)
+            break;
+        if (text[pos] == '>') {
+            pos_ = pos + 1;
             return true;
         }
         // An '=' first is part of the name, as in the attribute name state.
-        const std::size_t nameStart = pos_++;
-        while (pos_ < size && !is(text_[pos_], AttrNameEnd))
-            ++pos_;
+        const std::size_t nameStart = pos++;
+        skipUntil(AttrNameEnd);
         // Filled in place: a copy of an attribute built field by field stalls the store buffer.
         HtmlAttribute& attribute = token.attributes.emplace_back();
-        attribute.name = text_.substr(nameStart, pos_ - nameStart);
-        while (pos_ < size && is(text_[pos_], Space))
-            ++pos_;
-        if (pos_ < size && text_[pos_] == '=') {
-            ++pos_;
-            while (pos_ < size && is(text_[pos_], Space))
-                ++pos_;
-            if (pos_ >= size)
-                return false;
-            const char quote = text_[pos_];
+        attribute.name = std::string_view(text + nameStart, pos - nameStart);
+        skipWhile(Space);
+        if (pos < size && text[pos] == '=') {
+            ++pos;
+            skipWhile(Space);
+            if (pos >= size)
+                break;
+            const char quote = text[pos];
             if (quote == '"' || quote == '\'') {
-                const std::size_t end = find(quote, pos_ + 1);
+                const std::size_t end = find(quote, pos + 1);
                 if (end == size) {
-                    pos_ = size;
-                    return false;
+                    pos = size;
+                    break;
                 }
-                attribute.value = text_.substr(pos_ + 1, end - pos_ - 1);
-                pos_ = end + 1;
+                attribute.value = std::string_view(text + pos + 1, end - pos - 1);
+                pos = end + 1;
             } else {
-                const std::size_t valueStart = pos_;
-                while (pos_ < size && !is(text_[pos_], UnquotedEnd))
-                    ++pos_;
-                attribute.value = text_.substr(valueStart, pos_ - valueStart);
+                const std::size_t valueStart = pos;
+                skipUntil(UnquotedEnd);
+                attribute.value = std::string_view(text + valueStart, pos - valueStart);
             }
         }
     }
+    pos_ = size;
+    return false;
 }
 
 // After "<!--": up to and past "-->" or "--!>"; "<!-->" and "<!--->" are whole comments. An

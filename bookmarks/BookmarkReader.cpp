@@ -5,6 +5,7 @@
 #include "HtmlTokenizer.h"
 #include "TextDecoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -499,9 +500,10 @@ constexpr std::size_t CharsetWindow = 1024;
 // whole: reading the file into one buffer took most of the time otherwise. nullopt when the file
 // turns out not to be text that is its own bytes (another charset, or bytes that are not UTF-8):
 // it is then decoded whole.
-std::optional<BookmarkTree> readUtf8Blocks(InputFile& file)
+std::optional<BookmarkTree> readUtf8Blocks(InputFile& file, std::size_t blockSize)
 {
-    BlockBuffer buffer(BookmarkFileBlock);
+    // Never smaller than the window the charset is looked for in: the first block holds it.
+    BlockBuffer buffer(std::max(blockSize, CharsetWindow));
     std::size_t filled = 0;
     bool atEnd = false;
     const auto fill = [&] {
@@ -555,10 +557,15 @@ BookmarkTree readBookmarks(std::string_view text)
 
 BookmarkTree readBookmarkFile(const std::string& fileName)
 {
+    return readBookmarkFile(fileName, BookmarkFileBlock);
+}
+
+BookmarkTree readBookmarkFile(const std::string& fileName, std::size_t blockSize)
+{
     InputFile file(fileName);
     std::optional<BookmarkTree> tree;
     if (file.regular()) {
-        tree = readUtf8Blocks(file);
+        tree = readUtf8Blocks(file, blockSize);
         if (!tree)
             file.rewind();
     }

@@ -87,6 +87,8 @@ std::size_t firstInvalidUtf8(std::string_view text)
                 break;
             i += 32;
         }
+        if (i == text.size())
+            break;
         if (text.size() - i >= 8) {
             std::uint64_t word;
             std::memcpy(&word, text.data() + i, 8);

@@ -47,19 +47,19 @@ private slots:
     void BitBtn1Click();
     void BT_AboutClick();
     void BT_CloseClick();
-    void CopyAsMarkdownClick();
-    void ExportClick();
-    void FileDropped(const QString& fileName);
+    void copyAsMarkdownClick();
+    void exportClick();
+    void showDroppedFile(const QString& fileName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void ConnectHandlers();
-    void AddViewCommands();
-    ExportOptions ExportChoices() const;
-    void FitLabelsToCaptions();
-    void PrintFinished(const QString& errorMessage);
+    void connectHandlers();
+    void addViewCommands();
+    ExportOptions exportChoices() const;
+    void fitLabelsToCaptions();
+    void printFinished(const QString& errorMessage);
 
     std::unique_ptr<Ui::TFM_Orvilane> ui;
     std::unique_ptr<LineList> convertedLines_;

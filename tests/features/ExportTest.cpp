@@ -287,7 +287,7 @@ TEST_F(ExportTest, FailuresGoToTheErrorBox)
         const auto box = MessageBox::lastShown();
         ASSERT_TRUE(box) << row.what;
         EXPECT_EQ(box->icon, QMessageBox::Critical) << row.what;
-        EXPECT_EQ(box->caption, Application::Title()) << row.what;
+        EXPECT_EQ(box->caption, Application::title()) << row.what;
         EXPECT_FALSE(box->text.isEmpty()) << row.what;
         EXPECT_TRUE(window->isVisible()) << row.what;
     }

@@ -59,4 +59,23 @@ TEST_F(NameCompletionTest, CompletesFoldersAndFilesWithCaseAsTyped)
     }
 }
 
+// The list of names is a window of its own that takes the keys while it is open: when the focus
+// moves on (Ctrl+F to the find field, a click elsewhere), the list must close, or what is typed
+// next would still land in the name.
+TEST_F(NameCompletionTest, ListClosesWhenTheFocusMovesOn)
+{
+    WriteFile("alpha.htm", "<p>a</p>");
+    WriteFile("alpine.htm", "<p>b</p>");
+    QCompleter* completer = NameField()->completer();
+    NameField()->setFocus();
+    QTest::keyClicks(NameField(), dir.path() + u'/');
+    auto* files = qobject_cast<QFileSystemModel*>(completer->model());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files->rowCount(files->index(dir.path())) == 2; }));
+    QTest::keyClicks(NameField(), "al");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }));
+
+    Find<QCheckBox>("CHK_RemoveDate")->setFocus(Qt::ShortcutFocusReason);
+    EXPECT_FALSE(completer->popup()->isVisible());
+}
+
 } // namespace

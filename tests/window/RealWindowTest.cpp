@@ -102,6 +102,22 @@ std::string MarkdownLinkTo(const QByteArray& markdown, const char* text)
     return url;
 }
 
+// Starts the program, types the file's name into the focused name field and presses Alt+C;
+// returns once the converted document shows.
+void StartAndConvert(QProcess& program, const QString& fixture, QString& window)
+{
+    program.start(QStringLiteral(ORVILANE_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted());
+    window = WindowNamed(QStringLiteral("Orvilane"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    RunTool({"windowfocus", "--sync", window});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Grab(window.toULongLong()).width() >= 550; }));
+    RunTool({"type", "--delay", "2", fixture});
+    RunTool({"key", "alt+c"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DarkShare(Grab(window.toULongLong())) > 0.01; }, 15000))
+        << "the converted document did not appear";
+}
+
 void EndProgram(QProcess& program, const QString& window)
 {
     RunTool({"windowfocus", "--sync", window});
@@ -165,16 +181,8 @@ TEST(RealWindowTest, CopiesToTheClipboardAndSavesThroughTheFileDialog)
     const QRect copyButton(168, 363 + 8, 105, 25);
 
     QProcess program;
-    program.start(QStringLiteral(ORVILANE_PROGRAM), {});
-    ASSERT_TRUE(program.waitForStarted());
-    const QString window = WindowNamed(QStringLiteral("Orvilane"));
-    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
-    RunTool({"windowfocus", "--sync", window});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Grab(window.toULongLong()).width() >= 550; }));
-    RunTool({"type", "--delay", "2", fixture});
-    RunTool({"key", "alt+c"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return DarkShare(Grab(window.toULongLong())) > 0.01; }, 15000))
-        << "the converted document did not appear";
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(StartAndConvert(program, fixture, window));
 
     ClickAt(window, copyButton);
     const QString confirm = WindowNamed(QStringLiteral("Confirm"));
@@ -226,16 +234,8 @@ TEST(RealWindowTest, FindsATitleCopiesJustItAndExportsMarkdownWithTheKeys)
     const QRect nameField(16, 24, 457, 20);
 
     QProcess program;
-    program.start(QStringLiteral(ORVILANE_PROGRAM), {});
-    ASSERT_TRUE(program.waitForStarted());
-    const QString window = WindowNamed(QStringLiteral("Orvilane"));
-    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
-    RunTool({"windowfocus", "--sync", window});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Grab(window.toULongLong()).width() >= 550; }));
-    RunTool({"type", "--delay", "2", fixture});
-    RunTool({"key", "alt+c"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return DarkShare(Grab(window.toULongLong())) > 0.01; }, 15000))
-        << "the converted document did not appear";
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(StartAndConvert(program, fixture, window));
 
     // Found in any case: the title "Calendar" first, Enter goes on to "ptcalendar" of its URL.
     RunTool({"key", "ctrl+f"});

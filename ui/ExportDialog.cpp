@@ -32,6 +32,7 @@ QString ExtensionOf(ExportFormat format)
 
 TExportDialog::TExportDialog()
 {
+    dialog_.Title = QStringLiteral("Export");
     dialog_.Filter = Filter();
 }
 

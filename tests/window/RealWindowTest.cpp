@@ -257,7 +257,7 @@ TEST(RealWindowTest, FindsATitleCopiesJustItAndExportsMarkdownWithTheKeys)
     RunTool({"windowfocus", "--sync", window});
     ClickAt(window, nameField);
     RunTool({"key", "ctrl+e"});
-    const QString exportDialog = WindowNamed(QStringLiteral("Save As"));
+    const QString exportDialog = WindowNamed(QStringLiteral("Export"));
     ASSERT_FALSE(exportDialog.isEmpty()) << "no file dialog";
     RunTool({"windowfocus", "--sync", exportDialog});
     const QString exported = dir.filePath("exported.md");

@@ -40,14 +40,17 @@ void appendIsoDate(std::string& text, std::optional<std::int64_t> value)
     const sys_days day = floor<days>(time);
     const year_month_day date(day);
     const auto secondOfDay = static_cast<unsigned>((time - day).count());
-    char iso[] = "0000-00-00T00:00:00Z";
+    // The digits go straight into the text: copying them from a buffer filled byte by byte
+    // stalled on every date.
+    const std::size_t at = text.size();
+    text += "0000-00-00T00:00:00Z";
+    char* const iso = text.data() + at;
     putDigits(iso, static_cast<unsigned>(static_cast<int>(date.year())), 4);
     putDigits(iso + 5, static_cast<unsigned>(date.month()), 2);
     putDigits(iso + 8, static_cast<unsigned>(date.day()), 2);
     putDigits(iso + 11, secondOfDay / 3600, 2);
     putDigits(iso + 14, secondOfDay / 60 % 60, 2);
     putDigits(iso + 17, secondOfDay % 60, 2);
-    text.append(iso, sizeof iso - 1);
 }
 
 // Four passes of memchr beat one loop testing four characters: this scan is most of the
@@ -98,10 +101,22 @@ void appendRow(std::string& csv, std::string_view folder, const BookmarkNode& bo
     appendField(csv, bookmark.title);
     csv += ',';
     appendField(csv, bookmark.url);
+    // Most bookmarks were never changed, so that their two dates are one: written once.
+    std::optional<std::int64_t> previousValue;
+    char previous[32];
+    std::size_t previousLength = 0;
     for (const auto& date : {bookmark.added, bookmark.modified, bookmark.visited}) {
         csv += ',';
-        if (withDates)
-            appendIsoDate(csv, date);
+        if (!withDates)
+            continue;
+        if (date && date == previousValue) {
+            csv.append(previous, previousLength);
+            continue;
+        }
+        const std::size_t start = csv.size();
+        appendIsoDate(csv, date);
+        previousValue = date;
+        previousLength = csv.copy(previous, sizeof previous, start);
     }
     csv += ',';
     appendTags(csv, bookmark.tags);
@@ -110,6 +125,17 @@ void appendRow(std::string& csv, std::string_view folder, const BookmarkNode& bo
     csv += ',';
     appendField(csv, textOf(bookmark.description));
     csv += "\r\n";
+}
+
+// Room for the rows with their dates and a short folder path, so that the text seldom moves as it
+// grows: it is as large as the file it came from, less its icons.
+std::size_t expectedSize(const BookmarkTree& tree)
+{
+    std::size_t size = Header.size() + ByteOrderMark.size();
+    for (const BookmarkNode& node : tree.nodes())
+        if (node.kind == BookmarkNode::Kind::Bookmark)
+            size += node.title.size() + node.url.size() + 96;
+    return size;
 }
 
 } // namespace
@@ -124,7 +150,7 @@ std::string isoDate(std::optional<std::int64_t> value)
 std::string writeCsvExport(const BookmarkTree& tree, const ExportOptions& options)
 {
     std::string csv;
-    csv.reserve(tree.size() * 128);
+    csv.reserve(expectedSize(tree));
     if (options.bom)
         csv += ByteOrderMark;
     csv += Header;

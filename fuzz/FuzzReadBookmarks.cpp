@@ -17,6 +17,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -151,6 +154,36 @@ void checkExports(const BookmarkTree& tree)
 
 } // namespace
 
+bool sameTrees(const BookmarkTree& a, const BookmarkTree& b)
+{
+    const auto fields = [](const BookmarkNode& n) {
+        return std::tie(n.kind, n.parent, n.depth, n.title, n.url, n.added, n.modified, n.visited, n.tags,
+                        n.keyword, n.description, n.toolbar, n.unfiled);
+    };
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (fields(a[i]) != fields(b[i]))
+            return false;
+    return true;
+}
+
+// The file read block by block, in blocks small enough for the end of one to fall inside the
+// input, gives the tree of the bytes decoded whole. The file lives in memory, reached by name.
+void checkBlockReading(std::string_view bytes, const BookmarkTree& whole)
+{
+    const int fd = ::memfd_create("bookmarks", MFD_CLOEXEC);
+    require(fd >= 0);
+    for (std::size_t written = 0; written < bytes.size();) {
+        const ssize_t done = ::write(fd, bytes.data() + written, bytes.size() - written);
+        require(done > 0);
+        written += static_cast<std::size_t>(done);
+    }
+    const std::string name = "/proc/self/fd/" + std::to_string(fd);
+    require(sameTrees(readBookmarkFile(name, 1024), whole));
+    ::close(fd);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -161,5 +194,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const BookmarkTree tree = readBookmarks(decoded);
     checkTree(tree, decoded);
     checkExports(tree);
+    checkBlockReading(bytes, tree);
     return 0;
 }

@@ -10,7 +10,8 @@
 #include <string_view>
 
 // The folder path of a node as the csv folder column writes it: the titles of its folders from
-// the top (the root's own title left out), joined by "/".
+// the top (the root's own title left out), joined by "/", a folder's path ending in its own title.
+// A "/" inside a title is written "\/" and a backslash "\\", so that a path names one folder.
 std::string folderPath(const BookmarkTree& tree, std::size_t node);
 
 // The subtree of the first folder whose folderPath is path, as a tree of its own whose root is
@@ -18,13 +19,14 @@ std::string folderPath(const BookmarkTree& tree, std::size_t node);
 std::optional<BookmarkTree> selectFolder(const BookmarkTree& tree, std::string_view path);
 
 // Keeps only the first bookmark of each URL, in file order; returns how many were dropped.
+// Bookmarks with no URL are all kept: they have no URL to repeat.
 std::size_t removeDuplicateUrls(BookmarkTree& tree);
 
 struct BookmarkStats {
     std::size_t bookmarks = 0;
     std::size_t folders = 0; // the root not counted
     std::size_t separators = 0;
-    std::size_t duplicateUrls = 0; // bookmarks whose URL an earlier bookmark already has
+    std::size_t duplicateUrls = 0; // bookmarks whose URL an earlier bookmark already has (none if empty)
 };
 BookmarkStats countBookmarks(const BookmarkTree& tree);
 

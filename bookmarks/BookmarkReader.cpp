@@ -5,10 +5,14 @@
 #include "HtmlTokenizer.h"
 #include "TextDecoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -100,6 +104,15 @@ std::optional<std::int64_t> dateAttribute(const HtmlAttribute* a)
     if (digits.empty())
         return std::nullopt;
     std::int64_t value = 0;
+    // Eighteen digits always fit; only a longer number is checked for overflow at each step.
+    if (digits.size() <= 18) {
+        for (const char c : digits) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            value = value * 10 + (c - '0');
+        }
+        return negative ? -value : value;
+    }
     for (const char c : digits) {
         if (c < '0' || c > '9' || __builtin_mul_overflow(value, 10, &value) ||
             __builtin_add_overflow(value, c - '0', &value))
@@ -143,7 +156,12 @@ bool endsText(HtmlTag tag)
 class TreeBuilder
 {
 public:
-    BookmarkTree build(std::string_view text);
+    explicit TreeBuilder(std::size_t expectedNodes = 0) { tree_.nodes().reserve(expectedNodes); }
+
+    // Takes every token of the tokenizer's text; with whole, only those no text after it could
+    // change (a file read piece by piece).
+    void take(HtmlTokenizer& tokenizer, bool whole = false);
+    BookmarkTree finish();
 
 private:
     enum class Collecting { Nothing, RootTitle, FolderTitle, BookmarkTitle, Description };
@@ -165,6 +183,7 @@ private:
     std::size_t currentFolder() const { return open_.back().node; }
 
     BookmarkTree tree_;
+    HtmlToken token_; // kept, so that its list of attributes is allocated once
     std::vector<OpenFolder> open_{{BookmarkTree::Root, 0}};
     Collecting collecting_ = Collecting::Nothing;
     CollapsedText text_;
@@ -174,11 +193,10 @@ private:
     bool rootTitleSeen_ = false;
 };
 
-BookmarkTree TreeBuilder::build(std::string_view text)
+void TreeBuilder::take(HtmlTokenizer& tokenizer, bool whole)
 {
-    HtmlTokenizer tokenizer(text);
-    HtmlToken token;
-    while (tokenizer.next(token)) {
+    while (whole ? tokenizer.nextWhole(token_) : tokenizer.next(token_)) {
+        const HtmlToken& token = token_;
         switch (token.kind) {
         case HtmlToken::Kind::Text:
             if (collecting_ != Collecting::Nothing)
@@ -192,6 +210,10 @@ BookmarkTree TreeBuilder::build(std::string_view text)
             break;
         }
     }
+}
+
+BookmarkTree TreeBuilder::finish()
+{
     finishCollecting();
     return std::move(tree_);
 }
@@ -224,7 +246,7 @@ void TreeBuilder::startTag(const HtmlToken& token)
             startCollecting(Collecting::Description);
         break;
     case HtmlTag::Hr:
-        tree_.add(currentFolder(), BookmarkNode{.kind = BookmarkNode::Kind::Separator});
+        tree_.add(currentFolder(), BookmarkNode::Kind::Separator);
         describable_.reset();
         break;
     default:
@@ -285,7 +307,7 @@ void TreeBuilder::startBookmark(const HtmlToken& token)
     std::string url = attributes.text(Attribute::Href);
     if (url.empty())
         return; // a browser skips a link to nowhere
-    bookmark_ = tree_.add(currentFolder(), BookmarkNode{.kind = BookmarkNode::Kind::Bookmark});
+    bookmark_ = tree_.add(currentFolder(), BookmarkNode::Kind::Bookmark);
     BookmarkNode& bookmark = tree_.nodes()[bookmark_];
     bookmark.url = std::move(url);
     bookmark.added = dateAttribute(attributes[Attribute::AddDate]);
@@ -351,55 +373,204 @@ void TreeBuilder::closeList()
         open_.pop_back();
 }
 
-std::string readWholeFile(const std::string& fileName)
+// An open file, closed once whatever happens; close() reports a close that fails.
+class InputFile
 {
-    // The system would silently open the name up to an embedded NUL: a different file.
-    if (fileName.find('\0') != std::string::npos)
-        throw InOutError(3);
-    int fd;
-    do {
-        fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        throw InOutError(InOutError::codeFromErrno(errno));
+public:
+    explicit InputFile(const std::string& fileName)
+    {
+        // The system would silently open the name up to an embedded NUL: a different file.
+        if (fileName.find('\0') != std::string::npos)
+            throw InOutError(3);
+        do {
+            fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+        } while (fd_ < 0 && errno == EINTR);
+        if (fd_ < 0)
+            throw InOutError(InOutError::codeFromErrno(errno));
+        struct stat info {
+        };
+        if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
+            regular_ = true;
+            size_ = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+        }
+    }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
 
+    bool regular() const { return regular_; }
+    std::size_t size() const { return size_; } // as the system gave it when opened; 0 when unknown
+
+    // Up to size bytes into at; 0 at the end of the file.
+    std::size_t read(char* at, std::size_t size)
+    {
+        ssize_t got;
+        do {
+            got = ::read(fd_, at, size);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0)
+            throw InOutError(InOutError::codeFromErrno(errno));
+        return static_cast<std::size_t>(got);
+    }
+
+    void rewind()
+    {
+        if (::lseek(fd_, 0, SEEK_SET) != 0)
+            throw InOutError(InOutError::codeFromErrno(errno));
+    }
+
+    void close()
+    {
+        const int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0 && errno != EINTR)
+            throw InOutError(InOutError::codeFromErrno(errno));
+    }
+
+private:
+    int fd_ = -1;
+    bool regular_ = false;
+    std::size_t size_ = 0;
+};
+
+std::string readWholeFile(InputFile& file)
+{
     // Room for the whole file and one byte more, so that the read that finds the end needs no
     // second buffer; a pipe or a growing file doubles it.
-    struct stat info {
-    };
-    const bool sized = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
-    std::string bytes(sized ? static_cast<std::size_t>(info.st_size) + 1 : 64 * 1024, '\0');
+    std::string bytes(file.size() > 0 ? file.size() + 1 : 64 * 1024, '\0');
     std::size_t size = 0;
     for (;;) {
         if (size == bytes.size())
             bytes.resize(bytes.size() * 2);
-        ssize_t got;
-        do {
-            got = ::read(fd, bytes.data() + size, bytes.size() - size);
-        } while (got < 0 && errno == EINTR);
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw InOutError(InOutError::codeFromErrno(error));
-        }
+        const std::size_t got = file.read(bytes.data() + size, bytes.size() - size);
         if (got == 0)
             break;
-        size += static_cast<std::size_t>(got);
+        size += got;
     }
     bytes.resize(size);
-    if (::close(fd) != 0 && errno != EINTR)
-        throw InOutError(InOutError::codeFromErrno(errno));
     return bytes;
+}
+
+// The buffer of a file read block by block, mapped from the system rather than taken from the
+// heap: a request this large makes malloc merge every small chunk the last tree freed, which
+// then made each string of the next tree slower to allocate.
+class BlockBuffer
+{
+public:
+    explicit BlockBuffer(std::size_t size) : size_(size)
+    {
+        void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        data_ = static_cast<char*>(mapped);
+    }
+    BlockBuffer(const BlockBuffer&) = delete;
+    BlockBuffer& operator=(const BlockBuffer&) = delete;
+    ~BlockBuffer() { ::munmap(data_, size_); }
+
+    char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+    void doubleSize()
+    {
+        void* mapped = ::mremap(data_, size_, size_ * 2, MREMAP_MAYMOVE);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        data_ = static_cast<char*>(mapped);
+        size_ *= 2;
+    }
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_;
+};
+
+// Bytes of a typical export for each node: the nodes are reserved from the file's size, so that
+// the list seldom moves as it grows.
+constexpr std::size_t BytesPerNodeEstimate = 512;
+
+// The bytes the first block must hold, unless the file is shorter, before the charset is known.
+constexpr std::size_t CharsetWindow = 1024;
+
+// Reads a regular file block by block while building its tree, so that each block is checked
+// as UTF-8 and tokenized while it is still in the processor's cache, and the file is never held
+// whole: reading the file into one buffer took most of the time otherwise. nullopt when the file
+// turns out not to be text that is its own bytes (another charset, or bytes that are not UTF-8):
+// it is then decoded whole.
+std::optional<BookmarkTree> readUtf8Blocks(InputFile& file, std::size_t blockSize)
+{
+    // Never smaller than the window the charset is looked for in: the first block holds it.
+    BlockBuffer buffer(std::max(blockSize, CharsetWindow));
+    std::size_t filled = 0;
+    bool atEnd = false;
+    const auto fill = [&] {
+        const std::size_t got = file.read(buffer.data() + filled, buffer.size() - filled);
+        filled += got;
+        atEnd = got == 0;
+    };
+    do
+        fill();
+    while (!atEnd && filled < CharsetWindow);
+    const std::optional<std::size_t> textStart = utf8TextStart(std::string_view(buffer.data(), filled));
+    if (!textStart)
+        return std::nullopt;
+
+    std::size_t begin = *textStart; // the first byte not yet tokenized
+    std::size_t checked = begin;    // the bytes before it are whole UTF-8
+    TreeBuilder builder(file.size() / BytesPerNodeEstimate);
+    HtmlTokenizer tokenizer({});
+    for (;;) {
+        const std::size_t valid =
+            wholeUtf8Prefix(std::string_view(buffer.data() + checked, filled - checked));
+        if (valid == std::string_view::npos || (atEnd && checked + valid != filled))
+            return std::nullopt;
+        checked += valid;
+        tokenizer.continueWith(std::string_view(buffer.data() + begin, checked - begin));
+        builder.take(tokenizer, !atEnd);
+        if (atEnd)
+            return builder.finish();
+        // What is left goes to the front; a token longer than half the buffer doubles it.
+        begin += tokenizer.position();
+        const std::size_t left = filled - begin;
+        std::memmove(buffer.data(), buffer.data() + begin, left);
+        filled = left;
+        checked -= begin;
+        begin = 0;
+        if (left > buffer.size() / 2)
+            buffer.doubleSize();
+        fill();
+    }
 }
 
 } // namespace
 
 BookmarkTree readBookmarks(std::string_view text)
 {
-    return TreeBuilder().build(text);
+    TreeBuilder builder;
+    HtmlTokenizer tokenizer(text);
+    builder.take(tokenizer);
+    return builder.finish();
 }
 
 BookmarkTree readBookmarkFile(const std::string& fileName)
 {
-    return readBookmarks(decodeHtmlText(readWholeFile(fileName)));
+    return readBookmarkFile(fileName, BookmarkFileBlock);
+}
+
+BookmarkTree readBookmarkFile(const std::string& fileName, std::size_t blockSize)
+{
+    InputFile file(fileName);
+    std::optional<BookmarkTree> tree;
+    if (file.regular()) {
+        tree = readUtf8Blocks(file, blockSize);
+        if (!tree)
+            file.rewind();
+    }
+    if (!tree)
+        tree = readBookmarks(decodeHtmlText(readWholeFile(file)));
+    file.close();
+    return std::move(*tree);
 }

@@ -15,6 +15,16 @@ std::size_t BookmarkTree::add(std::size_t parent, BookmarkNode node)
     return nodes_.size() - 1;
 }
 
+std::size_t BookmarkTree::add(std::size_t parent, BookmarkNode::Kind kind)
+{
+    const std::size_t depth = nodes_[parent].depth + 1;
+    BookmarkNode& node = nodes_.emplace_back();
+    node.kind = kind;
+    node.parent = parent;
+    node.depth = depth;
+    return nodes_.size() - 1;
+}
+
 std::size_t BookmarkTree::subtreeEnd(std::size_t i) const
 {
     const std::size_t depth = nodes_[i].depth;

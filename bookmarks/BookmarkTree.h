@@ -53,6 +53,8 @@ public:
     // returns its index. Nodes are added in document order: parent is the latest open folder
     // or one enclosing it.
     std::size_t add(std::size_t parent, BookmarkNode node);
+    // The same for an empty node of that kind, made in place (a reader adds thousands).
+    std::size_t add(std::size_t parent, BookmarkNode::Kind kind);
 
     // Index one past the last node inside the folder at i (its whole subtree).
     std::size_t subtreeEnd(std::size_t i) const;

@@ -10,6 +10,7 @@
 // The whole export as UTF-8 bytes. Throws std::invalid_argument for ExportFormat::Html.
 std::string writeExport(const BookmarkTree& tree, ExportFormat format, const ExportOptions& options);
 
-// The tree as an HTML fragment of nested lists with real links (folders as headings), for the
-// clipboard's text/html, so that a word processor or a mail program keeps the links.
+// The tree as an HTML fragment of nested lists with real links (the root's title as a heading,
+// each folder a list item with its title and its own list), for the clipboard's text/html, so
+// that a word processor or a mail program keeps the links.
 std::string writeLinkedHtml(const BookmarkTree& tree);

@@ -125,6 +125,20 @@ std::size_t decodeReference(std::string_view raw, std::size_t amp, bool inAttrib
     return amp + 1;
 }
 
+// Words with single spaces between them and none at either end, no reference and no NUL: most
+// titles, which are then copied in one piece.
+bool isCollapsedPlainText(std::string_view raw)
+{
+    if (raw.empty() || raw.front() == ' ' || raw.back() == ' ')
+        return false;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == ' ' ? raw[i + 1] == ' ' : EndsPlainText[static_cast<unsigned char>(c)])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void appendAttributeValue(std::string& out, std::string_view raw)
@@ -147,6 +161,12 @@ void appendAttributeValue(std::string& out, std::string_view raw)
 
 void CollapsedText::append(std::string_view raw)
 {
+    if (isCollapsedPlainText(raw)) {
+        if (std::exchange(pendingSpace_, false))
+            text_ += ' ';
+        text_.append(raw);
+        return;
+    }
     std::size_t pos = 0;
     while (pos < raw.size()) {
         const char c = raw[pos];

@@ -1,23 +1,26 @@
 #include "HtmlTokenizer.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace {
 
 // Character classes, one table lookup per byte as in pugixml's parser.
 enum CharClass : std::uint8_t {
-    Space = 1,       // HTML whitespace
-    TagNameEnd = 2,  // ends a tag name: whitespace, '/', '>'
-    AttrNameEnd = 4, // ends an attribute name: whitespace, '/', '>', '='
-    UnquotedEnd = 8, // ends an unquoted value: whitespace, '>'
+    Space = 1,         // HTML whitespace
+    TagNameEnd = 2,    // ends a tag name: whitespace, '/', '>'
+    AttrNameEnd = 4,   // ends an attribute name: whitespace, '/', '>', '='
+    UnquotedEnd = 8,   // ends an unquoted value: whitespace, '>'
+    SpaceOrSlash = 16, // between attributes: whitespace, '/'
 };
 
 constexpr std::array<std::uint8_t, 256> CharClasses = [] {
     std::array<std::uint8_t, 256> table{};
     for (const unsigned char c : {' ', '\t', '\n', '\r', '\f'})
-        table[c] = Space | TagNameEnd | AttrNameEnd | UnquotedEnd;
-    table['/'] = TagNameEnd | AttrNameEnd;
+        table[c] = Space | TagNameEnd | AttrNameEnd | UnquotedEnd | SpaceOrSlash;
+    table['/'] = TagNameEnd | AttrNameEnd | SpaceOrSlash;
     table['>'] = TagNameEnd | AttrNameEnd | UnquotedEnd;
     table['='] = AttrNameEnd;
     return table;
@@ -90,14 +93,54 @@ bool HtmlTokenizer::next(HtmlToken& token)
     return false;
 }
 
+// A token that ends before the piece does is whole: every choice that made it looked only at
+// bytes up to its end, and at most two bytes after it, all inside the piece. Anything that ran
+// into the piece's end is read again, from where it started, once more text has come.
+bool HtmlTokenizer::nextWhole(HtmlToken& token)
+{
+    const std::size_t start = pos_;
+    const std::string_view rawTextEnd = rawTextEnd_;
+    if (next(token) && pos_ < text_.size())
+        return true;
+    pos_ = start;
+    rawTextEnd_ = rawTextEnd;
+    return false;
+}
+
+// The first c at or after from, or the end of the text. Most runs are short (a date, a title,
+// the indentation between two lines): eight bytes at a time, a word's bytes compared at once,
+// find their end before a call to memchr would have started; memchr takes the long ones.
+std::size_t HtmlTokenizer::find(char c, std::size_t from) const
+{
+    static_assert(std::endian::native == std::endian::little, "the first byte is the word's lowest");
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
+    const std::uint64_t pattern = Ones * static_cast<unsigned char>(c);
+    const std::size_t near = std::min(text_.size(), from + 64);
+    for (; near - from >= 8; from += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text_.data() + from, 8);
+        word ^= pattern; // a byte equal to c is now 0
+        // The lowest byte flagged is the first 0 exactly; flags above it may be false.
+        if (const std::uint64_t zeros = (word - Ones) & ~word & HighBits)
+            return from + static_cast<std::size_t>(__builtin_ctzll(zeros)) / 8;
+    }
+    for (; from < near; ++from)
+        if (text_[from] == c)
+            return from;
+    if (from == text_.size())
+        return from;
+    const void* found = std::memchr(text_.data() + from, c, text_.size() - from);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data()) : text_.size();
+}
+
 // The first '<' at or after from that starts markup; a '<' before a space or a digit is text.
 std::size_t HtmlTokenizer::textEnd(std::size_t from) const
 {
     while (from < text_.size()) {
-        const void* lt = std::memchr(text_.data() + from, '<', text_.size() - from);
-        if (!lt)
+        const std::size_t at = find('<', from);
+        if (at == text_.size())
             return text_.size();
-        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lt) - text_.data());
         if (startsMarkup(at))
             return at;
         from = at + 1;
@@ -171,49 +214,57 @@ bool HtmlTokenizer::readTag(HtmlToken& token, HtmlToken::Kind kind)
 // From after the tag name to after its '>'; false when the text ends first.
 bool HtmlTokenizer::readAttributes(HtmlToken& token)
 {
+    // The position in a local, so that the loops keep it in a register while the attribute
+    // list is written to.
+    std::size_t pos = pos_;
     const std::size_t size = text_.size();
+    const char* const text = text_.data();
+    const auto skipWhile = [&](CharClass charClass) {
+        while (pos < size && is(text[pos], charClass))
+            ++pos;
+    };
+    const auto skipUntil = [&](CharClass charClass) {
+        while (pos < size && !is(text[pos], charClass))
+            ++pos;
+    };
     for (;;) {
-        while (pos_ < size && (is(text_[pos_], Space) || text_[pos_] == '/'))
-            ++pos_;
-        if (pos_ >= size)
-            return false;
-        if (text_[pos_] == '>') {
-            ++pos_;
+        skipWhile(SpaceOrSlash);
+        if (pos >= size)
+            break;
+        if (text[pos] == '>') {
+            pos_ = pos + 1;
             return true;
         }
         // An '=' first is part of the name, as in the attribute name state.
-        const std::size_t nameStart = pos_++;
-        while (pos_ < size && !is(text_[pos_], AttrNameEnd))
-            ++pos_;
-        HtmlAttribute attribute{text_.substr(nameStart, pos_ - nameStart), {}};
-        while (pos_ < size && is(text_[pos_], Space))
-            ++pos_;
-        if (pos_ < size && text_[pos_] == '=') {
-            ++pos_;
-            while (pos_ < size && is(text_[pos_], Space))
-                ++pos_;
-            if (pos_ >= size)
-                return false;
-            const char quote = text_[pos_];
+        const std::size_t nameStart = pos++;
+        skipUntil(AttrNameEnd);
+        // Filled in place: a copy of an attribute built field by field stalls the store buffer.
+        HtmlAttribute& attribute = token.attributes.emplace_back();
+        attribute.name = std::string_view(text + nameStart, pos - nameStart);
+        skipWhile(Space);
+        if (pos < size && text[pos] == '=') {
+            ++pos;
+            skipWhile(Space);
+            if (pos >= size)
+                break;
+            const char quote = text[pos];
             if (quote == '"' || quote == '\'') {
-                const void* close = std::memchr(text_.data() + pos_ + 1, quote, size - pos_ - 1);
-                if (!close) {
-                    pos_ = size;
-                    return false;
+                const std::size_t end = find(quote, pos + 1);
+                if (end == size) {
+                    pos = size;
+                    break;
                 }
-                const std::size_t end =
-                    static_cast<std::size_t>(static_cast<const char*>(close) - text_.data());
-                attribute.value = text_.substr(pos_ + 1, end - pos_ - 1);
-                pos_ = end + 1;
+                attribute.value = std::string_view(text + pos + 1, end - pos - 1);
+                pos = end + 1;
             } else {
-                const std::size_t valueStart = pos_;
-                while (pos_ < size && !is(text_[pos_], UnquotedEnd))
-                    ++pos_;
-                attribute.value = text_.substr(valueStart, pos_ - valueStart);
+                const std::size_t valueStart = pos;
+                skipUntil(UnquotedEnd);
+                attribute.value = std::string_view(text + valueStart, pos - valueStart);
             }
         }
-        token.attributes.push_back(attribute);
     }
+    pos_ = size;
+    return false;
 }
 
 // After "<!--": up to and past "-->" or "--!>"; "<!-->" and "<!--->" are whole comments. An

@@ -55,7 +55,24 @@ public:
     // token; a tag cut off by the end of the text gives none either, as in a browser.
     bool next(HtmlToken& token);
 
+    // For text that comes in pieces, a file read block by block: like next, but gives only a
+    // token that no text after the piece could change, and false when the piece ends first,
+    // leaving position() at the start of what is left to read.
+    bool nextWhole(HtmlToken& token);
+
+    // Where the tokenizer stands in the text.
+    std::size_t position() const { return pos_; }
+
+    // Goes on with the next piece, which starts with the part of the last one from position()
+    // on; the state there (inside a <script>, say) is kept.
+    void continueWith(std::string_view piece)
+    {
+        text_ = piece;
+        pos_ = 0;
+    }
+
 private:
+    std::size_t find(char c, std::size_t from) const;
     std::size_t textEnd(std::size_t from) const;
     bool startsMarkup(std::size_t lt) const;
     bool readMarkup(HtmlToken& token);

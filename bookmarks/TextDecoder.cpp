@@ -74,15 +74,25 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t i)
 }
 
 // Where the first byte that is not well-formed UTF-8 is, or npos. ASCII, the bulk of every export,
-// is passed over eight bytes at a time.
+// is passed over 32 bytes at a time, the bytes of four words tested together.
 std::size_t firstInvalidUtf8(std::string_view text)
 {
+    constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
     std::size_t i = 0;
     while (i < text.size()) {
+        while (text.size() - i >= 32) {
+            std::uint64_t words[4];
+            std::memcpy(words, text.data() + i, sizeof words);
+            if (((words[0] | words[1] | words[2] | words[3]) & HighBits) != 0)
+                break;
+            i += 32;
+        }
+        if (i == text.size())
+            break;
         if (text.size() - i >= 8) {
             std::uint64_t word;
             std::memcpy(&word, text.data() + i, 8);
-            if ((word & 0x8080808080808080ULL) == 0) {
+            if ((word & HighBits) == 0) {
                 i += 8;
                 continue;
             }
@@ -93,6 +103,24 @@ std::size_t firstInvalidUtf8(std::string_view text)
         i += length;
     }
     return std::string_view::npos;
+}
+
+// Whether the bytes from text[i] to the end are the start of a well-formed sequence that more
+// bytes could complete: they are, when some continuation bytes make them whole.
+bool startsUtf8Sequence(std::string_view text, std::size_t i)
+{
+    const std::string_view rest = text.substr(i);
+    if (rest.size() >= 4)
+        return false;
+    // The second byte's range depends on the lead; one of these three is in every such range.
+    for (const char second : {'\x80', '\x90', '\xA0'}) {
+        char whole[4] = {'\x80', '\x80', '\x80', '\x80'};
+        whole[1] = second;
+        rest.copy(whole, rest.size());
+        if (utf8SequenceLength(std::string_view(whole, 4), 0) > rest.size())
+            return true;
+    }
+    return false;
 }
 
 // UTF-8 with each byte that does not belong to a well-formed sequence replaced by U+FFFD.
@@ -240,6 +268,27 @@ std::optional<std::string> decodeByteOrderMark(std::string& bytes)
 }
 
 } // namespace
+
+std::size_t wholeUtf8Prefix(std::string_view piece)
+{
+    const std::size_t bad = firstInvalidUtf8(piece);
+    if (bad == std::string_view::npos)
+        return piece.size();
+    return startsUtf8Sequence(piece, bad) ? bad : std::string_view::npos;
+}
+
+// The same choices as decodeHtmlText's, up to the check of the bytes.
+std::optional<std::size_t> utf8TextStart(std::string_view head)
+{
+    if (head.starts_with("\xEF\xBB\xBF"))
+        return 3;
+    if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF"))
+        return std::nullopt;
+    const std::string label = declaredCharset(head);
+    if (label.empty() || familyOf(label) == Family::Utf8)
+        return 0;
+    return std::nullopt;
+}
 
 std::string declaredCharset(std::string_view bytes)
 {

@@ -8,6 +8,8 @@
 // chosen charset become U+FFFD.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,3 +18,15 @@ std::string decodeHtmlText(std::string bytes);
 
 // The charset label declared in the first 1,024 bytes, lower-cased; empty when none.
 std::string declaredCharset(std::string_view bytes);
+
+// The first bytes of a file (1,024, or all of a shorter one) tell whether its text is its bytes as
+// they stand, as long as all of them are valid UTF-8: then the length of the byte-order mark to
+// pass over (0 or 3); nullopt when decodeHtmlText reads the file some other way. Lets a reader
+// decode a file as it reads it, going back to decodeHtmlText only for a file that turns out not
+// to be UTF-8.
+std::optional<std::size_t> utf8TextStart(std::string_view head);
+
+// For text read piece by piece: how much of the piece's start is whole well-formed UTF-8
+// sequences, the rest being the start of a sequence cut off by the piece's end; npos when the
+// piece holds bytes that no following bytes can make well-formed.
+std::size_t wholeUtf8Prefix(std::string_view piece);

@@ -1,7 +1,7 @@
 # Debian package of the installed program, built with `cpack -G DEB` in the build folder.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orvilane)
-set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}a")
+set(CPACK_PACKAGE_VERSION "${ORVILANE_VERSION}")
 set(CPACK_PACKAGE_VENDOR "The Orvilane developers")
 set(CPACK_PACKAGE_CONTACT "Orvilane developers <${ORVILANE_AUTHOR_EMAIL}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")

@@ -1,13 +1,16 @@
 #include "AtomicFile.h"
 #include "Conversion.h"
+#include "ConvertedLinesOutput.h"
 
 namespace {
 
 constexpr std::size_t WriteBufferSize = 1024 * 1024;
 
+} // namespace
+
 // Each line followed by CR LF, gathered into large writes; a line longer than the buffer goes
 // out on its own rather than being copied.
-void writeLines(int fd, const LineList& lines)
+void writeConvertedLines(int fd, const LineList& lines)
 {
     std::string buffer;
     buffer.reserve(WriteBufferSize);
@@ -25,9 +28,7 @@ void writeLines(int fd, const LineList& lines)
     writeAll(fd, buffer.data(), buffer.size());
 }
 
-} // namespace
-
 void SaveConvertedLines(const LineList& convertedLines, const std::string& fileName)
 {
-    saveAtomically(fileName, [&convertedLines](int fd) { writeLines(fd, convertedLines); });
+    saveAtomically(fileName, [&convertedLines](int fd) { writeConvertedLines(fd, convertedLines); });
 }

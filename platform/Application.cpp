@@ -18,7 +18,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setWindowIcon(QIcon(QStringLiteral(":/icons/orvilane.svg")));
 }
 
-QString Application::TitleFromProgramFile(const QString& programFile)
+QString Application::titleFromProgramFile(const QString& programFile)
 {
     const QString name = QFileInfo(programFile).completeBaseName();
     if (name.isEmpty())
@@ -26,14 +26,14 @@ QString Application::TitleFromProgramFile(const QString& programFile)
     return name.left(1).toUpper() + name.mid(1).toLower();
 }
 
-QString Application::Title()
+QString Application::title()
 {
-    return TitleFromProgramFile(applicationFilePath());
+    return titleFromProgramFile(applicationFilePath());
 }
 
-void Application::ShowException(const std::exception& error)
+void Application::showException(const std::exception& error)
 {
-    MessageBox::Show(QMessageBox::Critical, Title(), QString::fromUtf8(error.what()) + u'.', QMessageBox::Ok);
+    MessageBox::show(QMessageBox::Critical, title(), QString::fromUtf8(error.what()) + u'.', QMessageBox::Ok);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

@@ -16,11 +16,11 @@ public:
     Application(int& argc, char** argv);
 
     // The program file's name without folder and extension, first letter upper case, the rest lower.
-    static QString Title();
-    static QString TitleFromProgramFile(const QString& programFile);
+    static QString title();
+    static QString titleFromProgramFile(const QString& programFile);
 
     // The standard error box: the title as caption, a stop icon, a single OK, the message and a full stop.
-    static void ShowException(const std::exception& error);
+    static void showException(const std::exception& error);
 
     // The last net for an error that escaped a handler; handlers run through RunHandler instead.
     bool notify(QObject* receiver, QEvent* event) override;
@@ -33,9 +33,9 @@ template <typename Handler> void RunHandler(Handler&& handler) noexcept
     try {
         std::forward<Handler>(handler)();
     } catch (const std::exception& error) {
-        Application::ShowException(error);
+        Application::showException(error);
     } catch (...) {
-        Application::ShowException(std::runtime_error("Unexpected error"));
+        Application::showException(std::runtime_error("Unexpected error"));
     }
 }
 

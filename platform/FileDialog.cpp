@@ -61,7 +61,7 @@ QStringList FileDialog::nameFilters(const QString& filter)
 }
 
 std::optional<FileDialog::Answer> FileDialog::run(Mode mode, const QString& filter, const QString& fileName,
-                                                  int filterIndex)
+                                                  int filterIndex, const QString& title)
 {
     ++dialogsShown;
     if (const auto answer = answers.take()) {
@@ -76,6 +76,8 @@ std::optional<FileDialog::Answer> FileDialog::run(Mode mode, const QString& filt
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(mode == Mode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
     const QStringList filters = nameFilters(filter);
     dialog.setNameFilters(filters);
     if (filterIndex >= 1 && filterIndex <= filters.size())
@@ -103,7 +105,7 @@ bool TOpenDialog::Execute()
 
 bool TSaveDialog::Execute()
 {
-    const auto answer = run(Mode::Save, Filter, FileName, FilterIndex);
+    const auto answer = run(Mode::Save, Filter, FileName, FilterIndex, Title);
     if (!answer)
         return false;
     FileName = WithDefaultExtension(answer->fileName, DefaultExt);

@@ -31,7 +31,7 @@ protected:
 
     // Runs the dialog (or takes the seam's answer); nullopt on Cancel.
     static std::optional<Answer> run(Mode mode, const QString& filter, const QString& fileName,
-                                     int filterIndex);
+                                     int filterIndex, const QString& title = {});
 };
 
 // Accepts any typed name, existing or not; on Cancel FileName stays as it was; the next showing
@@ -46,10 +46,12 @@ public:
 };
 
 // Accepts any typed name and asks nothing about overwriting (the caller does); a name typed
-// without extension gets DefaultExt. FilterIndex tells which filter entry was chosen.
+// without extension gets DefaultExt. FilterIndex tells which filter entry was chosen. An empty
+// Title leaves the dialog's own caption.
 class TSaveDialog : public FileDialog
 {
 public:
+    QString Title;
     QString Filter;
     QString FileName;
     QString DefaultExt;

@@ -12,7 +12,7 @@ int boxesShown = 0;
 
 } // namespace
 
-QMessageBox::StandardButton MessageBox::Show(QMessageBox::Icon icon, const QString& caption,
+QMessageBox::StandardButton MessageBox::show(QMessageBox::Icon icon, const QString& caption,
                                              const QString& text, QMessageBox::StandardButtons buttons)
 {
     latestBox = Shown{icon, caption, text, buttons};

@@ -19,7 +19,7 @@ public:
 
     // Shows the box modally and returns the button chosen; Escape or closing the box gives the
     // escape button Qt picks for the set (No of Yes/No, OK of a single OK).
-    static QMessageBox::StandardButton Show(QMessageBox::Icon icon, const QString& caption,
+    static QMessageBox::StandardButton show(QMessageBox::Icon icon, const QString& caption,
                                             const QString& text, QMessageBox::StandardButtons buttons);
 
     // Test seam: the next Show without an earlier answer waiting returns this one and shows nothing.

@@ -33,7 +33,7 @@ ViewDocument::ViewDocument(const ViewSettings& settings, QObject* parent)
         setBaseUrl(settings_.baseUrl);
 }
 
-QImage ViewDocument::PlaceholderImage()
+QImage ViewDocument::placeholderImage()
 {
     static const QImage placeholder = DrawPlaceholder();
     return placeholder;
@@ -49,6 +49,6 @@ QVariant ViewDocument::loadResource(int type, const QUrl& name)
     if (isEmpty())
         return type == ImageResource ? QVariant(QByteArray()) : QVariant(QString());
     if (type == ImageResource)
-        return PlaceholderImage();
+        return placeholderImage();
     return QString();
 }

@@ -20,10 +20,8 @@ class ViewDocument : public QTextDocument
 public:
     explicit ViewDocument(const ViewSettings& settings, QObject* parent = nullptr);
 
-    const ViewSettings& Settings() const { return settings_; }
-
     // What every image is drawn as while images are off.
-    static QImage PlaceholderImage();
+    static QImage placeholderImage();
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;

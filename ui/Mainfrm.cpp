@@ -2,15 +2,22 @@
 #include "ui_Mainfrm.h"
 
 #include "Application.h"
+#include "BookmarkClipboard.h"
 #include "Conversion.h"
 #include "DocumentPrinter.h"
+#include "ExportBookmarkFile.h"
+#include "FileDrop.h"
 #include "FileTests.h"
+#include "FindBar.h"
 #include "MessageBox.h"
+#include "NameCompletion.h"
 #include "PlainText.h"
 #include "PlatformError.h"
 #include "Splash.h"
+#include "ViewActions.h"
 #include "WindowPlacement.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
@@ -26,7 +33,7 @@ namespace {
 // The save dialog asks nothing itself; Escape or closing the box counts as No.
 bool MayOverwrite()
 {
-    return MessageBox::Show(QMessageBox::Warning, QStringLiteral("Warning"),
+    return MessageBox::show(QMessageBox::Warning, QStringLiteral("Warning"),
                             QStringLiteral("File already exists, overwrite?"),
                             QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
@@ -42,8 +49,9 @@ TFM_Orvilane::TFM_Orvilane(QWidget* parent)
     SaveDialog1.DefaultExt = QStringLiteral("HTM");
     SaveDialog1.FileName = QStringLiteral("*.HTM");
     SaveDialog1.Filter = QStringLiteral("HTM File|*.HTM|HTML File|*.HTML|TXT File|*.TXT|All files|*.*");
-    FitLabelsToCaptions();
-    ConnectHandlers();
+    fitLabelsToCaptions();
+    connectHandlers();
+    addViewCommands();
     centreOnScreen(*this);
     FM_Orvilane = this;
     FormCreate();
@@ -55,7 +63,7 @@ TFM_Orvilane::~TFM_Orvilane()
         FM_Orvilane = nullptr;
 }
 
-void TFM_Orvilane::ConnectHandlers()
+void TFM_Orvilane::connectHandlers()
 {
     // "&Convert Now" and "&Copy to Clipboard" share Alt+C. Qt would only move the focus between
     // the two; the design's top band comes first, so Alt+C converts, and Copy keeps its underline.
@@ -64,14 +72,26 @@ void TFM_Orvilane::ConnectHandlers()
     connect(ui->BT_Convert, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_ConvertClick);
     connect(ui->BT_Restore, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_RestoreClick);
     connect(ui->BT_Print, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_PrintClick);
-    connect(documentPrinter_, &DocumentPrinter::finished, this, &TFM_Orvilane::PrintFinished);
+    connect(documentPrinter_, &DocumentPrinter::finished, this, &TFM_Orvilane::printFinished);
     connect(ui->BT_Save, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_SaveClick);
     connect(ui->BitBtn1, &QAbstractButton::clicked, this, &TFM_Orvilane::BitBtn1Click);
     connect(ui->BT_About, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_AboutClick);
     connect(ui->BT_Close, &QAbstractButton::clicked, this, &TFM_Orvilane::BT_CloseClick);
 }
 
-void TFM_Orvilane::FitLabelsToCaptions()
+void TFM_Orvilane::addViewCommands()
+{
+    findBar_ = new FindBar(*ui->HTMLViewer, this);
+    ui->FormLayout->insertWidget(ui->FormLayout->indexOf(ui->HTMLViewer) + 1, findBar_);
+    viewActions_ = new ViewActions(*ui->HTMLViewer, *this);
+    connect(viewActions_->find, &QAction::triggered, findBar_, &FindBar::openBar);
+    connect(viewActions_->copyAsMarkdown, &QAction::triggered, this, &TFM_Orvilane::copyAsMarkdownClick);
+    connect(viewActions_->exportFile, &QAction::triggered, this, &TFM_Orvilane::exportClick);
+    connect(new FileDrop(*this), &FileDrop::fileDropped, this, &TFM_Orvilane::showDroppedFile);
+    completeFileNames(*ui->ED_HTMLFile);
+}
+
+void TFM_Orvilane::fitLabelsToCaptions()
 {
     // Labels size themselves to their captions, so a face a little wider than the design's
     // never cuts a caption off.
@@ -109,6 +129,7 @@ void TFM_Orvilane::BT_SetAppClick()
         if (OpenDialog.Execute()) {
             ui->ED_HTMLFile->setText(OpenDialog.FileName);
             ui->HTMLViewer->LoadFromFile(ui->ED_HTMLFile->text());
+            viewActions_->setBookmarkFile(ui->ED_HTMLFile->text());
         }
         ui->HTMLViewer->TakeFocus();
     });
@@ -126,6 +147,7 @@ void TFM_Orvilane::BT_ConvertClick()
             ConvertBookmarkFile(QFile::encodeName(fileName).toStdString(), ui->CB_Style->currentIndex(),
                                 ui->CHK_RemoveDate->isChecked(), *convertedLines_);
             ui->HTMLViewer->LoadStrings(*convertedLines_, fileName);
+            viewActions_->setBookmarkFile(fileName);
         }
         ui->HTMLViewer->TakeFocus();
     });
@@ -134,7 +156,10 @@ void TFM_Orvilane::BT_ConvertClick()
 void TFM_Orvilane::BT_RestoreClick()
 {
     RunHandler([this] {
-        ui->HTMLViewer->LoadFromFile(ui->ED_HTMLFile->text());
+        const QString fileName = ui->ED_HTMLFile->text();
+        ui->HTMLViewer->LoadFromFile(fileName);
+        if (!fileName.isEmpty())
+            viewActions_->setBookmarkFile(fileName);
         ui->HTMLViewer->TakeFocus();
     });
 }
@@ -148,16 +173,16 @@ void TFM_Orvilane::BT_PrintClick()
         if (!PrnDlg.Execute(documentPrinter_->printer(), this))
             return;
         const bool allPages = PrnDlg.PrintRange == TPrintDialog::TPrintRange::prAllPages;
-        // The job prints a copy of what is shown now and tells its end with PrintFinished.
+        // The job prints a copy of what is shown now and tells its end with printFinished.
         documentPrinter_->start(ui->HTMLViewer->FullDocument(), allPages ? 1 : PrnDlg.FromPage,
                                 allPages ? 9999 : PrnDlg.ToPage);
     });
 }
 
-void TFM_Orvilane::PrintFinished(const QString& errorMessage)
+void TFM_Orvilane::printFinished(const QString& errorMessage)
 {
     if (!errorMessage.isEmpty())
-        Application::ShowException(PlatformError(errorMessage.toStdString()));
+        Application::showException(PlatformError(errorMessage.toStdString()));
 }
 
 void TFM_Orvilane::BT_SaveClick()
@@ -182,7 +207,7 @@ void TFM_Orvilane::BitBtn1Click()
         if (view.SelLength() > 0)
             QGuiApplication::clipboard()->setText(PlainTextOf(view.Selection()));
         view.SetSelLength(0);
-        MessageBox::Show(QMessageBox::Question, QStringLiteral("Confirm"),
+        MessageBox::show(QMessageBox::Question, QStringLiteral("Confirm"),
                          QStringLiteral("Done! You may now paste the bookmark content to your text editor"),
                          QMessageBox::Ok);
     });
@@ -196,4 +221,40 @@ void TFM_Orvilane::BT_AboutClick()
 void TFM_Orvilane::BT_CloseClick()
 {
     RunHandler([this] { close(); });
+}
+
+ExportOptions TFM_Orvilane::exportChoices() const
+{
+    ExportOptions options;
+    options.urlStyle = ui->CB_Style->currentIndex();
+    options.removeDates = ui->CHK_RemoveDate->isChecked();
+    return options;
+}
+
+void TFM_Orvilane::copyAsMarkdownClick()
+{
+    RunHandler([this] { copyBookmarksAsMarkdown(viewActions_->bookmarkFile(), exportChoices()); });
+}
+
+void TFM_Orvilane::exportClick()
+{
+    RunHandler([this] {
+        if (!ExportDialog.Execute())
+            return;
+        if (FileExists(ExportDialog.FileName) && !MayOverwrite())
+            return;
+        exportBookmarkFile(QFile::encodeName(viewActions_->bookmarkFile()).toStdString(), ExportDialog.Format,
+                           exportChoices(), QFile::encodeName(ExportDialog.FileName).toStdString());
+    });
+}
+
+// Does what Browse does with a chosen file.
+void TFM_Orvilane::showDroppedFile(const QString& fileName)
+{
+    RunHandler([&] {
+        ui->ED_HTMLFile->setText(fileName);
+        ui->HTMLViewer->LoadFromFile(fileName);
+        viewActions_->setBookmarkFile(fileName);
+        ui->HTMLViewer->TakeFocus();
+    });
 }

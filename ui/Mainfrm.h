@@ -2,6 +2,8 @@
 // output commands. It owns the converted document ConvertedLines.
 #pragma once
 
+#include "ExportDialog.h"
+#include "ExportFormat.h"
 #include "FileDialog.h"
 #include "LineList.h"
 #include "TPrintDialog.h"
@@ -11,6 +13,8 @@
 #include <memory>
 
 class DocumentPrinter;
+class FindBar;
+class ViewActions;
 
 namespace Ui {
 class TFM_Orvilane;
@@ -30,6 +34,7 @@ public:
     TOpenDialog OpenDialog;
     TSaveDialog SaveDialog1;
     TPrintDialog PrnDlg;
+    TExportDialog ExportDialog;
 
 private slots:
     void FormCreate();
@@ -42,20 +47,29 @@ private slots:
     void BitBtn1Click();
     void BT_AboutClick();
     void BT_CloseClick();
+    void copyAsMarkdownClick();
+    void exportClick();
+    void showDroppedFile(const QString& fileName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void ConnectHandlers();
-    void FitLabelsToCaptions();
-    void PrintFinished(const QString& errorMessage);
+    void connectHandlers();
+    void addViewCommands();
+    ExportOptions exportChoices() const;
+    void fitLabelsToCaptions();
+    void printFinished(const QString& errorMessage);
 
     std::unique_ptr<Ui::TFM_Orvilane> ui;
     std::unique_ptr<LineList> convertedLines_;
     // Owns the printer and the job; a child, so that a job still running when the window goes is
     // cancelled and waited for.
     DocumentPrinter* documentPrinter_;
+    // Beside the design: the find bar under the view (closed, it takes no room) and the view's
+    // context menu with its keys.
+    FindBar* findBar_ = nullptr;
+    ViewActions* viewActions_ = nullptr;
 };
 
 // The program's single main window.

@@ -1,6 +1,7 @@
 #include "Splash.h"
 
 #include "FontFitting.h"
+#include "OrvilaneVersion.h"
 #include "WindowPlacement.h"
 
 #include <QStyle>
@@ -23,6 +24,7 @@ TFM_Splash::TFM_Splash()
                    Qt::WindowCloseButtonHint);
     setFixedSize(size());
     setWindowModality(Qt::ApplicationModal);
+    Version->setText(Version->text() + QLatin1String(OrvilaneVersion));
     LB_Email->setText(LB_Email->text() + AuthorEmail);
     Label1->setText(Label1->text() + HomePage);
     BT_OK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));

@@ -113,7 +113,7 @@ int main(int argc, char** argv)
             continue;
         }
         std::printf("%s: %.0f MB/s, %.2f x the read-only pass (%.0f MB/s)\n", name, mb / convert,
-                        convert / read, mb / read);
+                    convert / read, mb / read);
     }
     if (const double save = reporter.secondsPerIteration["BM_SaveConvertedLines"]; save > 0)
         std::printf("BM_SaveConvertedLines: %.0f MB/s written, fsync included (%.1f MB)\n",

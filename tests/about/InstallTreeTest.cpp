@@ -1,4 +1,6 @@
 // The program as `cmake --install` and the Debian package lay it out, checked the way a desktop reads it.
+#include "OrvilaneVersion.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -20,9 +22,11 @@ struct RunResult {
     QString output;
 };
 
-RunResult RunTool(const QString& program, const QStringList& arguments)
+RunResult RunTool(const QString& program, const QStringList& arguments,
+                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     RunResult result;
@@ -94,6 +98,10 @@ TEST_F(InstalledTree, HoldsTheProgramItsMenuEntryMetainfoAndIcons)
          QStringLiteral(ORVILANE_INSTALL_DATADIR "/icons/hicolor/48x48/apps/") + AppId + ".png", false},
         {"256 pixel icon",
          QStringLiteral(ORVILANE_INSTALL_DATADIR "/icons/hicolor/256x256/apps/") + AppId + ".png", false},
+        {"converter", QStringLiteral(ORVILANE_INSTALL_BINDIR "/orvilane-convert"), true},
+        {"converter's man page", QStringLiteral(ORVILANE_INSTALL_MANDIR "/man1/orvilane-convert.1"), false},
+        {"converter's completion",
+         QStringLiteral(ORVILANE_INSTALL_DATADIR "/bash-completion/completions/orvilane-convert"), false},
     };
     for (const InstalledFileRow& row : rows) {
         const QFileInfo file(Installed(row.path));
@@ -127,6 +135,37 @@ TEST_F(InstalledTree, MenuEntryStartsTheInstalledProgramWithItsIcon)
     EXPECT_EQ(icon, AppId);
     EXPECT_TRUE(QFileInfo::exists(
         Installed(QStringLiteral(ORVILANE_INSTALL_DATADIR "/icons/hicolor/scalable/apps/") + icon + ".svg")));
+}
+
+TEST_F(InstalledTree, InstalledConverterRunsAndShowsTheProgramsVersion)
+{
+    const RunResult version = RunTool(Installed(QStringLiteral(ORVILANE_INSTALL_BINDIR "/orvilane-convert")),
+                                      {QStringLiteral("--version")});
+    ASSERT_TRUE(version.started);
+    EXPECT_EQ(version.exitCode, 0) << Show(version);
+    EXPECT_EQ(version.output, QStringLiteral("orvilane-convert ") + QLatin1String(OrvilaneVersion) + '\n');
+}
+
+// bash-completion loads a command's completion on first use from bash-completion/completions/<command>
+// under each folder of XDG_DATA_DIRS: let it find the installed file by the command's name.
+TEST_F(InstalledTree, BashCompletionFindsTheConvertersCompletionByItsName)
+{
+    const QString loader = QStringLiteral("/usr/share/bash-completion/bash_completion");
+    if (!QFileInfo::exists(loader)) {
+        ADD_FAILURE() << "bash-completion is not installed (it comes with scripts/packages)";
+        return;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), Installed(QStringLiteral(ORVILANE_INSTALL_DATADIR)));
+    const RunResult load = RunTool(
+        QStringLiteral("bash"),
+        {QStringLiteral("--norc"), QStringLiteral("--noprofile"), QStringLiteral("-c"),
+         QStringLiteral("source ") + loader +
+             QStringLiteral(" && __load_completion orvilane-convert && complete -p orvilane-convert")},
+        environment);
+    ASSERT_TRUE(load.started);
+    EXPECT_EQ(load.exitCode, 0) << Show(load);
+    EXPECT_EQ(load.output.trimmed(), QStringLiteral("complete -F _orvilane_convert orvilane-convert"));
 }
 
 struct ValidatorRow {
@@ -190,7 +229,15 @@ TEST(DebianPackage, DeclaresTheQtRuntimeAndFontPackages)
 
     const RunResult contents = RunTool(dpkgDeb, {QStringLiteral("--contents"), package});
     ASSERT_EQ(contents.exitCode, 0);
+    const RunResult version =
+        RunTool(dpkgDeb, {QStringLiteral("--field"), package, QStringLiteral("Version")});
+    ASSERT_EQ(version.exitCode, 0) << Show(version);
+    EXPECT_TRUE(version.output.trimmed().startsWith(QLatin1String(OrvilaneVersion) + '-')) << Show(version);
+
     const QString entries[] = {QStringLiteral("./usr/bin/orvilane"),
+                               QStringLiteral("./usr/bin/orvilane-convert"),
+                               QStringLiteral("./usr/share/man/man1/orvilane-convert.1"),
+                               QStringLiteral("./usr/share/bash-completion/completions/orvilane-convert"),
                                QStringLiteral("./usr/share/applications/") + AppId + ".desktop",
                                QStringLiteral("./usr/share/metainfo/") + AppId + ".metainfo.xml",
                                QStringLiteral("./usr/share/icons/hicolor/scalable/apps/") + AppId + ".svg"};

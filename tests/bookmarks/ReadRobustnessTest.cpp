@@ -2,6 +2,7 @@
 // to overflow the stack, never a copy of a huge skipped value; files it cannot read are errors.
 #include "BookmarkReader.h"
 #include "ConversionErrors.h"
+#include "TextDecoder.h"
 #include "TreeText.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -129,6 +132,79 @@ TEST(ReadBookmarkFile, ReadsAFile)
     ASSERT_EQ(tree.size(), 2u);
     EXPECT_EQ(tree[1].url, "http://a/");
 }
+
+bool sameNodes(const BookmarkNode& a, const BookmarkNode& b)
+{
+    const auto fields = [](const BookmarkNode& n) {
+        return std::tie(n.kind, n.parent, n.depth, n.title, n.url, n.added, n.modified, n.visited, n.tags,
+                        n.keyword, n.description, n.toolbar, n.unfiled);
+    };
+    return fields(a) == fields(b);
+}
+
+bool sameTrees(const BookmarkTree& a, const BookmarkTree& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!sameNodes(a[i], b[i]))
+            return false;
+    return true;
+}
+
+// A file is read block by block: whatever sits across the end of the first block, the tree is
+// the one of the whole text decoded at once.
+struct BlockEndRow {
+    const char* name;
+    std::string head;  // the file's start
+    std::string piece; // put at each place across the block's end in turn
+};
+
+const BlockEndRow BlockEndRows[] = {
+    {"markup of every kind", "<H1>Root</H1>\n<DL><p>\n",
+     "<DT><H3 ADD_DATE=\"1\" PERSONAL_TOOLBAR_FOLDER=\"true\">Caf\xC3\xA9 &amp; co</H3>\n<DL><p>"
+     "<DT><A HREF=\"http://a/?x=1&amp;y=&#x4E2D;\" ADD_DATE=\"1600000000\" TAGS=\"a, b\" "
+     "SHORTCUTURL='kw' ICON=data:x>\xE4\xB8\xAD \xF0\x9F\x98\x80  t&eacute;</A>\n"
+     "<DD>about &lt;it&gt;\n<!-- <A HREF=\"http://no/\">comment</A> --><script>var a = '<A HREF=x>';</script>"
+     "<HR><DT><A HREF=\"http://b/\">b</A><? pi ?><!DOCTYPE x></DL><p>\n"},
+    {"a byte that is not UTF-8 after the first block", "<DL><p>\n",
+     "<DT><A HREF=\"http://a/\">caf\xE9</A><DT><A HREF=\"http://b/\">\xC3\xA9</A>"},
+    {"a byte-order mark", "\xEF\xBB\xBF<DL><p>\n", "<DT><A HREF=\"http://a/\">\xC3\xA9&#233;</A>"},
+    {"a sequence cut off at the end of the file", "<DL><p>\n", "<DT><A HREF=\"http://a/\">a</A>\xE4\xB8"},
+    {"a comment longer than the block", "<DL><p>\n",
+     "<DT><A HREF=\"http://a/\">a</A><!--" + std::string(BookmarkFileBlock * 3 / 2, 'c') +
+         "--><DT><A HREF=\"http://b/\">b</A>"},
+};
+
+class ReadAcrossBlockEnd : public testing::TestWithParam<BlockEndRow>
+{
+};
+
+TEST_P(ReadAcrossBlockEnd, GivesTheTreeOfTheWholeText)
+{
+    const BlockEndRow& row = GetParam();
+    TempFolder folder;
+    const fs::path file = folder / "bookmarks.html";
+    const std::size_t length = row.piece.size();
+    // Every place in a short piece; a few in a long one, which runs on past the next block.
+    std::vector<std::size_t> cuts;
+    if (length < 1000)
+        for (std::size_t cut = 0; cut <= length; ++cut)
+            cuts.push_back(cut);
+    else
+        cuts = {0, 1, 100, BookmarkFileBlock / 2, BookmarkFileBlock};
+    for (const std::size_t cut : cuts) {
+        std::string bytes = row.head;
+        bytes.resize(BookmarkFileBlock - cut, '\n');
+        bytes += row.piece;
+        std::ofstream(file, std::ios::binary) << bytes;
+        EXPECT_TRUE(sameTrees(readBookmarkFile(file.string()), readBookmarks(decodeHtmlText(bytes))))
+            << "the block ends " << cut << " bytes into the piece";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReadAcrossBlockEnd, testing::ValuesIn(BlockEndRows),
+                         [](const auto& info) { return testName(info.param.name); });
 
 struct FileErrorRow {
     const char* name;

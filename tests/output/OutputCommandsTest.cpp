@@ -43,7 +43,7 @@ protected:
         const auto box = MessageBox::lastShown();
         ASSERT_TRUE(box) << what << ": no error box";
         EXPECT_EQ(box->icon, QMessageBox::Critical) << what;
-        EXPECT_EQ(box->caption, Application::Title()) << what;
+        EXPECT_EQ(box->caption, Application::title()) << what;
         EXPECT_EQ(box->text, text) << what;
         EXPECT_EQ(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok)) << what;
     }

@@ -28,7 +28,7 @@ TEST(ApplicationTitleTest, IsTheProgramFileNameInTitleCase)
         {"robustness: no name", QString(), QString()},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(Application::TitleFromProgramFile(row.programFile), row.title) << row.what;
+        EXPECT_EQ(Application::titleFromProgramFile(row.programFile), row.title) << row.what;
 }
 
 TEST(ApplicationTest, MapsTheDesignFacesToLiberationSans)
@@ -64,7 +64,7 @@ TEST_F(ErrorBoxTest, ShowsEveryHandlerErrorInTheStandardBox)
         const auto shown = MessageBox::lastShown();
         ASSERT_TRUE(shown) << row.what;
         EXPECT_EQ(shown->icon, QMessageBox::Critical) << row.what;
-        EXPECT_EQ(shown->caption, Application::Title()) << row.what;
+        EXPECT_EQ(shown->caption, Application::title()) << row.what;
         EXPECT_EQ(shown->buttons, QMessageBox::StandardButtons(QMessageBox::Ok)) << row.what;
         EXPECT_EQ(shown->text, row.text) << row.what;
     }

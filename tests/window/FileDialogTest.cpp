@@ -57,6 +57,25 @@ TEST_F(SaveDialogTest, CancelKeepsTheFileName)
     EXPECT_EQ(dialog.FileName, QStringLiteral("*.HTM"));
 }
 
+// The real dialog shows the caption it is given, and its own when given none.
+TEST_F(SaveDialogTest, ShowsItsTitle)
+{
+    for (const QString& title : {QStringLiteral("Export"), QString()}) {
+        TSaveDialog dialog;
+        dialog.Title = title;
+        QString shownTitle;
+        const ModalAnswerer<QFileDialog> answerer([&](QFileDialog& shown) {
+            shownTitle = shown.windowTitle();
+            QMetaObject::invokeMethod(&shown, "reject");
+        });
+        EXPECT_FALSE(dialog.Execute());
+        if (title.isEmpty())
+            EXPECT_FALSE(shownTitle.isEmpty()) << "Qt's own caption";
+        else
+            EXPECT_EQ(shownTitle, title);
+    }
+}
+
 class OpenDialogTest : public SeamTest
 {
 };

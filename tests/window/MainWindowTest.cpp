@@ -240,7 +240,7 @@ TEST_F(MainWindowTest, FailingConversionLeavesTheCursorNormalAndTheViewUnchanged
         const auto box = MessageBox::lastShown();
         ASSERT_TRUE(box) << row.what;
         EXPECT_EQ(box->text, row.message) << row.what;
-        EXPECT_EQ(box->caption, Application::Title()) << row.what;
+        EXPECT_EQ(box->caption, Application::title()) << row.what;
         EXPECT_EQ(box->icon, QMessageBox::Critical) << row.what;
         EXPECT_EQ(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok)) << row.what;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << row.what;

@@ -1,6 +1,7 @@
 // Starts the real program on an X server (Xvfb), converts a real export through its controls as
 // a user would (typing the name, pressing the accelerator) and checks what the window shows, what
-// another program reads from the clipboard and what Save As writes through the real file dialog.
+// another program reads from the clipboard and what Save As writes through the real file dialog;
+// and uses the view's find bar and Export with the keys.
 #include "Conversion.h"
 #include "Fixtures.h"
 
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmark.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,12 +22,12 @@ namespace {
 // The real export both tests convert.
 constexpr const char* RealExportName = "netscape47_joe_snuffy.html";
 
-QString RealExport()
+QString realExport()
 {
     return QDir(QString::fromStdString(fixturesDir())).filePath(QString::fromLatin1(RealExportName));
 }
 
-QString RunTool(const QStringList& arguments, int timeoutMs = 10000)
+QString runTool(const QStringList& arguments, int timeoutMs = 10000)
 {
     QProcess tool;
     tool.start(QStringLiteral("xdotool"), arguments);
@@ -35,7 +37,7 @@ QString RunTool(const QStringList& arguments, int timeoutMs = 10000)
 }
 
 // Share of the view's pixels that are dark, as text is.
-double DarkShare(const QImage& window)
+double darkShare(const QImage& window)
 {
     const QRect view(4, 125, window.width() - 8, window.height() - 125 - 45);
     int dark = 0;
@@ -45,28 +47,28 @@ double DarkShare(const QImage& window)
     return static_cast<double>(dark) / (view.width() * view.height());
 }
 
-QImage Grab(WId window)
+QImage grab(WId window)
 {
     return QGuiApplication::primaryScreen()->grabWindow(window).toImage();
 }
 
 // The first visible window whose title is exactly this, once it has appeared.
-QString WindowNamed(const QString& title, int timeoutMs = 20000)
+QString windowNamed(const QString& title, int timeoutMs = 20000)
 {
-    return RunTool({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}, timeoutMs)
+    return runTool({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}, timeoutMs)
         .split(u'\n')
         .first();
 }
 
 // Clicks the middle of a control, given by its place in the window's design.
-void ClickAt(const QString& window, const QRect& control)
+void clickAt(const QString& window, const QRect& control)
 {
-    RunTool({"mousemove", "--window", window, QString::number(control.center().x()),
+    runTool({"mousemove", "--window", window, QString::number(control.center().x()),
              QString::number(control.center().y()), "click", "1"});
 }
 
 // What another program finds on the clipboard.
-QString ClipboardText()
+QString clipboardText()
 {
     QProcess xclip;
     xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
@@ -75,16 +77,51 @@ QString ClipboardText()
     return QString::fromUtf8(xclip.readAllStandardOutput());
 }
 
-QByteArray ReadFile(const QString& path)
+QByteArray readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void EndProgram(QProcess& program, const QString& window)
+// The destination of the first Markdown link whose text is this.
+std::string markdownLinkTo(const QByteArray& markdown, const char* text)
 {
-    RunTool({"windowfocus", "--sync", window});
-    RunTool({"key", "alt+e"});
+    std::string url;
+    cmark_node* document = cmark_parse_document(markdown.data(), static_cast<size_t>(markdown.size()), 0);
+    cmark_iter* walk = cmark_iter_new(document);
+    for (cmark_event_type event; url.empty() && (event = cmark_iter_next(walk)) != CMARK_EVENT_DONE;) {
+        cmark_node* node = cmark_iter_get_node(walk);
+        cmark_node* child = cmark_node_first_child(node);
+        if (event == CMARK_EVENT_ENTER && cmark_node_get_type(node) == CMARK_NODE_LINK && child &&
+            cmark_node_get_type(child) == CMARK_NODE_TEXT &&
+            std::string(cmark_node_get_literal(child)) == text)
+            url = cmark_node_get_url(node);
+    }
+    cmark_iter_free(walk);
+    cmark_node_free(document);
+    return url;
+}
+
+// Starts the program, types the file's name into the focused name field and presses Alt+C;
+// returns once the converted document shows.
+void startAndConvert(QProcess& program, const QString& fixture, QString& window)
+{
+    program.start(QStringLiteral(ORVILANE_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted());
+    window = windowNamed(QStringLiteral("Orvilane"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    runTool({"windowfocus", "--sync", window});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grab(window.toULongLong()).width() >= 550; }));
+    runTool({"type", "--delay", "2", fixture});
+    runTool({"key", "alt+c"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return darkShare(grab(window.toULongLong())) > 0.01; }, 15000))
+        << "the converted document did not appear";
+}
+
+void endProgram(QProcess& program, const QString& window)
+{
+    runTool({"windowfocus", "--sync", window});
+    runTool({"key", "alt+e"});
     EXPECT_TRUE(program.waitForFinished(10000)) << "Exit did not end the program";
     if (program.state() != QProcess::NotRunning) {
         program.kill();
@@ -95,46 +132,46 @@ void EndProgram(QProcess& program, const QString& window)
 
 TEST(RealWindowTest, ConvertsARealExportTypedIntoTheNameField)
 {
-    const QString fixture = RealExport();
+    const QString fixture = realExport();
     if (!QFile::exists(fixture))
         GTEST_SKIP() << missingFixtures(RealExportName);
 
     QProcess program;
     program.start(QStringLiteral(ORVILANE_PROGRAM), {});
     ASSERT_TRUE(program.waitForStarted());
-    const QString id = RunTool({"search", "--sync", "--onlyvisible", "--name", "^Orvilane$"}, 20000);
+    const QString id = runTool({"search", "--sync", "--onlyvisible", "--name", "^Orvilane$"}, 20000);
     ASSERT_FALSE(id.isEmpty()) << "the main window did not appear";
     const WId window = id.split(u'\n').first().toULongLong();
-    RunTool({"windowfocus", "--sync", QString::number(window)});
+    runTool({"windowfocus", "--sync", QString::number(window)});
 
     QImage before;
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        before = Grab(window);
+        before = grab(window);
         return before.width() >= 550 && before.height() >= 404;
     }));
-    EXPECT_LT(DarkShare(before), 0.001) << "the view should start empty";
+    EXPECT_LT(darkShare(before), 0.001) << "the view should start empty";
 
-    RunTool({"type", "--delay", "2", fixture});
-    RunTool({"key", "alt+c"});
+    runTool({"type", "--delay", "2", fixture});
+    runTool({"key", "alt+c"});
 
     QImage after;
     const bool shown = QTest::qWaitFor(
         [&] {
-            after = Grab(window);
-            return DarkShare(after) > 0.01;
+            after = grab(window);
+            return darkShare(after) > 0.01;
         },
         15000);
-    EXPECT_TRUE(shown) << "the converted document did not appear; dark share " << DarkShare(after);
+    EXPECT_TRUE(shown) << "the converted document did not appear; dark share " << darkShare(after);
     const QString saveTo = qEnvironmentVariable("ORVILANE_SCREENSHOT");
     if (!saveTo.isEmpty())
         after.save(saveTo);
 
-    EndProgram(program, QString::number(window));
+    endProgram(program, QString::number(window));
 }
 
 TEST(RealWindowTest, CopiesToTheClipboardAndSavesThroughTheFileDialog)
 {
-    const QString fixture = RealExport();
+    const QString fixture = realExport();
     if (!QFile::exists(fixture))
         GTEST_SKIP() << missingFixtures(RealExportName);
     QTemporaryDir dir;
@@ -144,27 +181,19 @@ TEST(RealWindowTest, CopiesToTheClipboardAndSavesThroughTheFileDialog)
     const QRect copyButton(168, 363 + 8, 105, 25);
 
     QProcess program;
-    program.start(QStringLiteral(ORVILANE_PROGRAM), {});
-    ASSERT_TRUE(program.waitForStarted());
-    const QString window = WindowNamed(QStringLiteral("Orvilane"));
-    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
-    RunTool({"windowfocus", "--sync", window});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Grab(window.toULongLong()).width() >= 550; }));
-    RunTool({"type", "--delay", "2", fixture});
-    RunTool({"key", "alt+c"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return DarkShare(Grab(window.toULongLong())) > 0.01; }, 15000))
-        << "the converted document did not appear";
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(startAndConvert(program, fixture, window));
 
-    ClickAt(window, copyButton);
-    const QString confirm = WindowNamed(QStringLiteral("Confirm"));
+    clickAt(window, copyButton);
+    const QString confirm = windowNamed(QStringLiteral("Confirm"));
     ASSERT_FALSE(confirm.isEmpty()) << "no confirmation box";
-    RunTool({"windowfocus", "--sync", confirm});
-    RunTool({"key", "Return"});
+    runTool({"windowfocus", "--sync", confirm});
+    runTool({"key", "Return"});
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return RunTool({"search", "--onlyvisible", "--name", "^Confirm$"}).isEmpty();
+        return runTool({"search", "--onlyvisible", "--name", "^Confirm$"}).isEmpty();
     })) << "the confirmation box stayed";
     // Read while the program runs: it holds the clipboard.
-    const QString copied = ClipboardText();
+    const QString copied = clipboardText();
     const QStringList lines = copied.split(u'\n');
     EXPECT_EQ(lines.first(), QStringLiteral("Bookmarks for joe snuffy")) << copied.toStdString();
     EXPECT_TRUE(copied.contains("WebMail - http://home.netscape.com/bookmark/4_76/ptwebmail.html\n"
@@ -174,13 +203,13 @@ TEST(RealWindowTest, CopiesToTheClipboardAndSavesThroughTheFileDialog)
     for (const QString& line : lines)
         EXPECT_FALSE(line.endsWith(u' ')) << "blank at the end of: " << line.toStdString();
 
-    ClickAt(window, saveButton);
-    const QString saveDialog = WindowNamed(QStringLiteral("Save As"));
+    clickAt(window, saveButton);
+    const QString saveDialog = windowNamed(QStringLiteral("Save As"));
     ASSERT_FALSE(saveDialog.isEmpty()) << "no file dialog";
-    RunTool({"windowfocus", "--sync", saveDialog});
+    runTool({"windowfocus", "--sync", saveDialog});
     // Typed without extension: the dialog adds HTM.
-    RunTool({"type", "--delay", "2", dir.filePath("saved")});
-    RunTool({"key", "Return"});
+    runTool({"type", "--delay", "2", dir.filePath("saved")});
+    runTool({"key", "Return"});
     const QString saved = dir.filePath("saved.HTM");
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(saved); }, 10000)) << "nothing saved";
 
@@ -189,9 +218,57 @@ TEST(RealWindowTest, CopiesToTheClipboardAndSavesThroughTheFileDialog)
     QByteArray expected;
     for (const std::string& line : converted)
         expected += QByteArray::fromStdString(line) + "\r\n";
-    EXPECT_EQ(ReadFile(saved), expected);
+    EXPECT_EQ(readFile(saved), expected);
 
-    EndProgram(program, window);
+    endProgram(program, window);
+}
+
+TEST(RealWindowTest, FindsATitleCopiesJustItAndExportsMarkdownWithTheKeys)
+{
+    const QString fixture = realExport();
+    if (!QFile::exists(fixture))
+        GTEST_SKIP() << missingFixtures(RealExportName);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QRect copyButton(168, 363 + 8, 105, 25);
+    const QRect nameField(16, 24, 457, 20);
+
+    QProcess program;
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(startAndConvert(program, fixture, window));
+
+    // Found in any case: the title "Calendar" first, Enter goes on to "ptcalendar" of its URL.
+    runTool({"key", "ctrl+f"});
+    runTool({"type", "--delay", "2", "calendar"});
+    runTool({"key", "Return"});
+    runTool({"key", "Escape"});
+
+    clickAt(window, copyButton);
+    const QString confirm = windowNamed(QStringLiteral("Confirm"));
+    ASSERT_FALSE(confirm.isEmpty()) << "no confirmation box";
+    runTool({"windowfocus", "--sync", confirm});
+    runTool({"key", "Return"});
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return runTool({"search", "--onlyvisible", "--name", "^Confirm$"}).isEmpty();
+    })) << "the confirmation box stayed";
+    EXPECT_EQ(clipboardText(), QStringLiteral("calendar")) << "just the match";
+
+    // From the name field, which on X11 would take Ctrl+E as "end of line".
+    runTool({"windowfocus", "--sync", window});
+    clickAt(window, nameField);
+    runTool({"key", "ctrl+e"});
+    const QString exportDialog = windowNamed(QStringLiteral("Export"));
+    ASSERT_FALSE(exportDialog.isEmpty()) << "no file dialog";
+    runTool({"windowfocus", "--sync", exportDialog});
+    const QString exported = dir.filePath("exported.md");
+    runTool({"type", "--delay", "2", exported});
+    runTool({"key", "Return"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(exported); }, 10000)) << "nothing exported";
+    EXPECT_EQ(markdownLinkTo(readFile(exported), "WebMail"),
+              "http://home.netscape.com/bookmark/4_76/ptwebmail.html")
+        << readFile(exported).toStdString();
+
+    endProgram(program, window);
 }
 
 } // namespace

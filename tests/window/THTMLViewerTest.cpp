@@ -188,7 +188,7 @@ TEST_F(ViewerTest, NeverReadsAnImage)
     const QImage shown = viewer.grab().toImage();
     EXPECT_EQ(RedPixels(shown), 0);
     const QVariant image = viewer.document()->resource(QTextDocument::ImageResource, QUrl("red.png"));
-    EXPECT_EQ(image.value<QImage>(), ViewDocument::PlaceholderImage());
+    EXPECT_EQ(image.value<QImage>(), ViewDocument::placeholderImage());
 }
 
 TEST_F(ViewerTest, FollowsLinksByItsOwnRules)

@@ -1,0 +1,63 @@
+#include "TextWriter.h"
+
+#include "ExportText.h"
+
+#include <algorithm>
+
+namespace {
+
+// Indentation stops growing past this many levels: folders nested a hundred thousand deep would
+// otherwise make the output grow with the square of the depth.
+constexpr std::size_t MaxIndentLevels = 32;
+constexpr std::size_t IndentWidth = 2;
+constexpr std::string_view SeparatorLine = "---";
+
+std::string bookmarkLine(const BookmarkNode& node, int urlStyle)
+{
+    const std::string title = oneLineText(node.title);
+    const std::string url = browserUrl(node.url);
+    if (title.empty())
+        return url;
+    if (url.empty())
+        return title;
+    // As the line rule: 0 "Title - URL", 1 "Title (URL)", any other style the URL alone.
+    switch (urlStyle) {
+    case 0:
+        return title + " - " + url;
+    case 1:
+        return title + " (" + url + ")";
+    default:
+        return url;
+    }
+}
+
+std::string lineOf(const BookmarkNode& node, int urlStyle)
+{
+    switch (node.kind) {
+    case BookmarkNode::Kind::Folder:
+        return oneLineText(node.title);
+    case BookmarkNode::Kind::Separator:
+        return std::string(SeparatorLine);
+    case BookmarkNode::Kind::Bookmark:
+        break;
+    }
+    return bookmarkLine(node, urlStyle);
+}
+
+} // namespace
+
+std::string writeTextExport(const BookmarkTree& tree, int urlStyle)
+{
+    std::string text;
+    if (!tree.root().title.empty())
+        text += oneLineText(tree.root().title) + '\n';
+    // The root's title heads the file, so what the root holds starts at the margin.
+    for (std::size_t i = 1; i < tree.size(); ++i) {
+        const std::string line = lineOf(tree[i], urlStyle);
+        if (!line.empty())
+            text.append(std::min(tree[i].depth - 1, MaxIndentLevels) * IndentWidth, ' ');
+        text += line;
+        text += '\n';
+    }
+    return text;
+}

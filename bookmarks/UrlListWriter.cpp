@@ -1,0 +1,17 @@
+#include "UrlListWriter.h"
+
+#include "ExportText.h"
+
+std::string writeUrlList(const BookmarkTree& tree)
+{
+    std::string list;
+    for (const BookmarkNode& node : tree.nodes()) {
+        if (node.kind != BookmarkNode::Kind::Bookmark)
+            continue;
+        // A bookmark with no URL has nothing to give here; an empty line would only be noise.
+        const std::string url = browserUrl(node.url);
+        if (!url.empty())
+            list += url + '\n';
+    }
+    return list;
+}

@@ -1,0 +1,242 @@
+#include "CommandLine.h"
+
+#include "LineList.h"
+#include "OrvilaneVersion.h"
+
+#include <getopt.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr std::array AllFormats = {ExportFormat::Html, ExportFormat::Text, ExportFormat::Markdown,
+                                   ExportFormat::Csv,  ExportFormat::Json, ExportFormat::Urls};
+
+struct StyleName {
+    std::string_view name;
+    int urlStyle; // as ExportOptions::urlStyle
+};
+constexpr std::array StyleNames = {StyleName{"dash", 0}, StyleName{"paren", 1}};
+
+// Long options without a short form get values beyond any character.
+enum LongOnly { FolderOption = 256, UniqueOption, BomOption, StatsOption, VersionOption };
+
+const option LongOptions[] = {
+    {"format", required_argument, nullptr, 'f'},
+    {"style", required_argument, nullptr, 's'},
+    {"remove-dates", no_argument, nullptr, 'd'},
+    {"output", required_argument, nullptr, 'o'},
+    {"folder", required_argument, nullptr, FolderOption},
+    {"unique", no_argument, nullptr, UniqueOption},
+    {"bom", no_argument, nullptr, BomOption},
+    {"stats", no_argument, nullptr, StatsOption},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, VersionOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+std::string formatList()
+{
+    std::string list;
+    for (std::size_t i = 0; i < AllFormats.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == AllFormats.size() ? " or " : ", ";
+        list += formatName(AllFormats[i]);
+        if (AllFormats[i] == ExportFormat::Html)
+            list += " (default)";
+    }
+    return list;
+}
+
+CommandLine usageError(std::string problem)
+{
+    CommandLine commandLine;
+    commandLine.action = CommandLine::Action::UsageError;
+    commandLine.usageProblem = std::move(problem);
+    return commandLine;
+}
+
+std::string invalidArgument(std::string_view option, std::string_view value)
+{
+    return "invalid argument '" + std::string(value) + "' for '--" + std::string(option) + "'";
+}
+
+bool isFolder(const std::string& path)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// What the options cannot mean together, once all of them are read.
+std::string conflictIn(const ConvertOptions& options)
+{
+    if (options.format == ExportFormat::Html && (options.folder || options.unique))
+        return "--folder and --unique work on the bookmarks' structure and do not apply to html";
+    if (options.exportOptions.bom && options.format != ExportFormat::Csv)
+        return "--bom applies to csv only";
+    if (options.inputs.size() > 1 && !options.output)
+        return "several inputs need -o FOLDER";
+    if (options.inputs.size() > 1 && !options.outputIsFolder)
+        return "several inputs need -o FOLDER, and '" + *options.output + "' is not a folder";
+    if (options.outputIsFolder) {
+        for (const std::string& input : options.inputs) {
+            if (input == "-")
+                return "standard input has no name to write in the folder '" + *options.output + "'";
+        }
+    }
+    return {};
+}
+
+// Takes one option that sets something; returns what was wrong with its value, empty when nothing.
+std::string takeOption(int option, const char* value, ConvertOptions& options)
+{
+    switch (option) {
+    case 'f': {
+        const std::optional<ExportFormat> format = formatFromName(value);
+        if (!format)
+            return invalidArgument("format", value) + "; formats: " + formatList();
+        options.format = *format;
+        break;
+    }
+    case 's': {
+        const auto style = std::find_if(StyleNames.begin(), StyleNames.end(),
+                                        [value](const StyleName& s) { return s.name == value; });
+        if (style == StyleNames.end())
+            return invalidArgument("style", value) + "; styles: dash or paren";
+        options.exportOptions.urlStyle = style->urlStyle;
+        break;
+    }
+    case 'd':
+        options.exportOptions.removeDates = true;
+        break;
+    case 'o':
+        options.output = value;
+        break;
+    case FolderOption:
+        options.folder = value;
+        break;
+    case UniqueOption:
+        options.unique = true;
+        break;
+    case BomOption:
+        options.exportOptions.bom = true;
+        break;
+    case StatsOption:
+        options.stats = true;
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+CommandLine parseCommandLine(int argc, char* argv[])
+{
+    // getopt reports what was wrong under argv[0]; the program goes by its own name however it is
+    // started.
+    std::string name(ProgramName);
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.push_back(nullptr);
+    arguments[0] = name.data();
+
+    CommandLine commandLine;
+    ConvertOptions& options = commandLine.options;
+    optind = 1;
+    opterr = 1;
+    int option;
+    while ((option = getopt_long(argc, arguments.data(), "f:s:do:h", LongOptions, nullptr)) != -1) {
+        if (option == 'h' || option == VersionOption) {
+            commandLine.action = option == 'h' ? CommandLine::Action::Help : CommandLine::Action::Version;
+            return commandLine;
+        }
+        if (option == '?' || option == ':') // getopt has said what was wrong
+            return usageError({});
+        if (std::string problem = takeOption(option, optarg, options); !problem.empty())
+            return usageError(std::move(problem));
+    }
+    options.inputs.assign(arguments.begin() + optind, arguments.begin() + argc);
+    if (options.inputs.empty())
+        options.inputs.push_back("-");
+    options.outputIsFolder = options.output && isFolder(*options.output);
+    if (std::string conflict = conflictIn(options); !conflict.empty())
+        return usageError(std::move(conflict));
+    return commandLine;
+}
+
+std::string helpText()
+{
+    std::string text = R"help(Usage: orvilane-convert [OPTION]... [FILE]...
+Convert browser bookmark files (the HTML files browsers export their bookmarks
+to) into html with each URL written into its title, or into a text, Markdown,
+CSV or JSON list, or a list of URLs.
+
+With no FILE, or when FILE is -, read standard input.
+
+  -f, --format=FORMAT     )help" +
+                       formatList() +
+                       R"help(
+  -s, --style=STYLE       how a URL follows its title in html and text:
+                            dash "Title - URL" (default), paren "Title (URL)"
+  -d, --remove-dates      html: remove the date attributes as the window does;
+                            other formats: leave the dates out
+  -o, --output=PATH       write the file PATH; with several inputs, or when PATH
+                            is a folder, write NAME.EXT into that folder for
+                            each input (NAME the input's name without its
+                            extension, EXT the format's: html, txt, md, csv,
+                            json or txt for urls)
+      --folder=PATH       only that folder's subtree; PATH is the titles of the
+                            folders from the top joined by '/', as in the csv
+                            folder column (a '/' inside a title written '\/')
+      --unique            keep only the first bookmark of each URL
+      --bom               csv: put a byte-order mark first
+      --stats             write "N bookmarks in M folders, K separators,
+                            D duplicate URLs" for each input to standard error
+                            (of the --folder subtree, before --unique)
+  -h, --help              display this help and exit
+      --version           output version information and exit
+
+Without -o the output goes to standard output. With -o each file is replaced
+atomically: an input that fails leaves no output file, and an input file is
+never overwritten. When two inputs would write the same NAME.EXT, the first is
+converted and the later ones fail.
+
+html is exactly what the window's Save As writes, and like the window it takes
+at most )help" + std::to_string(LineList::MaxLines) +
+                       R"help( lines; the other formats have no line limit. --folder and
+--unique work on the bookmarks' structure and do not apply to html.
+
+With several inputs, each --stats line starts with the input's name.
+
+Exit status:
+ 0  if every input was converted,
+ 1  if any input failed (the others are still converted),
+ 2  if the command line was wrong.
+
+Examples:
+Convert a file as the window's Save As would, each URL in parentheses:
+  orvilane-convert -s paren -o readable.html bookmarks.html
+
+Every export of a folder into Markdown, one .md file each in converted/:
+  orvilane-convert -f markdown -o converted *.html
+
+A CSV for a spreadsheet program, dates left out:
+  orvilane-convert -f csv --bom -d -o bookmarks.csv bookmarks.html
+
+The URLs of one folder, each once, from standard input:
+  orvilane-convert -f urls --folder 'Bookmarks Toolbar/News' --unique < bookmarks.html
+)help";
+    return text;
+}
+
+std::string versionText()
+{
+    return std::string(ProgramName) + " " + OrvilaneVersion + "\n";
+}
+
+std::string tryHelpText()
+{
+    return "Try '" + std::string(ProgramName) + " --help'.\n";
+}

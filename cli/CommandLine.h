@@ -1,0 +1,25 @@
+// The command line of orvilane-convert: its options read into ConvertOptions with getopt_long, the
+// way coreutils reads theirs, and the texts of --help and --version.
+#pragma once
+
+#include "ConvertOptions.h"
+
+#include <string>
+#include <string_view>
+
+inline constexpr std::string_view ProgramName = "orvilane-convert";
+
+struct CommandLine {
+    enum class Action { Convert, Help, Version, UsageError };
+
+    Action action = Action::Convert;
+    ConvertOptions options;   // for Convert
+    std::string usageProblem; // for UsageError; empty when getopt has already said what was wrong
+};
+
+CommandLine parseCommandLine(int argc, char* argv[]);
+
+std::string helpText();
+std::string versionText();
+// The last line of every usage error.
+std::string tryHelpText();

@@ -1,0 +1,19 @@
+// What one run of orvilane-convert is asked to do, as its command line says it.
+#pragma once
+
+#include "ExportFormat.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ConvertOptions {
+    ExportFormat format = ExportFormat::Html;
+    ExportOptions exportOptions;       // style, date removal, byte-order mark
+    std::optional<std::string> output; // -o: a file, or a folder of one NAME.EXT per input
+    bool outputIsFolder = false;       // -o names an existing folder, or there are several inputs
+    std::optional<std::string> folder; // --folder: only that folder's subtree
+    bool unique = false;               // --unique
+    bool stats = false;                // --stats
+    std::vector<std::string> inputs;   // never empty: "-" is standard input
+};

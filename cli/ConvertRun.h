@@ -1,0 +1,33 @@
+// One run of orvilane-convert over its inputs, each converted on its own: a failed input is
+// reported as "orvilane-convert: NAME: message" and the run goes on with the next.
+#pragma once
+
+#include "BookmarkFilters.h"
+#include "ConvertOptions.h"
+#include "FileIdentities.h"
+#include "StandardInputFile.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class ConvertRun
+{
+public:
+    explicit ConvertRun(const ConvertOptions& options);
+
+    // The exit status: 0 when every input was converted, 1 when any failed.
+    int run();
+
+private:
+    void convertOne(const std::string& input);
+    std::optional<std::string> outputFor(const std::string& input) const;
+    void refuseToOverwrite(const std::string& output) const;
+    std::string engineFileName(const std::string& input);
+    void reportStats(const std::string& input, const BookmarkStats& stats) const;
+
+    const ConvertOptions& options_;
+    FileIdentities inputFiles_;
+    FileIdentities writtenFiles_;
+    std::unique_ptr<StandardInputFile> standardInput_;
+};

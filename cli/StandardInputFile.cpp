@@ -1,0 +1,56 @@
+#include "StandardInputFile.h"
+
+#include "AtomicFile.h"
+#include "ConversionErrors.h"
+
+#include <cerrno>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+constexpr std::size_t CopyBlockSize = 256 * 1024;
+
+[[noreturn]] void throwInOutError()
+{
+    throw InOutError(InOutError::codeFromErrno(errno));
+}
+
+void copyStandardInputTo(int fd)
+{
+    std::vector<char> block(CopyBlockSize);
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, block.data(), block.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throwInOutError();
+        if (got == 0)
+            return;
+        writeAll(fd, block.data(), static_cast<std::size_t>(got));
+    }
+}
+
+} // namespace
+
+StandardInputFile::StandardInputFile()
+{
+    fd_ = ::memfd_create("orvilane-convert standard input", MFD_CLOEXEC);
+    if (fd_ < 0)
+        throwInOutError();
+    try {
+        copyStandardInputTo(fd_);
+    } catch (...) {
+        ::close(fd_);
+        throw;
+    }
+    // Opening a descriptor's /proc entry opens the file anew, at its start.
+    fileName_ = "/proc/self/fd/" + std::to_string(fd_);
+}
+
+StandardInputFile::~StandardInputFile()
+{
+    ::close(fd_);
+}

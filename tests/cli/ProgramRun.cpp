@@ -1,0 +1,135 @@
+#include "ProgramRun.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace {
+
+// A file that the program's stream is written to and that is read back and removed afterwards.
+class CaptureFile
+{
+public:
+    CaptureFile()
+    {
+        path_ = (std::filesystem::temp_directory_path() / "orvilane-run-XXXXXX").string();
+        const int fd = ::mkstemp(path_.data());
+        if (fd < 0)
+            throw std::runtime_error("cannot create a capture file");
+        ::close(fd);
+    }
+    ~CaptureFile() { ::unlink(path_.c_str()); }
+    CaptureFile(const CaptureFile&) = delete;
+    CaptureFile& operator=(const CaptureFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string contents() const
+    {
+        std::ifstream in(path_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    std::string path_;
+};
+
+class FileActions
+{
+public:
+    FileActions() { ::posix_spawn_file_actions_init(&actions_); }
+    ~FileActions() { ::posix_spawn_file_actions_destroy(&actions_); }
+    FileActions(const FileActions&) = delete;
+    FileActions& operator=(const FileActions&) = delete;
+    posix_spawn_file_actions_t* get() { return &actions_; }
+
+private:
+    posix_spawn_file_actions_t actions_;
+};
+
+// The parent side of a pipe is written whole and closed; the child reads it as standard input.
+void feedPipe(int fd, const std::string& bytes)
+{
+    // The program may stop reading early; a broken pipe is then no failure of the test's own.
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &previous);
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t done = ::write(fd, data, left);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            break;
+        data += done;
+        left -= static_cast<std::size_t>(done);
+    }
+    ::close(fd);
+    ::sigaction(SIGPIPE, &previous, nullptr);
+}
+
+} // namespace
+
+ProgramResult runProgram(const std::vector<std::string>& arguments, const ProgramStreams& streams)
+{
+    CaptureFile out, err;
+    FileActions actions;
+    int pipeEnds[2] = {-1, -1};
+    if (streams.pipedInput) {
+        if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+            throw std::runtime_error("cannot make a pipe");
+        ::posix_spawn_file_actions_adddup2(actions.get(), pipeEnds[0], STDIN_FILENO);
+    } else {
+        ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, streams.input.c_str(), O_RDONLY, 0);
+    }
+    ::posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO,
+                                       streams.output ? streams.output->c_str() : out.path().c_str(),
+                                       O_WRONLY | O_TRUNC, 0);
+    ::posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, err.path().c_str(), O_WRONLY | O_TRUNC,
+                                       0);
+
+    // The child starts with the default handling of every signal, whatever the test process set.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t all;
+    ::sigfillset(&all);
+    ::posix_spawnattr_setsigdefault(&attributes, &all);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child;
+    const int started = ::posix_spawnp(&child, argv[0], actions.get(), &attributes, argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    if (streams.pipedInput)
+        ::close(pipeEnds[0]);
+    if (started != 0) {
+        if (streams.pipedInput)
+            ::close(pipeEnds[1]);
+        throw std::runtime_error("cannot start " + arguments[0]);
+    }
+    if (streams.pipedInput)
+        feedPipe(pipeEnds[1], *streams.pipedInput);
+
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    ProgramResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = out.contents();
+    result.err = err.contents();
+    return result;
+}

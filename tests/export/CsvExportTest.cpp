@@ -1,0 +1,174 @@
+// The csv export read back with a strict RFC 4180 reader.
+#include "BookmarkFilters.h"
+#include "CsvReader.h"
+#include "ExportTrees.h"
+#include "ExportWriters.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace {
+
+using Kind = BookmarkNode::Kind;
+
+const CsvRecord Header = {"folder",  "title", "url",     "added",      "modified",
+                          "visited", "tags",  "keyword", "description"};
+enum Column { Folder, Title, Url, Added, Modified, Visited, Tags, Keyword, Description };
+
+std::vector<CsvRecord> exportedRecords(const BookmarkTree& tree, ExportOptions options = {})
+{
+    const std::vector<CsvRecord> records = readCsv(writeExport(tree, ExportFormat::Csv, options));
+    EXPECT_FALSE(records.empty());
+    EXPECT_EQ(records.front(), Header);
+    return {records.begin() + 1, records.end()};
+}
+
+// The seconds an ISO 8601 UTC date stands for, read with the C library's own parser.
+std::optional<std::int64_t> secondsOf(const std::string& date)
+{
+    std::tm fields{};
+    const char* end = ::strptime(date.c_str(), "%Y-%m-%dT%H:%M:%SZ", &fields);
+    if (!end || *end != '\0')
+        return std::nullopt;
+    return static_cast<std::int64_t>(::timegm(&fields));
+}
+
+TEST(CsvExport, everyBookmarkIsARowWithItsFolderTitleAndUrl)
+{
+    BookmarkTree tree = hostileTree();
+    // Titles with "/" and "\" in them, nested, so that the folder column must keep them apart.
+    const std::size_t slash = tree.add(BookmarkTree::Root, folderNode("a/b"));
+    const std::size_t inner = tree.add(slash, folderNode("c\\"));
+    tree.add(inner, bookmarkNode("in c\\", "https://example.com/c"));
+    const std::size_t plain = tree.add(BookmarkTree::Root, folderNode("a"));
+    const std::size_t b = tree.add(plain, folderNode("b"));
+    tree.add(b, bookmarkNode("in a then b", "https://example.com/ab"));
+    tree.add(BookmarkTree::Root, separatorNode());
+    tree.add(BookmarkTree::Root, bookmarkNode("at the top", "https://example.com/top"));
+
+    const std::vector<CsvRecord> rows = exportedRecords(tree);
+    std::size_t row = 0;
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        if (tree[i].kind != Kind::Bookmark)
+            continue;
+        ASSERT_LT(row, rows.size());
+        const CsvRecord& record = rows[row++];
+        ASSERT_EQ(record.size(), Header.size());
+        EXPECT_EQ(record[Title], tree[i].title);
+        EXPECT_EQ(record[Url], tree[i].url);
+        EXPECT_EQ(record[Folder], folderPath(tree, i));
+        // The folder column names the bookmark's own folder and no other; the one path two folders
+        // share is "", the root's and an untitled top folder's, and the root comes first.
+        const std::optional<BookmarkTree> folder = selectFolder(tree, record[Folder]);
+        ASSERT_TRUE(folder) << record[Folder];
+        const bool inRoot = record[Folder].empty();
+        EXPECT_EQ(folder->root().title, inRoot ? tree.root().title : tree[tree[i].parent].title);
+        EXPECT_EQ(folder->size(), tree.subtreeEnd(inRoot ? BookmarkTree::Root : tree[i].parent) -
+                                      (inRoot ? BookmarkTree::Root : tree[i].parent));
+    }
+    EXPECT_EQ(row, rows.size());
+}
+
+TEST(CsvExport, datesAreIsoUtc)
+{
+    struct Row {
+        const char* name;
+        std::optional<std::int64_t> written;
+        std::optional<std::int64_t> seconds; // nullopt: the column stays empty
+    };
+    const Row rows[] = {
+        {"nominal: seconds", 1682942400, 1682942400},
+        {"nominal: the first second of 1970", 0, 0},
+        {"edge: before 1970", -86400, -86400},
+        {"edge: the last second of the year 9999", 253402300799, 253402300799},
+        {"quirk: milliseconds", 1682942400123, 1682942400},
+        {"quirk: microseconds (Google Bookmarks)", 1523996194943160, 1523996194},
+        {"robustness: no date at all", std::numeric_limits<std::int64_t>::max(), std::nullopt},
+        {"robustness: far before the year 0", std::numeric_limits<std::int64_t>::min(), std::nullopt},
+        {"nominal: absent", std::nullopt, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        BookmarkTree tree;
+        BookmarkNode bookmark = bookmarkNode("t", "https://example.com/");
+        bookmark.added = bookmark.modified = bookmark.visited = row.written;
+        tree.add(BookmarkTree::Root, bookmark);
+        const std::vector<CsvRecord> records = exportedRecords(tree);
+        ASSERT_EQ(records.size(), 1u) << row.name;
+        for (const Column column : {Added, Modified, Visited}) {
+            const std::string& date = records[0][column];
+            if (row.seconds)
+                EXPECT_EQ(secondsOf(date), row.seconds) << row.name << ": " << date;
+            else
+                EXPECT_EQ(date, "") << row.name;
+        }
+    }
+}
+
+BookmarkTree fullyDescribedBookmark()
+{
+    BookmarkTree tree;
+    BookmarkNode bookmark = bookmarkNode("t", "https://example.com/");
+    bookmark.added = 1682942400;
+    bookmark.modified = 1682942401;
+    bookmark.visited = 1682942402;
+    bookmark.tags = {"one", "two, with comma", "three \"quoted\""};
+    bookmark.keyword = "kw";
+    bookmark.description = "first line\nsecond line, with \"quotes\"\r\nthird";
+    tree.add(BookmarkTree::Root, bookmark);
+    return tree;
+}
+
+TEST(CsvExport, tagsKeywordAndDescription)
+{
+    const std::vector<CsvRecord> records = exportedRecords(fullyDescribedBookmark());
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0][Tags], "one,two, with comma,three \"quoted\"");
+    EXPECT_EQ(records[0][Keyword], "kw");
+    EXPECT_EQ(records[0][Description], "first line\nsecond line, with \"quotes\"\r\nthird");
+}
+
+TEST(CsvExport, removeDatesLeavesTheDateColumnsEmpty)
+{
+    ExportOptions options;
+    options.removeDates = true;
+    const std::vector<CsvRecord> records = exportedRecords(fullyDescribedBookmark(), options);
+    ASSERT_EQ(records.size(), 1u);
+    for (const Column column : {Added, Modified, Visited})
+        EXPECT_EQ(records[0][column], "");
+    EXPECT_EQ(records[0][Keyword], "kw");
+}
+
+TEST(CsvExport, byteOrderMarkOnlyWhenAsked)
+{
+    constexpr std::string_view Mark = "\xEF\xBB\xBF";
+    const BookmarkTree tree = fullyDescribedBookmark();
+    ExportOptions options;
+    EXPECT_FALSE(writeExport(tree, ExportFormat::Csv, options).starts_with(Mark));
+    options.bom = true;
+    const std::string csv = writeExport(tree, ExportFormat::Csv, options);
+    ASSERT_TRUE(csv.starts_with(Mark));
+    const std::vector<CsvRecord> records = readCsv(std::string_view(csv).substr(Mark.size()));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0], Header);
+}
+
+TEST(CsvExport, aTreeWithNoBookmarksIsTheHeaderAlone)
+{
+    BookmarkTree tree;
+    tree.add(tree.add(BookmarkTree::Root, folderNode("empty")), separatorNode());
+    EXPECT_TRUE(exportedRecords(tree).empty());
+}
+
+TEST(CsvExport, aHundredThousandNestedFolders)
+{
+    const BookmarkTree tree = deeplyNestedTree(DeepNesting);
+    const std::vector<CsvRecord> records = exportedRecords(tree);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0][Title], "bottom");
+    EXPECT_EQ(records[0][Folder], folderPath(tree, DeepNesting + 1));
+    EXPECT_EQ(records[0][Folder].size(), 2 * DeepNesting - 1);
+    EXPECT_EQ(records[1][Folder], "");
+}
+
+} // namespace

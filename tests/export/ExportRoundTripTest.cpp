@@ -1,0 +1,122 @@
+// Bookmark files exported to a file in each format and read back with a real parser: a small
+// file written here, then every real export.
+#include "BookmarkFilters.h"
+#include "BookmarkReader.h"
+#include "CsvReader.h"
+#include "ExportBookmarkFile.h"
+#include "ExportFiles.h"
+#include "Fixtures.h"
+#include "JsonReadBack.h"
+#include "MarkdownReadBack.h"
+#include "NodeComparison.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = BookmarkNode::Kind;
+
+class ExportRoundTrip : public testing::Test
+{
+protected:
+    void SetUp() override { writeFile(input, SmallFile); }
+
+    std::string exported(ExportFormat format, ExportOptions options = {})
+    {
+        exportBookmarkFile(input, format, options, output);
+        return readFile(output);
+    }
+
+    TempDir dir;
+    std::string input = dir.file("bookmarks.html");
+    std::string output = dir.file("exported");
+};
+
+TEST_F(ExportRoundTrip, jsonOfASmallFile)
+{
+    const BookmarkTree tree = treeFromJson(nlohmann::json::parse(exported(ExportFormat::Json)));
+    ASSERT_EQ(tree.size(), 5u);
+    EXPECT_EQ(tree.root().title, "Bookmarks");
+    EXPECT_EQ(tree[1].title, "Tool/bar");
+    EXPECT_TRUE(tree[1].toolbar);
+    EXPECT_EQ(tree[1].added, 1100000000);
+    EXPECT_EQ(tree[2].title, "Example & *co*");
+    EXPECT_EQ(tree[2].url, "https://example.com/a?x=1&y=2");
+    EXPECT_EQ(tree[2].added, 1682942400);
+    EXPECT_EQ(tree[2].visited, 1682942401);
+    EXPECT_EQ(tree[2].tags, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(tree[2].keyword, "ex");
+    EXPECT_EQ(tree[2].description, "About it");
+    EXPECT_EQ(tree[3].kind, Kind::Separator);
+    EXPECT_EQ(tree[4].title, "Top");
+    EXPECT_EQ(tree[4].depth, 1u);
+
+    ExportOptions noDates;
+    noDates.removeDates = true;
+    const BookmarkTree undated = treeFromJson(nlohmann::json::parse(exported(ExportFormat::Json, noDates)));
+    for (const BookmarkNode& node : undated.nodes())
+        EXPECT_FALSE(node.added || node.modified || node.visited) << node.title;
+}
+
+TEST_F(ExportRoundTrip, csvOfASmallFile)
+{
+    ExportOptions options;
+    options.bom = true;
+    const std::string csv = exported(ExportFormat::Csv, options);
+    ASSERT_TRUE(csv.starts_with("\xEF\xBB\xBF"));
+    const std::vector<CsvRecord> records = readCsv(std::string_view(csv).substr(3));
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1],
+              (CsvRecord{"Tool\\/bar", "Example & *co*", "https://example.com/a?x=1&y=2",
+                         "2023-05-01T12:00:00Z", "", "2023-05-01T12:00:01Z", "one,two", "ex", "About it"}));
+    EXPECT_EQ(records[2], (CsvRecord{"", "Top", "https://example.com/top", "", "", "", "", "", ""}));
+}
+
+TEST_F(ExportRoundTrip, markdownOfASmallFile)
+{
+    EXPECT_EQ(
+        readMarkdown(exported(ExportFormat::Markdown)),
+        (std::vector<MarkdownItem>{
+            MarkdownItem::heading(1, "Bookmarks"), MarkdownItem::link("Top", "https://example.com/top"),
+            MarkdownItem::heading(2, "Tool/bar"),
+            MarkdownItem::link("Example & *co*", "https://example.com/a?x=1&y=2"), MarkdownItem::rule()}));
+}
+
+// Every real export, through every format but html, comes back with every bookmark.
+TEST(ExportRoundTripOfRealExports, everyFormatKeepsEveryBookmark)
+{
+    const std::vector<fs::path> fixtures = fixtureFiles();
+    if (fixtures.empty())
+        GTEST_SKIP() << missingFixtures("real bookmark exports");
+    TempDir dir;
+    const std::string output = dir.file("exported");
+    for (const fs::path& fixture : fixtures) {
+        SCOPED_TRACE(fixture.filename().string());
+        const BookmarkTree tree = readBookmarkFile(fixture.string());
+        EXPECT_GT(countBookmarks(tree).bookmarks, 0u);
+
+        exportBookmarkFile(fixture.string(), ExportFormat::Json, {}, output);
+        expectSameTree(treeFromJson(nlohmann::json::parse(readFile(output))), tree,
+                       fixture.filename().string());
+
+        exportBookmarkFile(fixture.string(), ExportFormat::Markdown, {}, output);
+        EXPECT_EQ(readMarkdown(readFile(output)), expectedMarkdown(tree));
+
+        exportBookmarkFile(fixture.string(), ExportFormat::Csv, {}, output);
+        const std::vector<CsvRecord> records = readCsv(readFile(output));
+        std::vector<CsvRecord> expected = {records.front()};
+        for (std::size_t i = 0; i < tree.size(); ++i)
+            if (tree[i].kind == Kind::Bookmark)
+                expected.push_back({folderPath(tree, i), tree[i].title, tree[i].url});
+        ASSERT_EQ(records.size(), expected.size());
+        for (std::size_t row = 1; row < records.size(); ++row)
+            EXPECT_EQ(CsvRecord(records[row].begin(), records[row].begin() + 3), expected[row])
+                << "row " << row;
+    }
+}
+
+} // namespace

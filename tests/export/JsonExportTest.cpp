@@ -1,0 +1,92 @@
+// The json export parsed with nlohmann/json and built back into a tree, key by key.
+#include "ExportTrees.h"
+#include "ExportWriters.h"
+#include "JsonReadBack.h"
+#include "NodeComparison.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::json;
+using Kind = BookmarkNode::Kind;
+
+BookmarkTree parsedExport(const BookmarkTree& tree, ExportOptions options = {})
+{
+    return treeFromJson(Json::parse(writeExport(tree, ExportFormat::Json, options)));
+}
+
+BookmarkTree fullyDescribedTree()
+{
+    BookmarkTree tree;
+    tree.nodes().front().title = "Bookmarks Menu";
+    BookmarkNode toolbar = folderNode("Toolbar");
+    toolbar.toolbar = true;
+    toolbar.added = 1100000000;
+    toolbar.modified = -5;
+    const std::size_t bar = tree.add(BookmarkTree::Root, toolbar);
+    BookmarkNode full = bookmarkNode("Full", "https://example.com/full");
+    full.added = 1682942400;
+    full.modified = 1523996194943160; // as written, whatever unit it is in
+    full.visited = 0;
+    full.tags = {"a", "b, c", "\"q\""};
+    full.keyword = "kw";
+    full.description = "line one\nline two \\ \"quoted\" \x01";
+    tree.add(bar, full);
+    tree.add(bar, separatorNode());
+    tree.add(bar, bookmarkNode("Bare", "https://example.com/bare"));
+    BookmarkNode empty = bookmarkNode("", "");
+    empty.keyword = "";
+    empty.description = "";
+    tree.add(bar, empty);
+    BookmarkNode unfiled = folderNode("Other");
+    unfiled.unfiled = true;
+    tree.add(BookmarkTree::Root, unfiled);
+    tree.add(BookmarkTree::Root, folderNode(""));
+    return tree;
+}
+
+TEST(JsonExport, theTreeComesBackKeyForKey)
+{
+    struct Row {
+        const char* name;
+        BookmarkTree tree;
+    };
+    const Row rows[] = {
+        {"nominal: every attribute, present or absent", fullyDescribedTree()},
+        {"nominal: hostile titles and URLs", hostileTree()},
+        {"edge: an empty tree", BookmarkTree()},
+    };
+    for (const Row& row : rows)
+        expectSameTree(parsedExport(row.tree), row.tree, row.name);
+}
+
+TEST(JsonExport, removeDatesWritesNoDateKeys)
+{
+    BookmarkTree tree = fullyDescribedTree();
+    ExportOptions options;
+    options.removeDates = true;
+    const BookmarkTree parsed = parsedExport(tree, options);
+    for (BookmarkNode& node : tree.nodes())
+        node.added = node.modified = node.visited = std::nullopt;
+    expectSameTree(parsed, tree, "dates removed");
+}
+
+TEST(JsonExport, textThatIsNotUtf8StillParses)
+{
+    BookmarkTree tree;
+    tree.add(BookmarkTree::Root, bookmarkNode("caf\xe9 \xff", "https://example.com/\x80"));
+    const BookmarkTree parsed = parsedExport(tree);
+    ASSERT_EQ(parsed.size(), 2u);
+    EXPECT_EQ(parsed[1].title, "caf\xef\xbf\xbd \xef\xbf\xbd");
+    EXPECT_EQ(parsed[1].url, "https://example.com/\xef\xbf\xbd");
+}
+
+TEST(JsonExport, aHundredThousandNestedFolders)
+{
+    const BookmarkTree tree = deeplyNestedTree(DeepNesting);
+    expectSameTree(parsedExport(tree), tree, "deeply nested");
+}
+
+} // namespace

@@ -1,0 +1,343 @@
+#include "FeatureWindow.h"
+
+#include "Application.h"
+#include "Conversion.h"
+#include "CsvReader.h"
+#include "ExportDialog.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <cmark.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Bookmarks = std::vector<std::pair<std::string, std::string>>; // title, URL in file order
+
+// What RepeatedTitles holds.
+const Bookmarks Expected = {{"Alpha news", "http://one.example/"},
+                            {"Beta", "http://two.example/"},
+                            {"ALPHA news", "http://three.example/"},
+                            {"Gamma", "http://four.example/"},
+                            {"alpha news", "http://five.example/"}};
+
+// Markdown cannot close a heading's section, so a folder's own bookmarks come before its
+// subfolders there: the links are compared in any order.
+Bookmarks sorted(Bookmarks bookmarks)
+{
+    std::sort(bookmarks.begin(), bookmarks.end());
+    return bookmarks;
+}
+
+std::string TextOf(cmark_node* node)
+{
+    std::string text;
+    cmark_iter* walk = cmark_iter_new(node);
+    for (cmark_event_type event; (event = cmark_iter_next(walk)) != CMARK_EVENT_DONE;)
+        if (event == CMARK_EVENT_ENTER && cmark_node_get_type(cmark_iter_get_node(walk)) == CMARK_NODE_TEXT)
+            text += cmark_node_get_literal(cmark_iter_get_node(walk));
+    cmark_iter_free(walk);
+    return text;
+}
+
+Bookmarks MarkdownLinks(const std::string& markdown)
+{
+    Bookmarks links;
+    cmark_node* document = cmark_parse_document(markdown.data(), markdown.size(), CMARK_OPT_DEFAULT);
+    cmark_iter* walk = cmark_iter_new(document);
+    for (cmark_event_type event; (event = cmark_iter_next(walk)) != CMARK_EVENT_DONE;) {
+        cmark_node* node = cmark_iter_get_node(walk);
+        if (event == CMARK_EVENT_ENTER && cmark_node_get_type(node) == CMARK_NODE_LINK)
+            links.emplace_back(TextOf(node), cmark_node_get_url(node));
+    }
+    cmark_iter_free(walk);
+    cmark_node_free(document);
+    return links;
+}
+
+Bookmarks JsonBookmarks(const std::string& text)
+{
+    Bookmarks found;
+    std::vector<nlohmann::json> pending = {nlohmann::json::parse(text)};
+    // Children are pushed in reverse, so that they come off the stack in file order.
+    while (!pending.empty()) {
+        const nlohmann::json node = std::move(pending.back());
+        pending.pop_back();
+        if (node.value("type", "") == "bookmark")
+            found.emplace_back(node.at("title").get<std::string>(), node.at("url").get<std::string>());
+        if (node.contains("children"))
+            for (auto child = node["children"].rbegin(); child != node["children"].rend(); ++child)
+                pending.push_back(*child);
+    }
+    return found;
+}
+
+Bookmarks CsvBookmarks(const std::string& text)
+{
+    const std::vector<CsvRecord> records = readCsv(text);
+    Bookmarks found;
+    if (records.empty())
+        return found;
+    const CsvRecord& header = records.front();
+    const auto column = [&](const char* name) {
+        return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    const std::size_t title = column("title"), url = column("url");
+    for (std::size_t row = 1; row < records.size(); ++row)
+        found.emplace_back(records[row].at(title), records[row].at(url));
+    return found;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool HasLine(const std::string& text, const std::string& wanted)
+{
+    const auto lines = Lines(text);
+    return std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+               return line.find(wanted) != std::string::npos;
+           }) != lines.end();
+}
+
+QByteArray converted(const QString& file, int style, bool removeDates)
+{
+    LineList lines;
+    ConvertBookmarkFile(QFile::encodeName(file).toStdString(), style, removeDates, lines);
+    QByteArray bytes;
+    for (const std::string& line : lines)
+        bytes += QByteArray::fromStdString(line) + "\r\n";
+    return bytes;
+}
+
+class ExportTest : public FeatureWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        FeatureWindowTest::SetUp();
+        source = writeFile("list.htm", repeatedTitles());
+    }
+    std::string Read(const QString& path) { return readTestFile(path).toStdString(); }
+    void setChoices(int style, bool removeDates)
+    {
+        find<QComboBox>("CB_Style")->setCurrentIndex(style);
+        find<QCheckBox>("CHK_RemoveDate")->setChecked(removeDates);
+    }
+
+    QString source;
+};
+
+TEST_F(ExportTest, TheDialogOffersOneFilterPerFormat)
+{
+    EXPECT_EQ(FileDialog::nameFilters(TExportDialog::Filter()),
+              QStringList({"Markdown (*.md)", "CSV (*.csv)", "JSON (*.json)", "Text (*.txt)", "URLs (*.txt)",
+                           "Converted bookmark file (*.html)"}));
+}
+
+TEST_F(ExportTest, TheFormatFollowsTheFilterUnlessTheNameSaysOtherwise)
+{
+    struct Row {
+        const char* what;
+        QString typed;
+        int filterIndex;
+        QString written;
+        ExportFormat format;
+    };
+    const Row rows[] = {
+        {"no extension gets the filter's", "/x/list", 2, "/x/list.csv", ExportFormat::Csv},
+        {"the filter's own extension", "/x/list.json", 3, "/x/list.json", ExportFormat::Json},
+        {"another filter's extension wins", "/x/list.md", 6, "/x/list.md", ExportFormat::Markdown},
+        {"upper-case extension", "/x/LIST.CSV", 1, "/x/LIST.CSV", ExportFormat::Csv},
+        {"txt with URLs chosen stays URLs", "/x/list.txt", 5, "/x/list.txt", ExportFormat::Urls},
+        {"txt with Markdown chosen is Text", "/x/list.txt", 1, "/x/list.txt", ExportFormat::Text},
+        {"no extension, URLs chosen", "/x/list", 5, "/x/list.txt", ExportFormat::Urls},
+        {"html", "/x/list.html", 1, "/x/list.html", ExportFormat::Html},
+        {"an extension of no filter is kept", "/x/list.bak", 4, "/x/list.bak", ExportFormat::Text},
+        {"a dot in a folder's name is no extension", "/x.d/list", 1, "/x.d/list.md", ExportFormat::Markdown},
+    };
+    for (const Row& row : rows) {
+        const TExportDialog::Choice choice = TExportDialog::Resolve(row.typed, row.filterIndex);
+        EXPECT_EQ(choice.fileName, row.written) << row.what;
+        EXPECT_EQ(choice.format, row.format) << row.what;
+    }
+}
+
+TEST_F(ExportTest, ExportsEachFormatReadBackByItsParser)
+{
+    convert(source, 0);
+    setChoices(1, true);
+    struct Row {
+        const char* what;
+        int filterIndex;
+        QString typed;
+        QString written;
+        std::function<void(const std::string&)> check;
+    };
+    const Row rows[] = {
+        {"Markdown", 1, "list", "list.md",
+         [](const std::string& text) { EXPECT_EQ(sorted(MarkdownLinks(text)), sorted(Expected)); }},
+        {"CSV", 2, "list", "list.csv",
+         [](const std::string& text) { EXPECT_EQ(CsvBookmarks(text), Expected); }},
+        {"JSON", 3, "list", "list.json",
+         [](const std::string& text) { EXPECT_EQ(JsonBookmarks(text), Expected); }},
+        {"Text in the window's style", 4, "list", "list.txt",
+         [](const std::string& text) {
+             for (const auto& [title, url] : Expected)
+                 EXPECT_TRUE(HasLine(text, title + " (" + url + ")")) << title << " in\n" << text;
+         }},
+        {"URLs", 5, "urls", "urls.txt",
+         [](const std::string& text) {
+             std::vector<std::string> urls;
+             for (const auto& bookmark : Expected)
+                 urls.push_back(bookmark.second);
+             EXPECT_EQ(Lines(text), urls);
+         }},
+        {"converted file with the window's style and dates", 6, "list", "list.html",
+         [this](const std::string& text) {
+             EXPECT_EQ(QByteArray::fromStdString(text), converted(source, 1, true));
+         }},
+    };
+    for (const Row& row : rows) {
+        FileDialog::queueFileName(dir.filePath(row.typed), row.filterIndex);
+        key(Qt::Key_E, Qt::ControlModifier);
+        ASSERT_EQ(MessageBox::shownCount(), 0)
+            << row.what << ": " << MessageBox::lastShown()->text.toStdString();
+        const QString written = dir.filePath(row.written);
+        ASSERT_TRUE(QFile::exists(written)) << row.what;
+        SCOPED_TRACE(row.what);
+        row.check(Read(written));
+    }
+}
+
+TEST_F(ExportTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
+{
+    convert(source);
+    const QString target = writeFile("list.md", "kept");
+    struct Row {
+        const char* what;
+        QMessageBox::StandardButton answer;
+        bool replaced;
+    };
+    const Row rows[] = {
+        {"No keeps the file", QMessageBox::No, false},
+        {"Yes replaces it", QMessageBox::Yes, true},
+    };
+    for (const Row& row : rows) {
+        MessageBox::reset();
+        MessageBox::queueAnswer(row.answer);
+        FileDialog::queueFileName(target, 1);
+        key(Qt::Key_E, Qt::ControlModifier);
+        const auto box = MessageBox::lastShown();
+        ASSERT_TRUE(box) << row.what;
+        EXPECT_EQ(box->icon, QMessageBox::Warning) << row.what;
+        EXPECT_EQ(box->caption, QStringLiteral("Warning")) << row.what;
+        EXPECT_EQ(box->text, QStringLiteral("File already exists, overwrite?")) << row.what;
+        EXPECT_EQ(box->buttons, QMessageBox::Yes | QMessageBox::No) << row.what;
+        EXPECT_EQ(readTestFile(target) != "kept", row.replaced) << row.what;
+    }
+    EXPECT_EQ(sorted(MarkdownLinks(Read(target))), sorted(Expected));
+}
+
+TEST_F(ExportTest, ExportsTheFileTheViewWasLoadedFrom)
+{
+    convert(source);
+    nameField()->setText(writeFile("other.htm", smallExport()));
+    FileDialog::queueFileName(dir.filePath("list.json"), 3);
+    key(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(JsonBookmarks(Read(dir.filePath("list.json"))), Expected);
+}
+
+TEST_F(ExportTest, FailuresGoToTheErrorBox)
+{
+    convert(source);
+    struct Row {
+        const char* what;
+        QString target;
+    };
+    const Row rows[] = {
+        {"a folder that is a file", source + "/list.md"},
+        {"a folder that does not exist", dir.filePath("missing/list.md")},
+    };
+    for (const Row& row : rows) {
+        MessageBox::reset();
+        MessageBox::queueAnswer(QMessageBox::Ok);
+        FileDialog::queueFileName(row.target, 1);
+        key(Qt::Key_E, Qt::ControlModifier);
+        const auto box = MessageBox::lastShown();
+        ASSERT_TRUE(box) << row.what;
+        EXPECT_EQ(box->icon, QMessageBox::Critical) << row.what;
+        EXPECT_EQ(box->caption, Application::title()) << row.what;
+        EXPECT_FALSE(box->text.isEmpty()) << row.what;
+        EXPECT_TRUE(window->isVisible()) << row.what;
+    }
+    EXPECT_EQ(readTestFile(source), repeatedTitles()) << "the source is untouched";
+}
+
+TEST_F(ExportTest, CancelWritesNothing)
+{
+    convert(source);
+    FileDialog::queueCancel();
+    key(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(FileDialog::shownCount(), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"list.htm"}));
+}
+
+TEST_F(ExportTest, CopyAsMarkdownOffersMarkdownAndHtmlWithRealLinks)
+{
+    convert(source);
+    window->findChild<QAction*>(QStringLiteral("AC_CopyAsMarkdown"))->trigger();
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied);
+    EXPECT_TRUE(copied->formats().contains(QStringLiteral("text/plain")))
+        << copied->formats().join(u' ').toStdString();
+    EXPECT_TRUE(copied->formats().contains(QStringLiteral("text/html")))
+        << copied->formats().join(u' ').toStdString();
+    EXPECT_EQ(sorted(MarkdownLinks(copied->text().toStdString())), sorted(Expected));
+
+    // The HTML read as a word processor reads it: the anchors with their targets.
+    QTextDocument pasted;
+    pasted.setHtml(copied->html());
+    Bookmarks links;
+    for (QTextBlock block = pasted.begin(); block.isValid(); block = block.next())
+        for (auto run = block.begin(); !run.atEnd(); ++run)
+            if (run.fragment().charFormat().isAnchor())
+                links.emplace_back(run.fragment().text().toStdString(),
+                                   run.fragment().charFormat().anchorHref().toStdString());
+    EXPECT_EQ(links, Expected);
+    EXPECT_EQ(MessageBox::shownCount(), 0);
+}
+
+TEST_F(ExportTest, CopyAsMarkdownOfAFileGoneSinceGoesToTheErrorBox)
+{
+    convert(source);
+    QFile::remove(source);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    MessageBox::queueAnswer(QMessageBox::Ok);
+    window->findChild<QAction*>(QStringLiteral("AC_CopyAsMarkdown"))->trigger();
+    ASSERT_TRUE(MessageBox::lastShown());
+    EXPECT_EQ(MessageBox::lastShown()->icon, QMessageBox::Critical);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+} // namespace

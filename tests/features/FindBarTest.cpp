@@ -1,0 +1,205 @@
+#include "FeatureWindow.h"
+
+#include "FindBar.h"
+#include "ViewLoader.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace {
+
+class FindBarTest : public FeatureWindowTest
+{
+protected:
+    FindBar* Bar() { return find<FindBar>("FindBar"); }
+    QLineEdit* Field() { return find<QLineEdit>("ED_Find"); }
+    QString Shown() { return find<QLabel>("LB_FindStatus")->text(); }
+    QString Selected() { return view()->textCursor().selectedText(); }
+    void open(const QString& text)
+    {
+        key(Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(Field(), text);
+    }
+};
+
+TEST_F(FindBarTest, CtrlFOpensTheBarWithTheFocusInItsFieldWhereverTheFocusIs)
+{
+    convert(writeFile("list.htm", repeatedTitles()));
+    for (const char* focused : {"ED_HTMLFile", "CB_Style", "CHK_RemoveDate", "BT_Print", "HTMLViewer"}) {
+        find<QWidget>(focused)->setFocus();
+        key(Qt::Key_F, Qt::ControlModifier);
+        EXPECT_TRUE(Bar()->isVisible()) << focused;
+        EXPECT_EQ(window->focusWidget(), Field()) << focused;
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(Bar()->isVisible()) << focused;
+    }
+}
+
+TEST_F(FindBarTest, CountsMatchesCaseInsensitivelyAndWrapsAround)
+{
+    convert(writeFile("list.htm", repeatedTitles()));
+    open(QStringLiteral("alpha NEWS"));
+    EXPECT_EQ(Bar()->matchCount(), 3);
+    EXPECT_EQ(Shown(), QStringLiteral("1 of 3"));
+    EXPECT_EQ(Selected(), QStringLiteral("Alpha news"));
+
+    // Each key, typed into the field or pressed anywhere in the window, and where it leads.
+    struct Row {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool inField;
+        QString shown;
+        QString selected;
+    };
+    const Row rows[] = {
+        {"Enter goes to the next", Qt::Key_Return, Qt::NoModifier, true, "2 of 3", "ALPHA news"},
+        {"keypad Enter too", Qt::Key_Enter, Qt::KeypadModifier, true, "3 of 3", "alpha news"},
+        {"Enter after the last wraps to the first", Qt::Key_Return, Qt::NoModifier, true, "1 of 3",
+         "Alpha news"},
+        {"Shift+Enter before the first wraps to the last", Qt::Key_Return, Qt::ShiftModifier, true, "3 of 3",
+         "alpha news"},
+        {"F3 in the view wraps forward", Qt::Key_F3, Qt::NoModifier, false, "1 of 3", "Alpha news"},
+        {"Shift+F3 in the view wraps back", Qt::Key_F3, Qt::ShiftModifier, false, "3 of 3", "alpha news"},
+        {"Shift+F3 goes back one", Qt::Key_F3, Qt::ShiftModifier, false, "2 of 3", "ALPHA news"},
+    };
+    for (const Row& row : rows) {
+        if (row.inField) {
+            QTest::keyClick(Field(), row.key, row.modifiers);
+        } else {
+            view()->setFocus();
+            key(row.key, row.modifiers);
+        }
+        EXPECT_EQ(Shown(), row.shown) << row.what;
+        EXPECT_EQ(Selected(), row.selected) << row.what;
+    }
+}
+
+TEST_F(FindBarTest, MarksEveryMatchOnScreenAndSaysWhenNothingIsFound)
+{
+    convert(writeFile("list.htm", repeatedTitles()));
+    struct Row {
+        const char* what;
+        QString typed;
+        int count;
+        QString shown;
+    };
+    const Row rows[] = {
+        {"title in three cases", "alpha news", 3, "1 of 3"},
+        {"part of every URL", ".example/", 5, "1 of 5"},
+        {"folder title", "news", 4, "1 of 4"},
+        {"nothing", "zeta", 0, "Not found"},
+        {"empty field", "", 0, ""},
+    };
+    for (const Row& row : rows) {
+        key(Qt::Key_F, Qt::ControlModifier);
+        Field()->setText(row.typed);
+        EXPECT_EQ(Bar()->matchCount(), row.count) << row.what;
+        EXPECT_EQ(Shown(), row.shown) << row.what;
+        const auto marks = view()->extraSelections();
+        EXPECT_EQ(marks.size(), row.count) << row.what;
+        for (const auto& mark : marks)
+            EXPECT_EQ(mark.cursor.selectedText().toLower(), row.typed.toLower()) << row.what;
+    }
+}
+
+TEST_F(FindBarTest, EscapeClosesTheBarAndCopyToClipboardTakesJustTheMatch)
+{
+    convert(writeFile("list.htm", repeatedTitles()));
+    open(QStringLiteral("alpha news"));
+    QTest::keyClick(Field(), Qt::Key_Return);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(Bar()->isVisible());
+    EXPECT_TRUE(view()->extraSelections().isEmpty()) << "the marks go";
+    EXPECT_EQ(Selected(), QStringLiteral("ALPHA news")) << "the current match stays selected";
+    EXPECT_EQ(view()->geometry(), QRect(0, 121, 550, 242)) << "the view gets its room back";
+
+    MessageBox::queueAnswer(QMessageBox::Ok);
+    click("BitBtn1");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ALPHA news"));
+}
+
+TEST_F(FindBarTest, TheCloseButtonClosesTheBar)
+{
+    convert(writeFile("list.htm", repeatedTitles()));
+    open(QStringLiteral("beta"));
+    EXPECT_EQ(Bar()->geometry().bottom() + 1, find<QWidget>("Panel2")->y()) << "the bar sits under the view";
+    EXPECT_EQ(view()->geometry().bottom() + 1, Bar()->y());
+    click("BT_FindClose");
+    EXPECT_FALSE(Bar()->isVisible());
+    EXPECT_EQ(Selected(), QStringLiteral("Beta"));
+    EXPECT_TRUE(view()->hasFocus());
+}
+
+TEST_F(FindBarTest, SearchesFromTheTopOfTheVisiblePart)
+{
+    QByteArray lines;
+    for (int i = 0; i < 300; ++i)
+        lines += "<DT><A HREF=\"http://example.org/" + QByteArray::number(i) + "\">Entry " +
+                 QByteArray::number(i) + (i % 10 == 0 ? " needle" : "") + "</A>\n";
+    convert(writeFile("long.htm", lines));
+    view()->verticalScrollBar()->setValue(view()->verticalScrollBar()->maximum() / 2);
+    const int top = view()->cursorForPosition(QPoint(0, 0)).block().position();
+    open(QStringLiteral("needle"));
+    ASSERT_EQ(Bar()->matchCount(), 30);
+    ASSERT_GT(Bar()->currentMatch(), 0) << "the view was scrolled past the first match";
+    EXPECT_GE(view()->textCursor().selectionStart(), top);
+    QTest::keyClick(Field(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_LT(view()->textCursor().selectionStart(), top) << "the match before lies above the top";
+}
+
+TEST_F(FindBarTest, ANewDocumentIsCountedAgainWhileTheBarIsOpen)
+{
+    const QString repeated = writeFile("list.htm", repeatedTitles());
+    const QString once = writeFile("once.htm", "<DT><A HREF=\"http://example.org/\">Alpha news</A>\n"
+                                               "<DT><A HREF=\"http://example.com/\">Beta</A>\n");
+    convert(repeated);
+    open(QStringLiteral("alpha news"));
+    ASSERT_EQ(Shown(), QStringLiteral("1 of 3"));
+
+    struct Row {
+        const char* what;
+        const char* button;
+        QString name;
+        QString shown;
+    };
+    const Row rows[] = {
+        {"Convert Now", "BT_Convert", once, "1 of 1"},
+        {"Restore Original", "BT_Restore", repeated, "1 of 3"},
+        {"Browse", "BT_SetApp", once, "1 of 1"},
+    };
+    for (const Row& row : rows) {
+        nameField()->setText(row.name);
+        FileDialog::queueFileName(row.name);
+        click(row.button);
+        view()->FinishLoading();
+        EXPECT_EQ(Shown(), row.shown) << row.what;
+        EXPECT_EQ(view()->extraSelections().size(), Bar()->matchCount()) << row.what;
+        for (const auto& mark : view()->extraSelections())
+            EXPECT_EQ(mark.cursor.document(), view()->document())
+                << row.what << ": a mark of the old document";
+    }
+}
+
+TEST_F(FindBarTest, ALongDocumentIsSearchedWhole)
+{
+    QByteArray lines;
+    for (int i = 0; i < ViewLoader::BackgroundLoadLines * 2; ++i)
+        lines += "<DT><A HREF=\"http://example.org/" + QByteArray::number(i) + "\">Entry " +
+                 QByteArray::number(i) + "</A>\n";
+    nameField()->setText(writeFile("long.htm", lines));
+    click("BT_Convert");
+    open(QStringLiteral("entry"));
+    EXPECT_EQ(Bar()->matchCount(), ViewLoader::BackgroundLoadLines * 2);
+}
+
+TEST_F(FindBarTest, ClosedItLeavesTheWindowAsDesigned)
+{
+    EXPECT_FALSE(Bar()->isVisible());
+    EXPECT_EQ(view()->geometry(), QRect(0, 121, 550, 242));
+    EXPECT_EQ(Field()->focusPolicy(), Qt::NoFocus) << "out of the tab order";
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+#include "FindBar.h"
+
+#include "THTMLViewer.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStyle>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+QToolButton* BarButton(QWidget* parent, const QString& toolTip)
+{
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolTip(toolTip);
+    return button;
+}
+
+QTextEdit::ExtraSelection Mark(QTextDocument* document, int start, int length, const QColor& colour)
+{
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(document);
+    mark.cursor.setPosition(start);
+    mark.cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+    mark.format.setBackground(colour);
+    return mark;
+}
+
+} // namespace
+
+FindBar::FindBar(THTMLViewer& view, QWidget* parent)
+    : QWidget(parent), view_(view), viewport_(view.viewport()), field_(new QLineEdit(this)),
+      status_(new QLabel(this))
+{
+    setObjectName(QStringLiteral("FindBar"));
+    addControls();
+    addKeys(parent);
+    followView();
+    hide();
+}
+
+void FindBar::addControls()
+{
+    field_->setObjectName(QStringLiteral("ED_Find"));
+    field_->setPlaceholderText(QStringLiteral("Find in the view"));
+    field_->setClearButtonEnabled(true);
+    // Out of the tab order while the bar is closed, so the window's own order stays as designed.
+    field_->setFocusPolicy(Qt::NoFocus);
+    field_->installEventFilter(this);
+    status_->setObjectName(QStringLiteral("LB_FindStatus"));
+
+    QToolButton* previous = BarButton(this, QStringLiteral("Previous match (Shift+F3)"));
+    previous->setArrowType(Qt::UpArrow);
+    QToolButton* next = BarButton(this, QStringLiteral("Next match (F3)"));
+    next->setArrowType(Qt::DownArrow);
+    QToolButton* close = BarButton(this, QStringLiteral("Close (Escape)"));
+    close->setObjectName(QStringLiteral("BT_FindClose"));
+    close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(4);
+    row->addWidget(new QLabel(QStringLiteral("Find:"), this));
+    row->addWidget(field_, 1);
+    row->addWidget(previous);
+    row->addWidget(next);
+    row->addWidget(status_, 1);
+    row->addWidget(close);
+
+    connect(field_, &QLineEdit::textChanged, this, &FindBar::search);
+    connect(previous, &QToolButton::clicked, this, &FindBar::findPrevious);
+    connect(next, &QToolButton::clicked, this, &FindBar::findNext);
+    connect(close, &QToolButton::clicked, this, &FindBar::closeBar);
+}
+
+void FindBar::addKeys(QWidget* window)
+{
+    // The bar is the shortcut's parent, so Escape means something only while the bar is open.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &FindBar::closeBar);
+    // F3 and Shift+F3 belong to the window, so that they also open the closed bar.
+    if (!window)
+        return;
+    connect(new QShortcut(QKeySequence(Qt::Key_F3), window), &QShortcut::activated, this, &FindBar::findNext);
+    connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), window), &QShortcut::activated, this,
+            &FindBar::findPrevious);
+}
+
+void FindBar::followView()
+{
+    connect(&view_, &THTMLViewer::DocumentComplete, this, &FindBar::documentChanged);
+    // Only the part on screen is marked; scrolling or resizing brings other matches into it.
+    connect(view_.verticalScrollBar(), &QScrollBar::valueChanged, this, &FindBar::markVisibleMatches);
+    connect(view_.horizontalScrollBar(), &QScrollBar::valueChanged, this, &FindBar::markVisibleMatches);
+    viewport_->installEventFilter(this);
+}
+
+QString FindBar::status() const
+{
+    if (field_->text().isEmpty())
+        return {};
+    if (matches_.empty())
+        return QStringLiteral("Not found");
+    return QStringLiteral("%1 of %2").arg(current_ + 1).arg(matches_.size());
+}
+
+void FindBar::openBar()
+{
+    const bool wasOpen = isVisible();
+    field_->setFocusPolicy(Qt::StrongFocus);
+    show();
+    field_->setFocus(Qt::ShortcutFocusReason);
+    field_->selectAll();
+    if (!wasOpen)
+        search();
+}
+
+void FindBar::closeBar()
+{
+    if (!isVisible())
+        return;
+    view_.setExtraSelections({});
+    hide();
+    field_->setFocusPolicy(Qt::NoFocus);
+    view_.TakeFocus();
+}
+
+void FindBar::findNext()
+{
+    if (isVisible())
+        step(1);
+    else
+        openBar();
+}
+
+void FindBar::findPrevious()
+{
+    if (isVisible())
+        step(-1);
+    else
+        openBar();
+}
+
+bool FindBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // Compared by address only: the viewport also reports here while the view is being destroyed.
+    if (watched == viewport_ && event->type() == QEvent::Resize && isVisible()) {
+        markVisibleMatches();
+    } else if (watched == field_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            step(key->modifiers() & Qt::ShiftModifier ? -1 : 1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FindBar::search()
+{
+    if (view_.IsLoadingInBackground()) {
+        // Only the whole document gives the right count; its arrival searches again.
+        view_.FinishLoading();
+        return;
+    }
+    findAll();
+    current_ = matches_.empty() ? -1 : firstMatchFromTopOfView();
+    showCurrent();
+}
+
+void FindBar::documentChanged()
+{
+    searched_.clear();
+    text_.clear();
+    matches_.clear();
+    current_ = -1;
+    view_.setExtraSelections({});
+    if (isVisible())
+        search();
+}
+
+void FindBar::findAll()
+{
+    QTextDocument* document = view_.document();
+    if (searched_ != document) {
+        searched_ = document;
+        text_ = document->toPlainText();
+    }
+    matches_.clear();
+    const QString needle = field_->text();
+    if (needle.isEmpty())
+        return;
+    for (qsizetype at = text_.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
+         at = text_.indexOf(needle, at + needle.size(), Qt::CaseInsensitive))
+        matches_.push_back(static_cast<int>(at));
+}
+
+int FindBar::firstMatchFromTopOfView() const
+{
+    QTextCursor top = view_.cursorForPosition(QPoint(0, 0));
+    top.movePosition(QTextCursor::StartOfLine);
+    const auto found = std::lower_bound(matches_.begin(), matches_.end(), top.position());
+    return found == matches_.end() ? 0 : static_cast<int>(found - matches_.begin());
+}
+
+void FindBar::step(int by)
+{
+    if (searched_ != view_.document())
+        search();
+    if (matches_.empty())
+        return;
+    const int count = matchCount();
+    current_ = ((current_ + by) % count + count) % count;
+    showCurrent();
+}
+
+void FindBar::showCurrent()
+{
+    if (current_ >= 0) {
+        QTextCursor match(view_.document());
+        match.setPosition(matches_[current_]);
+        match.setPosition(matches_[current_] + static_cast<int>(field_->text().size()),
+                          QTextCursor::KeepAnchor);
+        view_.setTextCursor(match); // and scrolls it into view
+    }
+    markVisibleMatches();
+    status_->setText(status());
+}
+
+void FindBar::markVisibleMatches()
+{
+    // The view may scroll while it takes a new document, before that one has been searched.
+    if (!isVisible() || matches_.empty() || searched_ != view_.document()) {
+        if (!view_.extraSelections().isEmpty())
+            view_.setExtraSelections({});
+        return;
+    }
+    const QRect screen = view_.viewport()->rect();
+    const int length = static_cast<int>(field_->text().size());
+    const int first = view_.cursorForPosition(screen.topLeft()).position() - length;
+    const int last = view_.cursorForPosition(screen.bottomRight()).position();
+    QList<QTextEdit::ExtraSelection> marks;
+    for (auto at = std::lower_bound(matches_.begin(), matches_.end(), first);
+         at != matches_.end() && *at <= last; ++at)
+        marks.append(Mark(view_.document(), *at, length, QColor(255, 226, 110)));
+    view_.setExtraSelections(marks);
+}

@@ -1,0 +1,62 @@
+// The view's find bar: one line across the bottom of the view area that finds text as it is
+// typed, marks every match in the part of the document on screen, and moves the view's
+// selection from match to match.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QTextDocument;
+class THTMLViewer;
+
+class FindBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FindBar(THTMLViewer& view, QWidget* parent = nullptr);
+
+    // Shows the bar with the focus in its field, searching again for what the field holds.
+    void openBar();
+    // Hides the bar and its marks; the current match stays selected in the view.
+    void closeBar();
+    // Both wrap around; while the bar is closed they only open it.
+    void findNext();
+    void findPrevious();
+
+    int matchCount() const { return static_cast<int>(matches_.size()); }
+    // Counted from 0; -1 when there is none.
+    int currentMatch() const { return current_; }
+    // "3 of 41", "Not found", or empty while the field is.
+    QString status() const;
+    QLineEdit* field() const { return field_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void addControls();
+    void addKeys(QWidget* window);
+    void followView();
+    void search();
+    void documentChanged();
+    void findAll();
+    int firstMatchFromTopOfView() const;
+    void step(int by);
+    void showCurrent();
+    void markVisibleMatches();
+
+    THTMLViewer& view_;
+    QWidget* const viewport_;
+    QLineEdit* field_;
+    QLabel* status_;
+    // The plain text of the searched document, whose positions are the document's positions.
+    QPointer<QTextDocument> searched_;
+    QString text_;
+    std::vector<int> matches_; // start positions, in order; all as long as the field's text
+    int current_ = -1;
+};

@@ -1,0 +1,107 @@
+#include "ViewActions.h"
+
+#include "THTMLViewer.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace {
+
+QAction* Command(QObject* parent, const char* name, const QString& text, const QKeySequence& key)
+{
+    auto* action = new QAction(text, parent);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(key);
+    return action;
+}
+
+} // namespace
+
+ViewActions::ViewActions(THTMLViewer& view, QWidget& window)
+    : QObject(&window),
+      copy(Command(this, "AC_Copy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C))),
+      selectAll(
+          Command(this, "AC_SelectAll", QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A))),
+      find(Command(this, "AC_Find", QStringLiteral("&Find\u2026"), QKeySequence(Qt::CTRL | Qt::Key_F))),
+      copyAsMarkdown(Command(this, "AC_CopyAsMarkdown", QStringLiteral("Copy as &Markdown"), {})),
+      exportFile(
+          Command(this, "AC_Export", QStringLiteral("&Export\u2026"), QKeySequence(Qt::CTRL | Qt::Key_E))),
+      view_(view)
+{
+    // The view answers Ctrl+C and Ctrl+A itself where it has the focus, and the name field
+    // keeps them for its own text; the menu only shows them.
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    selectAll->setShortcutContext(Qt::WidgetShortcut);
+    window.addAction(find);
+    window.addAction(exportFile);
+    for (QWidget* control : window.findChildren<QWidget*>())
+        control->installEventFilter(this);
+
+    connect(copy, &QAction::triggered, &view_, &THTMLViewer::copy);
+    connect(selectAll, &QAction::triggered, &view_, &THTMLViewer::SelectAll);
+    connect(&view_, &THTMLViewer::copyAvailable, this, &ViewActions::updateEnabled);
+    connect(&view_, &THTMLViewer::DocumentComplete, this, &ViewActions::updateEnabled);
+
+    view_.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&view_, &THTMLViewer::customContextMenuRequested, this, &ViewActions::showMenu);
+    updateEnabled();
+}
+
+bool ViewActions::eventFilter(QObject* watched, QEvent* event)
+{
+    // On X11 a line edit takes Ctrl+E as "end of line"; the window's own keys come first.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (const QAction* action : {find, exportFile})
+            if (action->isEnabled() && action->shortcut() == pressed)
+                return true; // left unaccepted, so the shortcut is run
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ViewActions::setBookmarkFile(const QString& fileName)
+{
+    bookmarkFile_ = fileName;
+    updateEnabled();
+}
+
+void ViewActions::updateEnabled()
+{
+    const bool shown = !view_.document()->isEmpty();
+    copy->setEnabled(view_.textCursor().hasSelection());
+    selectAll->setEnabled(shown);
+    find->setEnabled(shown);
+    copyAsMarkdown->setEnabled(shown && !bookmarkFile_.isEmpty());
+    exportFile->setEnabled(shown && !bookmarkFile_.isEmpty());
+}
+
+void ViewActions::fillMenu(QMenu& menu, const QPoint& at)
+{
+    updateEnabled();
+    menu.addAction(copy);
+    const QString anchor = view_.anchorAt(at);
+    if (!anchor.isEmpty()) {
+        const QString link = view_.document()->baseUrl().resolved(QUrl(anchor)).toString();
+        QAction* copyLink = menu.addAction(QStringLiteral("Copy &Link Address"), &menu,
+                                           [link] { QGuiApplication::clipboard()->setText(link); });
+        copyLink->setObjectName(QStringLiteral("AC_CopyLink"));
+    }
+    menu.addAction(selectAll);
+    menu.addSeparator();
+    menu.addAction(find);
+    menu.addSeparator();
+    menu.addAction(copyAsMarkdown);
+    menu.addAction(exportFile);
+}
+
+void ViewActions::showMenu(const QPoint& at)
+{
+    QMenu menu(&view_);
+    fillMenu(menu, at);
+    menu.exec(view_.viewport()->mapToGlobal(at));
+}

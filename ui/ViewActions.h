@@ -1,0 +1,45 @@
+// The commands of the view's context menu, with their keys: Copy, Copy Link Address (over a
+// link), Select All, Find..., Copy as Markdown and Export.... Find and Export also answer their
+// keys wherever the focus is in the window.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QPoint;
+class QWidget;
+class THTMLViewer;
+
+class ViewActions : public QObject
+{
+    Q_OBJECT
+
+public:
+    ViewActions(THTMLViewer& view, QWidget& window);
+
+    // The bookmark file the window last loaded the view from; Copy as Markdown and Export
+    // need one.
+    void setBookmarkFile(const QString& fileName);
+    const QString& bookmarkFile() const { return bookmarkFile_; }
+
+    // Fills the menu for a point of the view's viewport.
+    void fillMenu(QMenu& menu, const QPoint& at);
+
+    QAction* const copy;
+    QAction* const selectAll;
+    QAction* const find;
+    QAction* const copyAsMarkdown;
+    QAction* const exportFile;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void updateEnabled();
+    void showMenu(const QPoint& at);
+
+    THTMLViewer& view_;
+    QString bookmarkFile_;
+};

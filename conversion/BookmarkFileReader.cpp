@@ -3,6 +3,7 @@
 #include "ByteScan.h"
 #include "ConversionErrors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -12,10 +13,14 @@ namespace {
 
 constexpr char CtrlZ = 26;
 
+// The stops are kept as 32-bit indexes into the block.
+constexpr std::size_t MaxBlockSize = std::size_t{1} << 30;
+
 } // namespace
 
 BookmarkFileReader::BookmarkFileReader(const std::string& fileName, std::size_t blockSize)
-    : block_(blockSize == 0 ? 1 : blockSize)
+    : block_(std::clamp<std::size_t>(blockSize, 1, MaxBlockSize)),
+      stops_(std::make_unique_for_overwrite<std::uint32_t[]>(block_.size()))
 {
     // The system would silently open the name up to an embedded NUL: a different file.
     if (fileName.find('\0') != std::string::npos)
@@ -45,6 +50,7 @@ void BookmarkFileReader::close()
 bool BookmarkFileReader::fillBlock()
 {
     pos_ = end_ = 0;
+    stopCount_ = nextStop_ = 0;
     if (atEnd_)
         return false;
     ssize_t got;
@@ -58,20 +64,17 @@ bool BookmarkFileReader::fillBlock()
         return false;
     }
     end_ = static_cast<std::size_t>(got);
-    if (const void* z = std::memchr(block_.data(), CtrlZ, end_)) {
-        end_ = static_cast<std::size_t>(static_cast<const char*>(z) - block_.data());
-        atEnd_ = true;
-    }
-    return end_ > 0;
-}
-
-// Position of the next CR or LF at or after pos_, end_ when there is none.
-std::size_t BookmarkFileReader::nextLineEnd() const
-{
-    return pos_ + findEitherByte(block_.data() + pos_, end_ - pos_, '\r', '\n');
+    stopCount_ = findReaderStops(block_.data(), end_, stops_.get());
+    return true;
 }
 
 bool BookmarkFileReader::nextLine(std::string_view& line)
+{
+    TagMarks marks;
+    return nextLine(line, marks);
+}
+
+bool BookmarkFileReader::nextLine(std::string_view& line, TagMarks& marks)
 {
     carry_.clear();
     bool carrying = false;
@@ -79,28 +82,52 @@ bool BookmarkFileReader::nextLine(std::string_view& line)
         if (pos_ == end_ && !fillBlock()) {
             // A last line without a line end is a line; a final line end adds none.
             line = carry_;
+            marks = TagMarks::of(line);
             return carrying;
         }
         if (skipLf_) {
             skipLf_ = false;
             if (block_[pos_] == '\n') {
                 ++pos_;
+                ++nextStop_;
                 continue;
             }
         }
         const std::size_t start = pos_;
-        const std::size_t eol = nextLineEnd();
+        // The rest of the block, which the marks are noted on: see TagMarks::note.
+        const std::string_view rest(block_.data() + start, end_ - start);
+        marks = {};
+        std::size_t eol = end_;
+        while (nextStop_ < stopCount_) {
+            const std::size_t stop = stops_[nextStop_++];
+            const char c = block_[stop];
+            if (c == '\r' || c == '\n') {
+                eol = stop;
+                break;
+            }
+            if (c == CtrlZ) {
+                end_ = eol = stop;
+                atEnd_ = true;
+                stopCount_ = nextStop_;
+                break;
+            }
+            marks.note(rest, stop - start);
+        }
         if (eol == end_) {
-            carry_.append(block_.data() + start, end_ - start);
-            carrying = true;
+            if (start < end_) {
+                carry_.append(block_.data() + start, end_ - start);
+                carrying = true;
+            }
             pos_ = end_;
             continue;
         }
         pos_ = eol + 1;
         if (block_[eol] == '\r') {
             if (pos_ < end_) {
-                if (block_[pos_] == '\n')
+                if (block_[pos_] == '\n') {
                     ++pos_;
+                    ++nextStop_;
+                }
             } else {
                 skipLf_ = true;
             }
@@ -110,8 +137,10 @@ bool BookmarkFileReader::nextLine(std::string_view& line)
             line = piece;
             return true;
         }
+        // A line that ran across blocks has its marks found on it whole.
         carry_.append(piece);
         line = carry_;
+        marks = TagMarks::of(line);
         return true;
     }
 }

@@ -2,9 +2,15 @@
 //
 // A line ends at CR, at LF, or at CR LF taken as one; the file ends at its physical end or at the
 // first Ctrl-Z, and nothing after a Ctrl-Z is read. Lines keep every byte, however long.
+// Each block is read for the bytes that end a line and the brackets of the line rule's tag marks
+// in one pass, so that each line comes with its marks.
 #pragma once
 
+#include "TagMarks.h"
+
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +29,8 @@ public:
     // Sets line to the next line, which stays valid until the next call; false at the end of
     // the file. Throws InOutError when a read fails.
     bool nextLine(std::string_view& line);
+    // The same with the line's tag marks.
+    bool nextLine(std::string_view& line, TagMarks& marks);
 
     // Closes the file; throws InOutError when the close fails. The destructor closes a file
     // that is still open without a word, for runs stopped by an error.
@@ -30,10 +38,12 @@ public:
 
 private:
     bool fillBlock();
-    std::size_t nextLineEnd() const;
 
     int fd_ = -1;
     std::vector<char> block_;
+    std::unique_ptr<std::uint32_t[]> stops_; // where the block's line ends, Ctrl-Z and brackets are
+    std::size_t stopCount_ = 0;
+    std::size_t nextStop_ = 0;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool atEnd_ = false;  // physical end or Ctrl-Z seen: nothing more is read

@@ -1,6 +1,9 @@
 #include "ByteScan.h"
 
+#include "ByteWords.h"
+
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -27,6 +30,26 @@ std::size_t findEitherByteWithMemchr(const char* data, std::size_t size, char a,
             return static_cast<std::size_t>(hitA - data);
     }
     return size;
+}
+
+std::size_t findReaderStopsByWords(const char* data, std::size_t size, std::uint32_t* positions)
+{
+    using namespace byteWords;
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const std::uint64_t word = wordAt(data + i);
+        std::uint64_t stops = 0;
+        for (const char stop : ReaderStops)
+            stops |= bytesEqual(word, stop);
+        for (; stops != 0; stops &= stops - 1)
+            positions[count++] = static_cast<std::uint32_t>(i + firstMarked(stops));
+    }
+    for (; i < size; ++i)
+        for (const char stop : ReaderStops)
+            if (data[i] == stop)
+                positions[count++] = static_cast<std::uint32_t>(i);
+    return count;
 }
 
 namespace {
@@ -93,6 +116,69 @@ __attribute__((target("avx2"))) std::size_t findEitherAvx2(const char* data, std
     return hits != 0 ? i + static_cast<std::size_t>(std::countr_zero(hits)) : size;
 }
 
+// Each stop is found by its low four bits: a byte is a stop when it equals the entry for its low
+// four bits in one of two tables, two tables as two stops share their low four bits. The unused
+// entries are 0xff, which no byte that is looked up there can equal (a byte of 0x80 or more looks
+// up 0). Two lookups and compares read each byte the way five compares would.
+struct StopTables {
+    std::array<char, 32> first{};
+    std::array<char, 32> second{};
+};
+
+constexpr StopTables stopTables = [] {
+    StopTables tables;
+    tables.first.fill('\xff');
+    tables.second.fill('\xff');
+    for (const char stop : ReaderStops) {
+        // The same entry in both 16-byte halves: the lookup works within each half.
+        for (const std::size_t half : {0, 16}) {
+            const std::size_t at = half + (static_cast<unsigned char>(stop) & 0x0f);
+            char& entry = tables.first[at] == '\xff' ? tables.first[at] : tables.second[at];
+            if (entry != '\xff')
+                throw "three stops share their low four bits"; // stops the compile
+            entry = stop;
+        }
+    }
+    return tables;
+}();
+
+__attribute__((target("avx2"))) __m256i stopsIn(__m256i bytes, __m256i first, __m256i second)
+{
+    return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_shuffle_epi8(first, bytes)),
+                           _mm256_cmpeq_epi8(bytes, _mm256_shuffle_epi8(second, bytes)));
+}
+
+__attribute__((target("avx2"))) std::uint64_t readerStopsAt(const char* data)
+{
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stopTables.first.data()));
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stopTables.second.data()));
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32));
+    return maskOf(stopsIn(low, first, second)) | maskOf(stopsIn(high, first, second)) << 32;
+}
+
+__attribute__((target("avx2"))) std::size_t findReaderStopsAvx2(const char* data, std::size_t size,
+                                                                std::uint32_t* positions)
+{
+    std::size_t count = 0;
+    auto place = [&](std::size_t at, std::uint64_t stops) {
+        for (; stops != 0; stops &= stops - 1)
+            positions[count++] =
+                static_cast<std::uint32_t>(at + static_cast<std::size_t>(std::countr_zero(stops)));
+    };
+    std::size_t i = 0;
+    for (; i + 64 <= size; i += 64)
+        if (const std::uint64_t stops = readerStopsAt(data + i); stops != 0)
+            place(i, stops);
+    if (i < size) {
+        // The last few bytes from a copy padded with NULs, which are no stop.
+        char tail[64] = {};
+        std::memcpy(tail, data + i, size - i);
+        place(i, readerStopsAt(tail));
+    }
+    return count;
+}
+
 // Read once at start-up; a search run before that (from another static initializer) just takes
 // the bytewise way.
 const bool hasAvx2 = [] {
@@ -111,4 +197,13 @@ std::size_t findEitherByte(const char* data, std::size_t size, char a, char b)
         return findEitherAvx2(data, size, a, b);
 #endif
     return findEitherByteWithMemchr(data, size, a, b);
+}
+
+std::size_t findReaderStops(const char* data, std::size_t size, std::uint32_t* positions)
+{
+#if defined(__x86_64__)
+    if (hasAvx2)
+        return findReaderStopsAvx2(data, size, positions);
+#endif
+    return findReaderStopsByWords(data, size, positions);
 }

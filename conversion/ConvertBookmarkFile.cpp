@@ -1,5 +1,6 @@
 #include "BookmarkFileReader.h"
 #include "Conversion.h"
+#include "ConvertBookmarkLine.h"
 
 void ConvertBookmarkFile(const std::string& fileName, UrlStyle urlStyle, bool removeDates,
                          LineList& convertedLines)
@@ -7,7 +8,8 @@ void ConvertBookmarkFile(const std::string& fileName, UrlStyle urlStyle, bool re
     convertedLines.clear();
     BookmarkFileReader reader(fileName);
     std::string_view line;
-    while (reader.nextLine(line))
-        convertedLines.add(ConvertBookmarkLine(line, urlStyle, removeDates));
+    TagMarks marks;
+    while (reader.nextLine(line, marks))
+        convertedLines.add(ConvertBookmarkLine(line, marks, urlStyle, removeDates));
     reader.close();
 }

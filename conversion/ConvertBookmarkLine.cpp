@@ -1,4 +1,6 @@
+#include "ConvertBookmarkLine.h"
 #include "ByteScan.h"
+#include "ByteWords.h"
 #include "Conversion.h"
 
 #include <bit>
@@ -7,25 +9,12 @@
 
 namespace {
 
+using namespace byteWords;
+
 constexpr std::size_t NotFound = std::string_view::npos;
 
 // Lines carry favicon data URIs of many kilobytes, so the searches below jump from candidate to
 // candidate with memchr (or eight bytes at a time) and never build an upper-cased copy of the line.
-
-// Folding only a to z: c | 0x20 equals a lower-case letter exactly for that letter and its
-// capital, so this test is the same as comparing the upper-cased byte.
-bool isLetter(char c, char lower)
-{
-    return (static_cast<unsigned char>(c) | 0x20) == static_cast<unsigned char>(lower);
-}
-
-std::size_t findByte(std::string_view text, std::size_t from, char c)
-{
-    if (from >= text.size())
-        return NotFound;
-    const void* hit = std::memchr(text.data() + from, c, text.size() - from);
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : NotFound;
-}
 
 bool isHrefAt(std::string_view line, std::size_t i)
 {
@@ -33,40 +22,12 @@ bool isHrefAt(std::string_view line, std::size_t i)
            isLetter(line[i + 2], 'e') && isLetter(line[i + 3], 'f');
 }
 
-// Eight bytes at a time ("SWAR"): no library searches case-insensitively in a buffer that holds
-// NUL bytes, so these few word operations are our own.
-constexpr std::uint64_t Ones = 0x0101010101010101;
-constexpr std::uint64_t Lows = 0x7f7f7f7f7f7f7f7f;
-
-// Eight bytes of the text with its first byte lowest, whatever the machine's byte order.
-std::uint64_t wordAt(std::string_view text, std::size_t i)
-{
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    if constexpr (std::endian::native == std::endian::big)
-        word = __builtin_bswap64(word);
-    return word;
-}
-
-// The top bit of each byte of the word that equals c, and no other bit.
-std::uint64_t bytesEqual(std::uint64_t word, char c)
-{
-    const std::uint64_t x = word ^ (Ones * static_cast<unsigned char>(c));
-    return ~(((x & Lows) + Lows) | x | Lows);
-}
-
-// Index of the first marked byte of a nonzero mask.
-std::size_t firstMarked(std::uint64_t mask)
-{
-    return static_cast<std::size_t>(std::countr_zero(mask)) / 8;
-}
-
 // First "HREF" in any letter case: candidates are the bytes that fold to 'h'.
 std::size_t findHref(std::string_view line)
 {
     std::size_t i = 0;
     for (; i + 8 <= line.size(); i += 8) {
-        for (std::uint64_t h = bytesEqual(wordAt(line, i) | (Ones * 0x20), 'h'); h != 0; h &= h - 1)
+        for (std::uint64_t h = bytesEqual(wordAt(line.data() + i) | (Ones * 0x20), 'h'); h != 0; h &= h - 1)
             if (isHrefAt(line, i + firstMarked(h)))
                 return i + firstMarked(h);
     }
@@ -81,38 +42,24 @@ struct TargetExtent {
     std::size_t quotes; // the double quotes before it
 };
 
-TargetExtent findTargetExtent(std::string_view line, std::size_t from)
+// The usual target is written "url": a quote at either end and none between, which one memchr
+// over the inside confirms. Others have their quotes counted from quote to quote.
+std::size_t countQuotes(std::string_view target)
 {
-    const std::size_t end = from + findEitherByte(line.data() + from, line.size() - from, ' ', '>');
-    const std::string_view target = line.substr(from, end - from);
+    if (target.size() >= 2 && target.front() == '"' && target.back() == '"') {
+        if (findByte(target.substr(0, target.size() - 1), 1, '"') == NotFound)
+            return 2;
+    }
     std::size_t quotes = 0;
     for (std::size_t q = findByte(target, 0, '"'); q != NotFound; q = findByte(target, q + 1, '"'))
         ++quotes;
-    return {end, quotes};
+    return quotes;
 }
 
-bool isClosingAnchorAt(std::string_view line, std::size_t i)
+TargetExtent findTargetExtent(std::string_view line, std::size_t from)
 {
-    return i + 3 <= line.size() && line[i + 1] == '/' && isLetter(line[i + 2], 'a');
-}
-
-// First "</A" in any letter case (so the start of "</ADDRESS" counts too).
-std::size_t findClosingAnchor(std::string_view line)
-{
-    for (std::size_t i = findByte(line, 0, '<'); i != NotFound; i = findByte(line, i + 1, '<'))
-        if (isClosingAnchorAt(line, i))
-            return i;
-    return NotFound;
-}
-
-// First double quote directly followed by ">", the end of a tag's last attribute value. Found
-// from the bracket's side: a tag holds many quotes but few brackets, so there are fewer hops.
-std::size_t findQuoteBracket(std::string_view line)
-{
-    for (std::size_t i = findByte(line, 1, '>'); i != NotFound; i = findByte(line, i + 1, '>'))
-        if (line[i - 1] == '"')
-            return i - 1;
-    return NotFound;
+    const std::size_t end = from + findEitherByte(line.data() + from, line.size() - from, ' ', '>');
+    return {end, countQuotes(line.substr(from, end - from))};
 }
 
 // First "ADD_DATE" before limit. Found from its underscore, which is rare in bookmark lines, where
@@ -127,31 +74,6 @@ std::size_t findDateAttribute(std::string_view text, std::size_t limit)
         if (text.substr(i - Underscore).starts_with(DateAttribute))
             return i - Underscore;
     return NotFound;
-}
-
-struct TagMarks {
-    std::size_t closingAnchor = NotFound;
-    std::size_t quoteBracket = NotFound;
-};
-
-// Both marks in one pass over the line while neither is found: a bookmark's favicon lies before
-// both, and is then read once rather than once for each.
-TagMarks findTagMarks(std::string_view line)
-{
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        i += findEitherByte(line.data() + i, line.size() - i, '<', '>');
-        if (i >= line.size())
-            break;
-        if (line[i] == '<' && isClosingAnchorAt(line, i)) {
-            const std::size_t bracket = findQuoteBracket(line.substr(i));
-            return {i, bracket == NotFound ? NotFound : bracket + i};
-        }
-        if (line[i] == '>' && i > 0 && line[i - 1] == '"') {
-            const std::size_t anchor = findClosingAnchor(line.substr(i + 1));
-            return {anchor == NotFound ? NotFound : anchor + i + 1, i - 1};
-        }
-    }
-    return {};
 }
 
 // The text put before the closing anchor: the target as the bookmark writes it (from the second
@@ -228,14 +150,9 @@ private:
 class InsertedLine
 {
 public:
-    // The quote-bracket pair is only looked for when asked for, being needed only for the dates.
-    InsertedLine(std::string_view line, UrlStyle urlStyle, bool withQuoteBracket)
-        : line_(line), inserted_(line, urlStyle)
+    InsertedLine(std::string_view line, TagMarks marks, UrlStyle urlStyle)
+        : line_(line), inserted_(line, urlStyle), marks_(marks)
     {
-        if (withQuoteBracket)
-            marks_ = findTagMarks(line);
-        else
-            marks_.closingAnchor = findClosingAnchor(line);
         at_ = marks_.closingAnchor == NotFound ? 0 : marks_.closingAnchor;
         insertedSize_ = inserted_.size();
     }
@@ -307,7 +224,14 @@ private:
 
 std::string ConvertBookmarkLine(std::string_view line, UrlStyle urlStyle, bool removeDates)
 {
-    const InsertedLine inserted(line, urlStyle, removeDates);
+    // The quote-bracket pair is only looked for when asked for, being needed only for the dates.
+    return ConvertBookmarkLine(line, removeDates ? TagMarks::of(line) : TagMarks::closingAnchorOf(line),
+                               urlStyle, removeDates);
+}
+
+std::string ConvertBookmarkLine(std::string_view line, TagMarks marks, UrlStyle urlStyle, bool removeDates)
+{
+    const InsertedLine inserted(line, marks, urlStyle);
     std::string result;
     // The date run: from the byte before "ADD_DATE" through the closing quote of the tag's last
     // attribute, which takes every date attribute (and whatever follows them in the tag) along.

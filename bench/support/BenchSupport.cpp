@@ -10,10 +10,17 @@ RecordingReporter::RecordingReporter()
 
 void RecordingReporter::ReportRuns(const std::vector<Run>& runs)
 {
-    for (const Run& run : runs)
-        if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-            secondsPerIteration[run.benchmark_name()] =
-                run.real_accumulated_time / static_cast<double>(run.iterations);
+    // With --benchmark_repetitions the median of the repetitions stands for the benchmark: on a
+    // shared machine one repetition can be far off. It is reported after them and replaces them.
+    for (const Run& run : runs) {
+        if (run.error_occurred || run.iterations <= 0)
+            continue;
+        const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+        if (run.run_type == Run::RT_Iteration)
+            secondsPerIteration[run.benchmark_name()] = seconds;
+        else if (run.aggregate_name == "median")
+            secondsPerIteration[run.run_name.str()] = seconds;
+    }
     ConsoleReporter::ReportRuns(runs);
 }
 

@@ -13,7 +13,8 @@ public:
     RecordingReporter();
     void ReportRuns(const std::vector<Run>& runs) override;
 
-    // Seconds per iteration by benchmark name; a failed measurement is missing or 0.
+    // Seconds per iteration by benchmark name, the median when repeated; a failed measurement
+    // is missing or 0.
     std::map<std::string, double> secondsPerIteration;
 };
 

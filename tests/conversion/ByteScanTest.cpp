@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,6 +51,66 @@ TEST_P(ByteScanTest, NulAndHighBytesAreOrdinaryBytes)
 INSTANTIATE_TEST_SUITE_P(Ways, ByteScanTest,
                          testing::Values(std::pair<const char*, Search>{"chosen", &::findEitherByte},
                                          std::pair<const char*, Search>{"memchr", &findEitherByteWithMemchr}),
+                         [](const auto& info) { return std::string(info.param.first); });
+
+using StopSearch = std::size_t (*)(const char*, std::size_t, std::uint32_t*);
+
+std::vector<std::uint32_t> stopsOf(StopSearch find, const char* data, std::size_t size)
+{
+    std::vector<std::uint32_t> positions(size);
+    positions.resize(find(data, size, positions.data()));
+    return positions;
+}
+
+bool isStop(char c)
+{
+    return std::find(std::begin(ReaderStops), std::end(ReaderStops), c) != std::end(ReaderStops);
+}
+
+class ReaderStopsTest : public testing::TestWithParam<std::pair<const char*, StopSearch>>
+{
+};
+
+// Every byte value, alone and as a buffer full of it, so that bytes sharing a stop's low or high
+// four bits (":" beside LF, "=" beside CR) and bytes of 0x80 or more are seen not to be stops.
+TEST_P(ReaderStopsTest, EveryByteValueIsAStopExactlyWhenListed)
+{
+    const StopSearch find = GetParam().second;
+    for (int value = 0; value < 256; ++value) {
+        const char c = static_cast<char>(value);
+        for (const std::size_t length : {1, 8, 63, 64, 65, 200}) {
+            const std::string buffer(length, c);
+            EXPECT_EQ(stopsOf(find, buffer.data(), length).size(), isStop(c) ? length : 0)
+                << "byte " << value << ", length " << length;
+        }
+    }
+}
+
+// Stops wherever they lie, on buffers of every length around the widths read at a time and off
+// any alignment, against the plain reading of the bytes.
+TEST_P(ReaderStopsTest, FindsEveryStopInOrder)
+{
+    const StopSearch find = GetParam().second;
+    std::mt19937 random(7);
+    std::string bytes(400, 'x');
+    for (char& c : bytes)
+        c = random() % 4 == 0 ? ReaderStops[random() % std::size(ReaderStops)] : static_cast<char>(random());
+    for (std::size_t offset = 0; offset < 3; ++offset) {
+        for (std::size_t length = 0; offset + length <= bytes.size(); ++length) {
+            std::vector<std::uint32_t> expected;
+            for (std::size_t i = 0; i < length; ++i)
+                if (isStop(bytes[offset + i]))
+                    expected.push_back(static_cast<std::uint32_t>(i));
+            ASSERT_EQ(stopsOf(find, bytes.data() + offset, length), expected)
+                << "offset " << offset << ", length " << length;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ReaderStopsTest,
+                         testing::Values(std::pair<const char*, StopSearch>{"chosen", &::findReaderStops},
+                                         std::pair<const char*, StopSearch>{"words",
+                                                                            &findReaderStopsByWords}),
                          [](const auto& info) { return std::string(info.param.first); });
 
 } // namespace

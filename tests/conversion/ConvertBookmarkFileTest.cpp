@@ -106,6 +106,42 @@ TEST_P(ReadRulesTest, ReaderGivesTheSameLinesForEveryBlockSize)
 INSTANTIATE_TEST_SUITE_P(Rows, ReadRulesTest, testing::ValuesIn(readCases),
                          [](const auto& info) { return testName(info.param.name); });
 
+// The marks the reader notes as it meets each bracket are the ones found on the line read whole,
+// wherever the block edges fall: on a bracket, between "<" and "/A", between a quote and ">", on a
+// line end right after "<", or where a line runs across blocks.
+TEST(BookmarkFileReaderTest, MarksAreTheLineRuleOnesForEveryBlockSize)
+{
+    TempDir dir;
+    const std::string fileName = dir.file("input.htm");
+    writeFile(fileName, "<DT><A HREF=\"u\" ADD_DATE=\"1\">t</A>\r\n"
+                        "x</a\r<\n\"<\r\n\">\"\"> </ADDRESS> </ \"\n"
+                        "<a>\"</A>\"\">\n"
+                        "no brackets\r\n"
+                        "<\"</A\x1a\">");
+    std::vector<std::pair<std::string, TagMarks>> expected;
+    {
+        BookmarkFileReader reader(fileName, 4096);
+        std::string_view line;
+        while (reader.nextLine(line))
+            expected.emplace_back(line, TagMarks::of(line));
+    }
+    ASSERT_EQ(expected.size(), 8u);
+    for (std::size_t blockSize = 1; blockSize <= 40; ++blockSize) {
+        BookmarkFileReader reader(fileName, blockSize);
+        std::string_view line;
+        TagMarks marks;
+        for (const auto& [expectedLine, expectedMarks] : expected) {
+            ASSERT_TRUE(reader.nextLine(line, marks)) << "block size " << blockSize;
+            EXPECT_EQ(line, expectedLine) << "block size " << blockSize;
+            EXPECT_EQ(marks.closingAnchor, expectedMarks.closingAnchor)
+                << "block size " << blockSize << ", line " << expectedLine;
+            EXPECT_EQ(marks.quoteBracket, expectedMarks.quoteBracket)
+                << "block size " << blockSize << ", line " << expectedLine;
+        }
+        EXPECT_FALSE(reader.nextLine(line, marks));
+    }
+}
+
 TEST(ConvertBookmarkFileTest, ConvertsEveryLineInFileOrder)
 {
     TempDir dir;

@@ -13,14 +13,14 @@ using Kind = BookmarkNode::Kind;
 constexpr std::size_t DeepestHeading = 6;
 constexpr std::size_t NoNode = static_cast<std::size_t>(-1);
 
-// Appends the text with each special character handled by handle(out, c); the runs between
-// them go in whole, as most titles and URLs have no special character at all.
+// Appends the text with each special character (isSpecial(text, i)) handled by handle(out, c);
+// the runs between them go in whole, as most titles and URLs have no special character at all.
 template <typename IsSpecial, typename Handle>
 void appendWith(std::string& out, std::string_view text, IsSpecial isSpecial, Handle handle)
 {
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!isSpecial(text[i]))
+        if (!isSpecial(text, i))
             continue;
         out.append(text.data() + run, i - run);
         handle(out, text[i]);
@@ -29,15 +29,52 @@ void appendWith(std::string& out, std::string_view text, IsSpecial isSpecial, Ha
     out.append(text.data() + run, text.size() - run);
 }
 
-// Backslash-escapes what could start emphasis, code, a link, raw HTML, an entity or a heading's
-// closing sequence, and turns control characters into spaces so that the entry stays on its
+bool isAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isAsciiAlphanumeric(char c)
+{
+    return isAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Whether the "&" at text[at] begins what CommonMark reads as a character reference: "&name;",
+// "&#123;" or "&#x1F;". Any other "&", such as those between a URL's query parameters, is
+// plain text and is written as it is.
+bool startsCharacterReference(std::string_view text, std::size_t at)
+{
+    std::size_t i = at + 1;
+    if (i < text.size() && text[i] == '#') {
+        ++i;
+        const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+        if (hex)
+            ++i;
+        const std::size_t digits = i;
+        while (i < text.size() && (hex ? isAsciiAlphanumeric(text[i]) : isAsciiDigit(text[i])))
+            ++i;
+        return i > digits && i < text.size() && text[i] == ';';
+    }
+    const std::size_t name = i;
+    while (i < text.size() && isAsciiAlphanumeric(text[i]))
+        ++i;
+    return i > name && i < text.size() && text[i] == ';';
+}
+
+// Backslash-escapes what could start emphasis, code, a link, raw HTML, a character reference or
+// a heading's closing sequence, and turns control characters into spaces so that the entry stays on its
 // line. Any ASCII punctuation may be escaped, but escaping only these keeps the titles readable as
 // plain text.
 void appendText(std::string& out, std::string_view text)
 {
-    constexpr std::string_view Special = "\\`*_[]<>&#~";
+    constexpr std::string_view Special = "\\`*_[]<>#~";
     appendWith(
-        out, text, [Special](char c) { return isControl(c) || Special.find(c) != std::string_view::npos; },
+        out, text,
+        [Special](std::string_view all, std::size_t i) {
+            const char c = all[i];
+            return isControl(c) || Special.find(c) != std::string_view::npos ||
+                   (c == '&' && startsCharacterReference(all, i));
+        },
         [](std::string& to, char c) {
             if (isControl(c)) {
                 to += ' ';
@@ -56,9 +93,10 @@ bool needsAngleBrackets(std::string_view url)
 }
 
 // A link destination that parses back to the URL. A plain destination may hold no spaces and
-// only balanced parentheses, so such URLs go between < and >. "&" is written as an entity
-// rather than escaped with a backslash: cmark decodes entities in a destination before it takes
-// the backslashes away, so "\&copy;" would still become a copyright sign. Control characters,
+// only balanced parentheses, so such URLs go between < and >. An "&" that would read as a
+// character reference is written as an entity rather than escaped with a backslash: cmark decodes
+// references in a destination before it takes the backslashes away, so "\&copy;" would still
+// become a copyright sign. Control characters,
 // which a destination cannot hold, are percent-encoded as a browser would send them.
 void appendDestination(std::string& out, std::string_view rawUrl)
 {
@@ -67,7 +105,12 @@ void appendDestination(std::string& out, std::string_view rawUrl)
     if (angle)
         out += '<';
     appendWith(
-        out, url, [](char c) { return c == '&' || c == '\\' || c == '<' || c == '>' || isControl(c); },
+        out, url,
+        [](std::string_view all, std::size_t i) {
+            const char c = all[i];
+            return (c == '&' && startsCharacterReference(all, i)) || c == '\\' || c == '<' || c == '>' ||
+                   isControl(c);
+        },
         [](std::string& to, char c) {
             if (c == '&') {
                 to += "&amp;";

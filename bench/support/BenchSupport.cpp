@@ -1,5 +1,9 @@
 #include "BenchSupport.h"
 
+#include "BrowserExport.h"
+
+#include <cstdio>
+
 #include <fstream>
 #include <unistd.h>
 
@@ -42,4 +46,34 @@ long statusKilobytes(const char* field)
 void resetPeakMemory()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void registerYardstick(const std::string& fileName, std::size_t bytes)
+{
+    benchmark::RegisterBenchmark("BM_ReadAndCountLineEnds", [fileName, bytes](benchmark::State& state) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(countLineEnds(fileName));
+        state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    })->Unit(benchmark::kMillisecond);
+}
+
+bool printRatio(const RecordingReporter& reporter, const std::string& name, std::size_t bytes, double goal)
+{
+    const auto seconds = [&](const std::string& key) {
+        const auto found = reporter.secondsPerIteration.find(key);
+        return found == reporter.secondsPerIteration.end() ? 0.0 : found->second;
+    };
+    const double read = seconds("BM_ReadAndCountLineEnds");
+    const double measured = seconds(name);
+    if (read <= 0 || measured <= 0) {
+        std::fprintf(stderr, "%s: no measurement\n", name.c_str());
+        return false;
+    }
+    const double mb = static_cast<double>(bytes) / 1e6;
+    std::printf("%s: %.0f MB/s, %.2f x the read-only pass (%.0f MB/s", name.c_str(), mb / measured,
+                measured / read, mb / read);
+    if (goal > 0)
+        std::printf("; goal <= %g", goal);
+    std::printf(")\n");
+    return true;
 }

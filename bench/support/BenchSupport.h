@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -17,6 +18,14 @@ public:
     // is missing or 0.
     std::map<std::string, double> secondsPerIteration;
 };
+
+// Registers the yardstick, "BM_ReadAndCountLineEnds": reading the file and counting its line ends.
+void registerYardstick(const std::string& fileName, std::size_t bytes);
+
+// Prints "NAME: N MB/s, R x the read-only pass (M MB/s; goal <= G)" (no goal when goal is 0) for a
+// pass over bytes; false, with a message, when it or the yardstick was not measured.
+bool printRatio(const RecordingReporter& reporter, const std::string& name, std::size_t bytes,
+                double goal = 0);
 
 // A field of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:"), -1 when absent.
 long statusKilobytes(const char* field);

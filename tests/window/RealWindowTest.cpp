@@ -118,6 +118,20 @@ void startAndConvert(QProcess& program, const QString& fixture, QString& window)
         << "the converted document did not appear";
 }
 
+// Presses Copy to Clipboard and says Yes to its confirmation box.
+void copyToClipboard(const QString& window)
+{
+    const QRect copyButton(168, 363 + 8, 105, 25); // its place in the window's design
+    clickAt(window, copyButton);
+    const QString confirm = windowNamed(QStringLiteral("Confirm"));
+    ASSERT_FALSE(confirm.isEmpty()) << "no confirmation box";
+    runTool({"windowfocus", "--sync", confirm});
+    runTool({"key", "Return"});
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return runTool({"search", "--onlyvisible", "--name", "^Confirm$"}).isEmpty();
+    })) << "the confirmation box stayed";
+}
+
 void endProgram(QProcess& program, const QString& window)
 {
     runTool({"windowfocus", "--sync", window});
@@ -176,22 +190,14 @@ TEST(RealWindowTest, CopiesToTheClipboardAndSavesThroughTheFileDialog)
         GTEST_SKIP() << missingFixtures(RealExportName);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    // The places of the bottom band's buttons in the window's design.
+    // The place of Save As in the window's design.
     const QRect saveButton(88, 363 + 8, 73, 25);
-    const QRect copyButton(168, 363 + 8, 105, 25);
 
     QProcess program;
     QString window;
     ASSERT_NO_FATAL_FAILURE(startAndConvert(program, fixture, window));
 
-    clickAt(window, copyButton);
-    const QString confirm = windowNamed(QStringLiteral("Confirm"));
-    ASSERT_FALSE(confirm.isEmpty()) << "no confirmation box";
-    runTool({"windowfocus", "--sync", confirm});
-    runTool({"key", "Return"});
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return runTool({"search", "--onlyvisible", "--name", "^Confirm$"}).isEmpty();
-    })) << "the confirmation box stayed";
+    ASSERT_NO_FATAL_FAILURE(copyToClipboard(window));
     // Read while the program runs: it holds the clipboard.
     const QString copied = clipboardText();
     const QStringList lines = copied.split(u'\n');
@@ -230,7 +236,6 @@ TEST(RealWindowTest, FindsATitleCopiesJustItAndExportsMarkdownWithTheKeys)
         GTEST_SKIP() << missingFixtures(RealExportName);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QRect copyButton(168, 363 + 8, 105, 25);
     const QRect nameField(16, 24, 457, 20);
 
     QProcess program;
@@ -243,14 +248,7 @@ TEST(RealWindowTest, FindsATitleCopiesJustItAndExportsMarkdownWithTheKeys)
     runTool({"key", "Return"});
     runTool({"key", "Escape"});
 
-    clickAt(window, copyButton);
-    const QString confirm = windowNamed(QStringLiteral("Confirm"));
-    ASSERT_FALSE(confirm.isEmpty()) << "no confirmation box";
-    runTool({"windowfocus", "--sync", confirm});
-    runTool({"key", "Return"});
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return runTool({"search", "--onlyvisible", "--name", "^Confirm$"}).isEmpty();
-    })) << "the confirmation box stayed";
+    ASSERT_NO_FATAL_FAILURE(copyToClipboard(window));
     EXPECT_EQ(clipboardText(), QStringLiteral("calendar")) << "just the match";
 
     // From the name field, which on X11 would take Ctrl+E as "end of line".

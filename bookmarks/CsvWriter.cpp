@@ -2,7 +2,9 @@
 
 #include "FolderPathWalker.h"
 
+#include <bit>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -53,12 +55,30 @@ void appendIsoDate(std::string& text, std::optional<std::int64_t> value)
     putDigits(iso + 17, secondOfDay % 60, 2);
 }
 
-// Four passes of memchr beat one loop testing four characters: this scan is most of the
-// writer's time.
+// One pass, eight bytes at a time, testing a word's bytes for all four characters at once: this
+// scan is most of the writer's time, and four passes of memchr each paid their call on fields
+// that are mostly short.
 bool needsQuotes(std::string_view field)
 {
-    const auto holds = [field](char c) { return std::memchr(field.data(), c, field.size()) != nullptr; };
-    return !field.empty() && (holds(',') || holds('"') || holds('\n') || holds('\r'));
+    static_assert(std::endian::native == std::endian::little, "a word is read byte by byte the same");
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
+    const auto hasByte = [](std::uint64_t word, char c) {
+        const std::uint64_t x = word ^ (Ones * static_cast<unsigned char>(c)); // c is now 0
+        return (x - Ones) & ~x & HighBits;
+    };
+    const char* at = field.data();
+    const char* const end = at + field.size();
+    for (; end - at >= 8; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        if (hasByte(word, ',') | hasByte(word, '"') | hasByte(word, '\n') | hasByte(word, '\r'))
+            return true;
+    }
+    for (; at < end; ++at)
+        if (*at == ',' || *at == '"' || *at == '\n' || *at == '\r')
+            return true;
+    return false;
 }
 
 void appendField(std::string& row, std::string_view field)
@@ -94,29 +114,43 @@ std::string_view textOf(const std::optional<std::string>& value)
     return value ? std::string_view(*value) : std::string_view();
 }
 
-void appendRow(std::string& csv, std::string_view folder, const BookmarkNode& bookmark, bool withDates)
+// The text of the last date written: a bookmark's dates are mostly one, and bookmarks saved
+// together share theirs, so that most dates of a file are the one before.
+class LastDate
+{
+public:
+    void append(std::string& csv, std::optional<std::int64_t> date)
+    {
+        if (!date)
+            return;
+        if (date != value_) {
+            const std::size_t start = csv.size();
+            appendIsoDate(csv, date);
+            value_ = date;
+            length_ = csv.copy(text_, sizeof text_, start);
+            return;
+        }
+        csv.append(text_, length_);
+    }
+
+private:
+    std::optional<std::int64_t> value_;
+    char text_[32];
+    std::size_t length_ = 0;
+};
+
+void appendRow(std::string& csv, std::string_view folder, const BookmarkNode& bookmark, bool withDates,
+               LastDate& dates)
 {
     appendField(csv, folder);
     csv += ',';
     appendField(csv, bookmark.title);
     csv += ',';
     appendField(csv, bookmark.url);
-    // Most bookmarks were never changed, so that their two dates are one: written once.
-    std::optional<std::int64_t> previousValue;
-    char previous[32];
-    std::size_t previousLength = 0;
     for (const auto& date : {bookmark.added, bookmark.modified, bookmark.visited}) {
         csv += ',';
-        if (!withDates)
-            continue;
-        if (date && date == previousValue) {
-            csv.append(previous, previousLength);
-            continue;
-        }
-        const std::size_t start = csv.size();
-        appendIsoDate(csv, date);
-        previousValue = date;
-        previousLength = csv.copy(previous, sizeof previous, start);
+        if (withDates)
+            dates.append(csv, date);
     }
     csv += ',';
     appendTags(csv, bookmark.tags);
@@ -155,10 +189,11 @@ std::string writeCsvExport(const BookmarkTree& tree, const ExportOptions& option
         csv += ByteOrderMark;
     csv += Header;
     FolderPathWalker paths;
+    LastDate dates;
     for (const BookmarkNode& node : tree.nodes()) {
         const std::string_view folder = paths.visit(node);
         if (node.kind == BookmarkNode::Kind::Bookmark)
-            appendRow(csv, folder, node, !options.removeDates);
+            appendRow(csv, folder, node, !options.removeDates, dates);
     }
     return csv;
 }

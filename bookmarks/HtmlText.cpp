@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -125,16 +126,41 @@ std::size_t decodeReference(std::string_view raw, std::size_t amp, bool inAttrib
     return amp + 1;
 }
 
+// The bytes of a word that are 0, each as its high bit: exact, with no false flag above a real
+// one, as the test for a single pair of spaces below needs.
+std::uint64_t zeroBytes(std::uint64_t word)
+{
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
+    return ~(((word & Low7) + Low7) | word | Low7);
+}
+
 // Words with single spaces between them and none at either end, no reference and no NUL: most
-// titles, which are then copied in one piece.
+// titles, which are then copied in one piece. Eight bytes at a time: a title's spaces came one by
+// one to a branch that could not guess them. Any control byte sends the text the long way, which
+// takes every text.
 bool isCollapsedPlainText(std::string_view raw)
 {
     if (raw.empty() || raw.front() == ' ' || raw.back() == ' ')
         return false;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        const char c = raw[i];
-        if (c == ' ' ? raw[i + 1] == ' ' : EndsPlainText[static_cast<unsigned char>(c)])
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+    const char* at = raw.data();
+    const char* const end = at + raw.size();
+    std::uint64_t lastSpace = 0; // the high bit: the byte before the word was a space
+    for (; end - at >= 8; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        const std::uint64_t spaces = zeroBytes(word ^ (Ones * ' '));
+        const std::uint64_t special = zeroBytes(word ^ (Ones * '&')) | zeroBytes(word & (Ones * 0xE0));
+        if (special | (spaces & ((spaces << 8) | lastSpace)))
             return false;
+        lastSpace = spaces >> 56;
+    }
+    bool space = lastSpace != 0;
+    for (; at < end; ++at) {
+        const char c = *at;
+        if (c == ' ' ? space : EndsPlainText[static_cast<unsigned char>(c)])
+            return false;
+        space = c == ' ';
     }
     return true;
 }

@@ -1,13 +1,9 @@
 #include "BookmarkFileReader.h"
 
 #include "ByteScan.h"
-#include "ConversionErrors.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -19,32 +15,14 @@ constexpr std::size_t MaxBlockSize = std::size_t{1} << 30;
 } // namespace
 
 BookmarkFileReader::BookmarkFileReader(const std::string& fileName, std::size_t blockSize)
-    : block_(std::clamp<std::size_t>(blockSize, 1, MaxBlockSize)),
+    : file_(fileName), block_(std::clamp<std::size_t>(blockSize, 1, MaxBlockSize)),
       stops_(std::make_unique_for_overwrite<std::uint32_t[]>(block_.size()))
 {
-    // The system would silently open the name up to an embedded NUL: a different file.
-    if (fileName.find('\0') != std::string::npos)
-        throw InOutError(3);
-    do {
-        fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0)
-        throw InOutError(InOutError::codeFromErrno(errno));
-}
-
-BookmarkFileReader::~BookmarkFileReader()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
 }
 
 void BookmarkFileReader::close()
 {
-    const int fd = fd_;
-    fd_ = -1;
-    // Linux releases the descriptor even when close reports an error, so it is never retried.
-    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
-        throw InOutError(InOutError::codeFromErrno(errno));
+    file_.close();
 }
 
 bool BookmarkFileReader::fillBlock()
@@ -53,17 +31,11 @@ bool BookmarkFileReader::fillBlock()
     stopCount_ = nextStop_ = 0;
     if (atEnd_)
         return false;
-    ssize_t got;
-    do {
-        got = ::read(fd_, block_.data(), block_.size());
-    } while (got < 0 && errno == EINTR);
-    if (got < 0)
-        throw InOutError(InOutError::codeFromErrno(errno));
-    if (got == 0) {
+    end_ = file_.read(block_.data(), block_.size());
+    if (end_ == 0) {
         atEnd_ = true;
         return false;
     }
-    end_ = static_cast<std::size_t>(got);
     stopCount_ = findReaderStops(block_.data(), end_, stops_.get());
     return true;
 }

@@ -6,6 +6,7 @@
 // in one pass, so that each line comes with its marks.
 #pragma once
 
+#include "InputFile.h"
 #include "TagMarks.h"
 
 #include <cstddef>
@@ -22,7 +23,6 @@ public:
 
     // Opens the file; throws InOutError when it cannot be opened.
     explicit BookmarkFileReader(const std::string& fileName, std::size_t blockSize = DefaultBlockSize);
-    ~BookmarkFileReader();
     BookmarkFileReader(const BookmarkFileReader&) = delete;
     BookmarkFileReader& operator=(const BookmarkFileReader&) = delete;
 
@@ -39,7 +39,7 @@ public:
 private:
     bool fillBlock();
 
-    int fd_ = -1;
+    InputFile file_;
     std::vector<char> block_;
     std::unique_ptr<std::uint32_t[]> stops_; // where the block's line ends, Ctrl-Z and brackets are
     std::size_t stopCount_ = 0;

@@ -1,0 +1,318 @@
+#include "TreeBuilder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+bool isHtmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && isHtmlSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isHtmlSpace(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The attributes the reader keeps. A browser keeps the first of an attribute written twice.
+enum class Attribute { Href, AddDate, LastModified, LastVisit, Tags, ShortcutUrl, Toolbar, Unfiled, Count };
+
+class KnownAttributes
+{
+public:
+    explicit KnownAttributes(const HtmlToken& token)
+    {
+        for (const HtmlAttribute& a : token.attributes)
+            if (const std::optional<Attribute> known = attributeNamed(a); known && !found_[index(*known)])
+                found_[index(*known)] = &a;
+    }
+
+    const HtmlAttribute* operator[](Attribute a) const { return found_[index(a)]; }
+
+    // The value decoded, with no whitespace at either end.
+    std::string text(Attribute a) const
+    {
+        std::string value;
+        if (const HtmlAttribute* found = found_[index(a)])
+            appendAttributeValue(value, trimmed(found->value));
+        // A reference may have made whitespace at an end (&#32;): rare, so trimmed once more.
+        if (const std::string_view t = trimmed(value); t.size() != value.size())
+            value = std::string(t);
+        return value;
+    }
+
+private:
+    static std::size_t index(Attribute a) { return static_cast<std::size_t>(a); }
+
+    // By length first: every attribute of the file, favicons included, comes through here.
+    static std::optional<Attribute> attributeNamed(const HtmlAttribute& a)
+    {
+        switch (a.name.size()) {
+        case 4:
+            if (a.is("href"))
+                return Attribute::Href;
+            return a.is("tags") ? std::optional(Attribute::Tags) : std::nullopt;
+        case 8:
+            return a.is("add_date") ? std::optional(Attribute::AddDate) : std::nullopt;
+        case 10:
+            return a.is("last_visit") ? std::optional(Attribute::LastVisit) : std::nullopt;
+        case 11:
+            return a.is("shortcuturl") ? std::optional(Attribute::ShortcutUrl) : std::nullopt;
+        case 13:
+            return a.is("last_modified") ? std::optional(Attribute::LastModified) : std::nullopt;
+        case 23:
+            return a.is("personal_toolbar_folder") ? std::optional(Attribute::Toolbar) : std::nullopt;
+        case 24:
+            return a.is("unfiled_bookmarks_folder") ? std::optional(Attribute::Unfiled) : std::nullopt;
+        default:
+            return std::nullopt;
+        }
+    }
+
+    std::array<const HtmlAttribute*, static_cast<std::size_t>(Attribute::Count)> found_{};
+};
+
+// The number as written; none when the attribute is missing or is not a whole number that fits.
+// A loop of our own: std::from_chars showed in the profile for the two dates of every line.
+std::optional<std::int64_t> dateAttribute(const HtmlAttribute* a)
+{
+    if (!a)
+        return std::nullopt;
+    std::string_view digits = trimmed(a->value);
+    const bool negative = digits.starts_with('-');
+    if (negative)
+        digits.remove_prefix(1);
+    if (digits.empty())
+        return std::nullopt;
+    std::int64_t value = 0;
+    // Eighteen digits always fit; only a longer number is checked for overflow at each step.
+    if (digits.size() <= 18) {
+        for (const char c : digits) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            value = value * 10 + (c - '0');
+        }
+        return negative ? -value : value;
+    }
+    for (const char c : digits) {
+        if (c < '0' || c > '9' || __builtin_mul_overflow(value, 10, &value) ||
+            __builtin_add_overflow(value, c - '0', &value))
+            return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+std::vector<std::string> splitTags(std::string_view tags)
+{
+    std::vector<std::string> split;
+    while (!tags.empty()) {
+        const std::size_t comma = tags.find(',');
+        const std::string_view tag = trimmed(tags.substr(0, comma));
+        if (!tag.empty())
+            split.emplace_back(tag);
+        tags.remove_prefix(comma == std::string_view::npos ? tags.size() : comma + 1);
+    }
+    return split;
+}
+
+bool isHeading(HtmlTag tag)
+{
+    return tag >= HtmlTag::H1 && tag <= HtmlTag::H6;
+}
+
+// Tags that end an unclosed title, heading or description: the next entry of the list, a list,
+// a heading, a link or a separator.
+bool endsText(HtmlTag tag)
+{
+    return tag == HtmlTag::A || tag == HtmlTag::Dd || tag == HtmlTag::Dl || tag == HtmlTag::Dt ||
+           tag == HtmlTag::Hr || isHeading(tag);
+}
+
+} // namespace
+
+void TreeBuilder::take(HtmlTokenizer& tokenizer, bool whole)
+{
+    while (whole ? tokenizer.nextWhole(token_) : tokenizer.next(token_)) {
+        const HtmlToken& token = token_;
+        switch (token.kind) {
+        case HtmlToken::Kind::Text:
+            if (collecting_ != Collecting::Nothing)
+                text_.append(token.text);
+            break;
+        case HtmlToken::Kind::StartTag:
+            startTag(token);
+            break;
+        case HtmlToken::Kind::EndTag:
+            endTag(token);
+            break;
+        }
+    }
+}
+
+BookmarkTree TreeBuilder::finish()
+{
+    finishCollecting();
+    return std::move(tree_);
+}
+
+void TreeBuilder::startTag(const HtmlToken& token)
+{
+    if (endsText(token.tag))
+        finishCollecting();
+    switch (token.tag) {
+    case HtmlTag::H1:
+        if (!rootTitleSeen_ && open_.size() == 1)
+            startCollecting(Collecting::RootTitle);
+        describable_.reset();
+        break;
+    case HtmlTag::H2:
+    case HtmlTag::H3:
+    case HtmlTag::H4:
+    case HtmlTag::H5:
+    case HtmlTag::H6:
+        startFolder(token);
+        break;
+    case HtmlTag::A:
+        startBookmark(token);
+        break;
+    case HtmlTag::Dl:
+        openList();
+        break;
+    case HtmlTag::Dd:
+        if (describable_)
+            startCollecting(Collecting::Description);
+        break;
+    case HtmlTag::Hr:
+        tree_.add(currentFolder(), BookmarkNode::Kind::Separator);
+        describable_.reset();
+        break;
+    default:
+        break;
+    }
+}
+
+void TreeBuilder::endTag(const HtmlToken& token)
+{
+    switch (token.tag) {
+    case HtmlTag::A:
+        if (collecting_ == Collecting::BookmarkTitle)
+            finishCollecting();
+        break;
+    case HtmlTag::H1:
+    case HtmlTag::H2:
+    case HtmlTag::H3:
+    case HtmlTag::H4:
+    case HtmlTag::H5:
+    case HtmlTag::H6:
+        if (collecting_ == Collecting::RootTitle || collecting_ == Collecting::FolderTitle)
+            finishCollecting();
+        break;
+    case HtmlTag::Dd:
+        if (collecting_ == Collecting::Description)
+            finishCollecting();
+        break;
+    case HtmlTag::Dl:
+        finishCollecting();
+        closeList();
+        break;
+    default:
+        break;
+    }
+}
+
+void TreeBuilder::startFolder(const HtmlToken& token)
+{
+    // A heading right after a heading with no list: the first folder ends where it stands.
+    if (open_.size() > 1 && open_.back().lists == 0)
+        open_.pop_back();
+    heading_ = BookmarkNode{.kind = BookmarkNode::Kind::Folder};
+    const KnownAttributes attributes(token);
+    heading_.added = dateAttribute(attributes[Attribute::AddDate]);
+    heading_.modified = dateAttribute(attributes[Attribute::LastModified]);
+    heading_.toolbar = attributes[Attribute::Toolbar] != nullptr;
+    heading_.unfiled = attributes[Attribute::Unfiled] != nullptr;
+    describable_.reset();
+    startCollecting(Collecting::FolderTitle);
+}
+
+void TreeBuilder::startBookmark(const HtmlToken& token)
+{
+    describable_.reset();
+    const KnownAttributes attributes(token);
+    if (!attributes[Attribute::Href])
+        return; // a named anchor, no bookmark
+    std::string url = attributes.text(Attribute::Href);
+    if (url.empty())
+        return; // a browser skips a link to nowhere
+    bookmark_ = tree_.add(currentFolder(), BookmarkNode::Kind::Bookmark);
+    BookmarkNode& bookmark = tree_.nodes()[bookmark_];
+    bookmark.url = std::move(url);
+    bookmark.added = dateAttribute(attributes[Attribute::AddDate]);
+    bookmark.modified = dateAttribute(attributes[Attribute::LastModified]);
+    bookmark.visited = dateAttribute(attributes[Attribute::LastVisit]);
+    if (attributes[Attribute::Tags])
+        bookmark.tags = splitTags(attributes.text(Attribute::Tags));
+    if (attributes[Attribute::ShortcutUrl])
+        if (std::string keyword = attributes.text(Attribute::ShortcutUrl); !keyword.empty())
+            bookmark.keyword = std::move(keyword);
+    describable_ = bookmark_;
+    startCollecting(Collecting::BookmarkTitle);
+}
+
+void TreeBuilder::startCollecting(Collecting what)
+{
+    finishCollecting();
+    collecting_ = what;
+}
+
+void TreeBuilder::finishCollecting()
+{
+    const Collecting what = std::exchange(collecting_, Collecting::Nothing);
+    switch (what) {
+    case Collecting::Nothing:
+        return;
+    case Collecting::RootTitle:
+        tree_.nodes()[BookmarkTree::Root].title = text_.take();
+        rootTitleSeen_ = true;
+        return;
+    case Collecting::FolderTitle: {
+        heading_.title = text_.take();
+        const std::size_t folder = tree_.add(currentFolder(), std::move(heading_));
+        open_.push_back({folder, 0});
+        return;
+    }
+    case Collecting::BookmarkTitle:
+        tree_.nodes()[bookmark_].title = text_.take();
+        return;
+    case Collecting::Description:
+        if (std::string description = text_.take(); describable_ && !description.empty())
+            tree_.nodes()[*describable_].description = std::move(description);
+        describable_.reset();
+        return;
+    }
+}
+
+void TreeBuilder::openList()
+{
+    describable_.reset();
+    ++open_.back().lists;
+}
+
+// The innermost open folder ends with the last of its lists; a </DL> with no folder open is
+// ignored.
+void TreeBuilder::closeList()
+{
+    describable_.reset();
+    OpenFolder& folder = open_.back();
+    if (folder.lists > 0)
+        --folder.lists;
+    if (open_.size() > 1 && folder.lists == 0)
+        open_.pop_back();
+}

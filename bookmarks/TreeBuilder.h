@@ -1,0 +1,56 @@
+// Builds a BookmarkTree from the tokens of a bookmark file, the way a browser's import walks it.
+#pragma once
+
+#include "BookmarkTree.h"
+#include "HtmlText.h"
+#include "HtmlTokenizer.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+// Builds the tree from the tokens the way a browser's import walks a bookmark file. A folder
+// heading opens a folder; the <DL> lists that follow it are its content, counted, so that the
+// </DL> that ends the last of them closes it. A heading with no list after it owns what
+// follows up to the next </DL>, which closes that folder only, and a second heading before any
+// list makes the first folder end where it stands. The open folders are a stack of their own:
+// nothing here recurses, however deep the file nests.
+class TreeBuilder
+{
+public:
+    explicit TreeBuilder(std::size_t expectedNodes = 0) { tree_.nodes().reserve(expectedNodes); }
+
+    // Takes every token of the tokenizer's text; with whole, only those no text after it could
+    // change (a file read piece by piece).
+    void take(HtmlTokenizer& tokenizer, bool whole = false);
+    BookmarkTree finish();
+
+private:
+    enum class Collecting { Nothing, RootTitle, FolderTitle, BookmarkTitle, Description };
+
+    struct OpenFolder {
+        std::size_t node;
+        std::size_t lists; // <DL> opened inside it and not yet closed
+    };
+
+    void startTag(const HtmlToken& token);
+    void endTag(const HtmlToken& token);
+    void startFolder(const HtmlToken& token);
+    void startBookmark(const HtmlToken& token);
+    void startCollecting(Collecting what);
+    void finishCollecting();
+    void openList();
+    void closeList();
+
+    std::size_t currentFolder() const { return open_.back().node; }
+
+    BookmarkTree tree_;
+    HtmlToken token_; // kept, so that its list of attributes is allocated once
+    std::vector<OpenFolder> open_{{BookmarkTree::Root, 0}};
+    Collecting collecting_ = Collecting::Nothing;
+    CollapsedText text_;
+    BookmarkNode heading_;                   // the folder whose heading is being read
+    std::size_t bookmark_ = 0;               // the bookmark whose title is being read
+    std::optional<std::size_t> describable_; // the bookmark a <DD> now describes
+    bool rootTitleSeen_ = false;
+};

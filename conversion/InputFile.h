@@ -1,0 +1,32 @@
+// A file opened for reading, with the engine's errors: opening, reading and closing each throw
+// InOutError with the code of what went wrong. The file is closed once whatever happens; close()
+// reports a close that fails, the destructor closes silently, for runs stopped by an error.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class InputFile
+{
+public:
+    explicit InputFile(const std::string& fileName);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // Whether it is an ordinary file, and its size as the system gave it when opened (0 when
+    // unknown or not an ordinary file).
+    bool regular() const { return regular_; }
+    std::size_t size() const { return size_; }
+
+    // Up to size bytes into at; 0 at the end of the file.
+    std::size_t read(char* at, std::size_t size);
+    // Back to the first byte; ordinary files only.
+    void rewind();
+    void close();
+
+private:
+    int fd_ = -1;
+    bool regular_ = false;
+    std::size_t size_ = 0;
+};

@@ -244,3 +244,9 @@ std::string CollapsedText::take()
     text_.clear();
     return text;
 }
+
+void CollapsedText::clear()
+{
+    pendingSpace_ = false;
+    text_.clear();
+}

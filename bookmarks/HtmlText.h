@@ -18,6 +18,9 @@ public:
     void append(std::string_view raw);
     // The text so far; the builder is empty afterwards.
     std::string take();
+    // The text so far, valid until the builder changes; clear() empties it.
+    std::string_view text() const { return text_; }
+    void clear();
 
 private:
     void appendDecoded(std::string_view decoded);

@@ -36,16 +36,15 @@ public:
 
     const HtmlAttribute* operator[](Attribute a) const { return found_[index(a)]; }
 
-    // The value decoded, with no whitespace at either end.
-    std::string text(Attribute a) const
+    // The value decoded, with no whitespace at either end, written into value: a buffer kept
+    // from one value to the next.
+    std::string_view text(Attribute a, std::string& value) const
     {
-        std::string value;
+        value.clear();
         if (const HtmlAttribute* found = found_[index(a)])
             appendAttributeValue(value, trimmed(found->value));
         // A reference may have made whitespace at an end (&#32;): rare, so trimmed once more.
-        if (const std::string_view t = trimmed(value); t.size() != value.size())
-            value = std::string(t);
-        return value;
+        return trimmed(value);
     }
 
 private:
@@ -248,20 +247,21 @@ void TreeBuilder::startBookmark(const HtmlToken& token)
     const KnownAttributes attributes(token);
     if (!attributes[Attribute::Href])
         return; // a named anchor, no bookmark
-    std::string url = attributes.text(Attribute::Href);
+    const std::string_view url = attributes.text(Attribute::Href, value_);
     if (url.empty())
         return; // a browser skips a link to nowhere
     bookmark_ = tree_.add(currentFolder(), BookmarkNode::Kind::Bookmark);
     BookmarkNode& bookmark = tree_.nodes()[bookmark_];
-    bookmark.url = std::move(url);
+    bookmark.url = url;
     bookmark.added = dateAttribute(attributes[Attribute::AddDate]);
     bookmark.modified = dateAttribute(attributes[Attribute::LastModified]);
     bookmark.visited = dateAttribute(attributes[Attribute::LastVisit]);
     if (attributes[Attribute::Tags])
-        bookmark.tags = splitTags(attributes.text(Attribute::Tags));
+        bookmark.tags = splitTags(attributes.text(Attribute::Tags, value_));
     if (attributes[Attribute::ShortcutUrl])
-        if (std::string keyword = attributes.text(Attribute::ShortcutUrl); !keyword.empty())
-            bookmark.keyword = std::move(keyword);
+        if (const std::string_view keyword = attributes.text(Attribute::ShortcutUrl, value_);
+            !keyword.empty())
+            bookmark.keyword = std::string(keyword);
     describable_ = bookmark_;
     startCollecting(Collecting::BookmarkTitle);
 }
@@ -289,7 +289,8 @@ void TreeBuilder::finishCollecting()
         return;
     }
     case Collecting::BookmarkTitle:
-        tree_.nodes()[bookmark_].title = text_.take();
+        tree_.nodes()[bookmark_].title = text_.text();
+        text_.clear();
         return;
     case Collecting::Description:
         if (std::string description = text_.take(); describable_ && !description.empty())

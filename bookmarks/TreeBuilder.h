@@ -49,6 +49,7 @@ private:
     std::vector<OpenFolder> open_{{BookmarkTree::Root, 0}};
     Collecting collecting_ = Collecting::Nothing;
     CollapsedText text_;
+    std::string value_;                      // the last attribute value decoded
     BookmarkNode heading_;                   // the folder whose heading is being read
     std::size_t bookmark_ = 0;               // the bookmark whose title is being read
     std::optional<std::size_t> describable_; // the bookmark a <DD> now describes

@@ -16,14 +16,14 @@ using namespace std::string_literals;
 // "[folder]", "title <url>", "---" for a separator.
 std::vector<std::string> outline(const BookmarkTree& tree)
 {
-    std::vector<std::string> lines{"# " + tree.root().title};
+    std::vector<std::string> lines{"# " + std::string(tree.root().title)};
     for (std::size_t i = 1; i < tree.size(); ++i) {
         const BookmarkNode& node = tree[i];
         std::string line(2 * (node.depth - 1), ' ');
         if (node.kind == Kind::Folder)
-            line += "[" + node.title + "]";
+            line += "[" + std::string(node.title) + "]";
         else if (node.kind == Kind::Bookmark)
-            line += node.title + " <" + node.url + ">";
+            line += std::string(node.title) + " <" + std::string(node.url) + ">";
         else
             line += "---";
         lines.push_back(line);

@@ -55,8 +55,8 @@ TEST(CsvExport, everyBookmarkIsARowWithItsFolderTitleAndUrl)
         ASSERT_LT(row, rows.size());
         const CsvRecord& record = rows[row++];
         ASSERT_EQ(record.size(), Header.size());
-        EXPECT_EQ(record[Title], tree[i].title);
-        EXPECT_EQ(record[Url], tree[i].url);
+        EXPECT_EQ(record[Title], std::string_view(tree[i].title));
+        EXPECT_EQ(record[Url], std::string_view(tree[i].url));
         EXPECT_EQ(record[Folder], folderPath(tree, i));
         // The folder column names the bookmark's own folder and no other; the one path two folders
         // share is "", the root's and an untitled top folder's, and the root comes first.

@@ -107,6 +107,57 @@ bool HtmlTokenizer::nextWhole(HtmlToken& token)
     return false;
 }
 
+// Every choice below is one the general states make the same way for such a tag: the name "A",
+// attribute names of letters and '_' ending at '=', values in double quotes. Anything else gives
+// up, and the tag is read again from its '<'.
+bool HtmlTokenizer::nextCommonLink(HtmlToken& token, bool whole)
+{
+    const std::size_t size = text_.size();
+    const char* const text = text_.data();
+    std::size_t pos = pos_;
+    if (!rawTextEnd_.empty() || size - pos < 3 || text[pos] != '<' || text[pos + 1] != 'A' ||
+        text[pos + 2] != ' ')
+        return false;
+    token.attributes.clear();
+    pos += 2;
+    while (pos < size && text[pos] == ' ') {
+        const std::size_t nameStart = ++pos;
+        while (pos < size && ((text[pos] >= 'A' && text[pos] <= 'Z') || text[pos] == '_'))
+            ++pos;
+        if (pos == nameStart || size - pos < 2 || text[pos] != '=' || text[pos + 1] != '"')
+            return false;
+        const std::string_view name(text + nameStart, pos - nameStart);
+        const std::size_t close = find('"', pos + 2);
+        if (close == size)
+            return false;
+        if (name != "ICON" && name != "ICON_URI")
+            token.attributes.push_back({name, std::string_view(text + pos + 2, close - pos - 2)});
+        pos = close + 1;
+    }
+    // One byte at least after the '>' for a whole token, as nextWhole asks.
+    if (pos >= size || text[pos] != '>' || (whole && pos + 1 >= size))
+        return false;
+    token.kind = HtmlToken::Kind::StartTag;
+    token.tag = HtmlTag::A;
+    token.text = {};
+    pos_ = pos + 1;
+    return true;
+}
+
+// A text token runs to the first '<' that starts markup: with no '<' before the end tag, the text
+// and the tag split there as they would token by token.
+bool HtmlTokenizer::nextCommonLinkText(std::string_view& text, bool whole)
+{
+    if (pos_ >= text_.size() || text_[pos_] == '<')
+        return false;
+    const std::size_t lt = find('<', pos_ + 1);
+    if (text_.size() - lt < 4 || text_.compare(lt, 4, "</A>") != 0 || (whole && lt + 4 >= text_.size()))
+        return false;
+    text = text_.substr(pos_, lt - pos_);
+    pos_ = lt + 4;
+    return true;
+}
+
 // The first c at or after from, or the end of the text. Most runs are short (a date, a title,
 // the indentation between two lines): eight bytes at a time, a word's bytes compared at once,
 // find their end before a call to memchr would have started; memchr takes the long ones.

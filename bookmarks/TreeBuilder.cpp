@@ -138,7 +138,18 @@ bool endsText(HtmlTag tag)
 
 void TreeBuilder::take(HtmlTokenizer& tokenizer, bool whole)
 {
-    while (whole ? tokenizer.nextWhole(token_) : tokenizer.next(token_)) {
+    for (;;) {
+        if (tokenizer.nextCommonLink(token_, whole)) {
+            startTag(token_);
+            std::string_view title;
+            if (collecting_ == Collecting::BookmarkTitle && tokenizer.nextCommonLinkText(title, whole)) {
+                text_.append(title);
+                finishCollecting();
+            }
+            continue;
+        }
+        if (!(whole ? tokenizer.nextWhole(token_) : tokenizer.next(token_)))
+            break;
         const HtmlToken& token = token_;
         switch (token.kind) {
         case HtmlToken::Kind::Text:

@@ -107,6 +107,23 @@ bool HtmlTokenizer::nextWhole(HtmlToken& token)
     return false;
 }
 
+// The indentation is a text token up to the '<' of the tag, which is the tag <DT> with no
+// attributes, as the general states read them.
+bool HtmlTokenizer::skipCommonEntryStart(bool whole)
+{
+    if (!rawTextEnd_.empty())
+        return false;
+    const std::size_t size = text_.size();
+    std::size_t pos = pos_;
+    while (pos < size &&
+           (text_[pos] == ' ' || text_[pos] == '\n' || text_[pos] == '\r' || text_[pos] == '\t'))
+        ++pos;
+    if (size - pos < 4 || text_.compare(pos, 4, "<DT>") != 0 || (whole && pos + 4 >= size))
+        return false;
+    pos_ = pos + 4;
+    return true;
+}
+
 // Every choice below is one the general states make the same way for such a tag: the name "A",
 // attribute names of letters and '_' ending at '=', values in double quotes. Anything else gives
 // up, and the tag is read again from its '<'.

@@ -60,6 +60,11 @@ public:
     // leaving position() at the start of what is left to read.
     bool nextWhole(HtmlToken& token);
 
+    // Passes over the indentation and the <DT> that start an entry of a list as browsers write
+    // it, for a reader that ignores both there; false, with nothing read, when the text there is
+    // not that. With whole, as nextWhole.
+    bool skipCommonEntryStart(bool whole);
+
     // The start tag of a bookmark as browsers write it in their exports, <A NAME="value" ...> with
     // the names in upper case and each attribute after a single space, read in one tight loop; the
     // favicons (ICON, ICON_URI), most of such a file's bytes and of no use to a reader, are passed

@@ -139,6 +139,9 @@ bool endsText(HtmlTag tag)
 void TreeBuilder::take(HtmlTokenizer& tokenizer, bool whole)
 {
     for (;;) {
+        // Text is dropped, and <DT> does nothing, while no text is being collected.
+        if (collecting_ == Collecting::Nothing)
+            tokenizer.skipCommonEntryStart(whole);
         if (tokenizer.nextCommonLink(token_, whole)) {
             startTag(token_);
             std::string_view title;

@@ -66,6 +66,18 @@ HtmlTag knownTag(std::string_view name)
     }
 }
 
+// The name of the attributes every bookmark of an export has, when text starts with one and its
+// '=': a few compares in place of a loop over the name's letters.
+std::string_view commonAttributeName(std::string_view text)
+{
+    static constexpr std::string_view Names[] = {"HREF", "ADD_DATE", "LAST_MODIFIED", "ICON"};
+    for (const std::string_view name : Names)
+        if (text.size() > name.size() && text[0] == name[0] && text[name.size()] == '=' &&
+            text.starts_with(name))
+            return name;
+    return {};
+}
+
 // Elements whose content is text up to their own end tag, never markup: a bookmark written
 // inside a <script> or a <title> is no bookmark. <plaintext> runs to the end of the file.
 constexpr std::string_view RawTextElements[] = {"script",   "style", "xmp",      "iframe",   "noembed",
@@ -139,16 +151,25 @@ bool HtmlTokenizer::nextCommonLink(HtmlToken& token, bool whole)
     pos += 2;
     while (pos < size && text[pos] == ' ') {
         const std::size_t nameStart = ++pos;
-        while (pos < size && ((text[pos] >= 'A' && text[pos] <= 'Z') || text[pos] == '_'))
-            ++pos;
+        pos += commonAttributeName(text_.substr(pos)).size();
+        if (pos == nameStart)
+            while (pos < size && ((text[pos] >= 'A' && text[pos] <= 'Z') || text[pos] == '_'))
+                ++pos;
         if (pos == nameStart || size - pos < 2 || text[pos] != '=' || text[pos + 1] != '"')
             return false;
         const std::string_view name(text + nameStart, pos - nameStart);
+        if (name == "ICON" || name == "ICON_URI") {
+            // Hundreds of bytes of base64: straight to memchr.
+            const void* close = std::memchr(text + pos + 2, '"', size - pos - 2);
+            if (!close)
+                return false;
+            pos = static_cast<std::size_t>(static_cast<const char*>(close) - text) + 1;
+            continue;
+        }
         const std::size_t close = find('"', pos + 2);
         if (close == size)
             return false;
-        if (name != "ICON" && name != "ICON_URI")
-            token.attributes.push_back({name, std::string_view(text + pos + 2, close - pos - 2)});
+        token.attributes.push_back({name, std::string_view(text + pos + 2, close - pos - 2)});
         pos = close + 1;
     }
     // One byte at least after the '>' for a whole token, as nextWhole asks.

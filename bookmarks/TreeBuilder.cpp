@@ -50,22 +50,25 @@ public:
 private:
     static std::size_t index(Attribute a) { return static_cast<std::size_t>(a); }
 
-    // By length first: every attribute of the file, favicons included, comes through here.
+    // By length first, then as browsers write the name: every attribute of the file comes through
+    // here.
     static std::optional<Attribute> attributeNamed(const HtmlAttribute& a)
     {
         switch (a.name.size()) {
         case 4:
-            if (a.is("href"))
+            if (a.name == "HREF" || a.is("href"))
                 return Attribute::Href;
             return a.is("tags") ? std::optional(Attribute::Tags) : std::nullopt;
         case 8:
-            return a.is("add_date") ? std::optional(Attribute::AddDate) : std::nullopt;
+            return a.name == "ADD_DATE" || a.is("add_date") ? std::optional(Attribute::AddDate)
+                                                            : std::nullopt;
         case 10:
             return a.is("last_visit") ? std::optional(Attribute::LastVisit) : std::nullopt;
         case 11:
             return a.is("shortcuturl") ? std::optional(Attribute::ShortcutUrl) : std::nullopt;
         case 13:
-            return a.is("last_modified") ? std::optional(Attribute::LastModified) : std::nullopt;
+            return a.name == "LAST_MODIFIED" || a.is("last_modified") ? std::optional(Attribute::LastModified)
+                                                                      : std::nullopt;
         case 23:
             return a.is("personal_toolbar_folder") ? std::optional(Attribute::Toolbar) : std::nullopt;
         case 24:
@@ -77,6 +80,24 @@ private:
 
     std::array<const HtmlAttribute*, static_cast<std::size_t>(Attribute::Count)> found_{};
 };
+
+// The number eight ASCII digits at p write, or none when they are not all digits: a word at a
+// time, as the dates of every line are ten digits.
+std::optional<std::uint32_t> eightDigits(const char* p)
+{
+    constexpr std::uint64_t Zeros = 0x3030303030303030ULL;
+    constexpr std::uint64_t HighNibbles = 0xF0F0F0F0F0F0F0F0ULL;
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    // Each byte 0x30 to 0x39: its high nibble 3, and its low one no more than 9, so that adding 6
+    // leaves the high nibble as it was.
+    if ((word & HighNibbles) != Zeros || ((word + 0x0606060606060606ULL) & HighNibbles) != Zeros)
+        return std::nullopt;
+    word -= Zeros; // the first digit in the lowest byte
+    word = ((word * 10) + (word >> 8)) & 0x00FF00FF00FF00FFULL;
+    word = ((word * 100) + (word >> 16)) & 0x0000FFFF0000FFFFULL;
+    return static_cast<std::uint32_t>((word * 10000) + (word >> 32));
+}
 
 // The number as written; none when the attribute is missing or is not a whole number that fits.
 // A loop of our own: std::from_chars showed in the profile for the two dates of every line.
@@ -93,6 +114,13 @@ std::optional<std::int64_t> dateAttribute(const HtmlAttribute* a)
     std::int64_t value = 0;
     // Eighteen digits always fit; only a longer number is checked for overflow at each step.
     if (digits.size() <= 18) {
+        if (digits.size() >= 8) {
+            const std::optional<std::uint32_t> first = eightDigits(digits.data());
+            if (!first)
+                return std::nullopt;
+            value = *first;
+            digits.remove_prefix(8);
+        }
         for (const char c : digits) {
             if (c < '0' || c > '9')
                 return std::nullopt;

@@ -173,10 +173,8 @@ void TreeBuilder::take(HtmlTokenizer& tokenizer, bool whole)
         if (tokenizer.nextCommonLink(token_, whole)) {
             startTag(token_);
             std::string_view title;
-            if (collecting_ == Collecting::BookmarkTitle && tokenizer.nextCommonLinkText(title, whole)) {
-                text_.append(title);
-                finishCollecting();
-            }
+            if (collecting_ == Collecting::BookmarkTitle && tokenizer.nextCommonLinkText(title, whole))
+                finishTitle(title);
             continue;
         }
         if (!(whole ? tokenizer.nextWhole(token_) : tokenizer.next(token_)))
@@ -340,6 +338,18 @@ void TreeBuilder::finishCollecting()
         describable_.reset();
         return;
     }
+}
+
+// Most titles are plain text, which goes straight into the bookmark.
+void TreeBuilder::finishTitle(std::string_view title)
+{
+    if (isCollapsedPlainText(title)) {
+        collecting_ = Collecting::Nothing;
+        tree_.nodes()[bookmark_].title = title;
+        return;
+    }
+    text_.append(title);
+    finishCollecting();
 }
 
 void TreeBuilder::openList()

@@ -39,6 +39,8 @@ private:
     void startBookmark(const HtmlToken& token);
     void startCollecting(Collecting what);
     void finishCollecting();
+    // Ends the title of a bookmark that is the whole text up to its </A>.
+    void finishTitle(std::string_view title);
     void openList();
     void closeList();
 

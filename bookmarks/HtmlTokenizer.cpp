@@ -158,18 +158,20 @@ bool HtmlTokenizer::nextCommonLink(HtmlToken& token, bool whole)
         if (pos == nameStart || size - pos < 2 || text[pos] != '=' || text[pos + 1] != '"')
             return false;
         const std::string_view name(text + nameStart, pos - nameStart);
-        if (name == "ICON" || name == "ICON_URI") {
-            // Hundreds of bytes of base64: straight to memchr.
-            const void* close = std::memchr(text + pos + 2, '"', size - pos - 2);
-            if (!close)
-                return false;
-            pos = static_cast<std::size_t>(static_cast<const char*>(close) - text) + 1;
-            continue;
+        const bool favicon = name == "ICON" || name == "ICON_URI";
+        // Favicons are hundreds of bytes of base64 and URLs tens: straight to memchr. The dates
+        // are short enough for find's words.
+        std::size_t close = size;
+        if (favicon || name == "HREF") {
+            const void* quote = std::memchr(text + pos + 2, '"', size - pos - 2);
+            close = quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - text) : size;
+        } else {
+            close = find('"', pos + 2);
         }
-        const std::size_t close = find('"', pos + 2);
         if (close == size)
             return false;
-        token.attributes.push_back({name, std::string_view(text + pos + 2, close - pos - 2)});
+        if (!favicon)
+            token.attributes.push_back({name, std::string_view(text + pos + 2, close - pos - 2)});
         pos = close + 1;
     }
     // One byte at least after the '>' for a whole token, as nextWhole asks.

@@ -128,6 +128,23 @@ TEST(CsvExport, tagsKeywordAndDescription)
     EXPECT_EQ(records[0][Description], "first line\nsecond line, with \"quotes\"\r\nthird");
 }
 
+// Fields are scanned for what must be quoted in steps of several bytes: each such character is
+// found first, in the middle and last, in fields shorter than a step, one long and longer.
+TEST(CsvExport, aQuotingCharacterAnywhereInAFieldIsQuoted)
+{
+    for (const char special : {',', '"', '\n', '\r'})
+        for (const std::size_t length : {1, 7, 8, 15, 16, 17, 31, 32, 33})
+            for (const std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+                std::string title(length, 'a');
+                title[at] = special;
+                BookmarkTree tree;
+                tree.add(BookmarkTree::Root, bookmarkNode(title, "https://example.com/"));
+                const std::vector<CsvRecord> records = exportedRecords(tree);
+                ASSERT_EQ(records.size(), 1u) << length << " " << at;
+                EXPECT_EQ(records[0][Title], title) << int(special) << " " << length << " " << at;
+            }
+}
+
 TEST(CsvExport, removeDatesLeavesTheDateColumnsEmpty)
 {
     ExportOptions options;

@@ -102,6 +102,8 @@ bool needsQuotes(std::string_view field)
 
 void appendField(std::string& row, std::string_view field)
 {
+    if (field.empty()) // most keywords and descriptions: no scan, no append
+        return;
     if (!needsQuotes(field)) {
         row += field;
         return;

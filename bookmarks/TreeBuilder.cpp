@@ -36,13 +36,20 @@ public:
 
     const HtmlAttribute* operator[](Attribute a) const { return found_[index(a)]; }
 
-    // The value decoded, with no whitespace at either end, written into value: a buffer kept
-    // from one value to the next.
+    // The value decoded, with no whitespace at either end: the text as written when there is
+    // nothing to decode, or else written into value, a buffer kept from one value to the next.
+    // Valid until the next token.
     std::string_view text(Attribute a, std::string& value) const
     {
         value.clear();
-        if (const HtmlAttribute* found = found_[index(a)])
-            appendAttributeValue(value, trimmed(found->value));
+        const HtmlAttribute* found = found_[index(a)];
+        if (!found)
+            return {};
+        // Most URLs have nothing to decode, and are their own text.
+        const std::string_view raw = trimmed(found->value);
+        if (raw.find('&') == std::string_view::npos && raw.find('\0') == std::string_view::npos)
+            return raw;
+        appendAttributeValue(value, raw);
         // A reference may have made whitespace at an end (&#32;): rare, so trimmed once more.
         return trimmed(value);
     }

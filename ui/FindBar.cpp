@@ -2,6 +2,7 @@
 
 #include "THTMLViewer.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,7 +11,9 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <algorithm>
@@ -130,6 +133,11 @@ void FindBar::closeBar()
 {
     if (!isVisible())
         return;
+    // The current match stays selected, even one the layout has not reached yet.
+    if (layoutWait_) {
+        stopWaitingForLayout();
+        selectCurrent();
+    }
     view_.setExtraSelections({});
     hide();
     field_->setFocusPolicy(Qt::NoFocus);
@@ -181,6 +189,7 @@ void FindBar::search()
 
 void FindBar::documentChanged()
 {
+    stopWaitingForLayout();
     searched_.clear();
     text_.clear();
     matches_.clear();
@@ -228,14 +237,51 @@ void FindBar::step(int by)
 void FindBar::showCurrent()
 {
     if (current_ >= 0) {
-        QTextCursor match(view_.document());
-        match.setPosition(matches_[current_]);
-        match.setPosition(matches_[current_] + static_cast<int>(field_->text().size()),
-                          QTextCursor::KeepAnchor);
-        view_.setTextCursor(match); // and scrolls it into view
+        if (laidOut(matches_[current_]))
+            selectCurrent();
+        else
+            selectWhenLaidOut();
     }
     markVisibleMatches();
     status_->setText(status());
+}
+
+void FindBar::selectCurrent()
+{
+    QTextCursor match(view_.document());
+    match.setPosition(matches_[current_]);
+    match.setPosition(matches_[current_] + static_cast<int>(field_->text().size()), QTextCursor::KeepAnchor);
+    view_.setTextCursor(match); // and scrolls it into view
+}
+
+// Whether the view's layout, which a long document gets in the background after it is shown, has
+// reached the position.
+bool FindBar::laidOut(int position) const
+{
+    const QTextBlock block = view_.document()->findBlock(position);
+    return block.isValid() && block.layout() && block.layout()->lineCount() > 0;
+}
+
+// Scrolling to a match the layout has not reached would make the view lay the document out up to
+// it at once, which far down a long document keeps the window from the keys for a good part of a
+// second. The count and the marks are shown now; the match is selected when the layout gets there.
+void FindBar::selectWhenLaidOut()
+{
+    if (layoutWait_)
+        return;
+    layoutWait_ = connect(view_.document()->documentLayout(),
+                          &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
+                              if (current_ >= 0 && laidOut(matches_[current_])) {
+                                  stopWaitingForLayout();
+                                  selectCurrent();
+                              }
+                          });
+}
+
+void FindBar::stopWaitingForLayout()
+{
+    disconnect(layoutWait_);
+    layoutWait_ = {};
 }
 
 void FindBar::markVisibleMatches()

@@ -48,6 +48,10 @@ private:
     int firstMatchFromTopOfView() const;
     void step(int by);
     void showCurrent();
+    void selectCurrent();
+    bool laidOut(int position) const;
+    void selectWhenLaidOut();
+    void stopWaitingForLayout();
     void markVisibleMatches();
 
     THTMLViewer& view_;
@@ -59,4 +63,6 @@ private:
     QString text_;
     std::vector<int> matches_; // start positions, in order; all as long as the field's text
     int current_ = -1;
+    // While the view's layout has not yet reached the current match.
+    QMetaObject::Connection layoutWait_;
 };

@@ -91,6 +91,15 @@ int main(int argc, char** argv)
     bar->openBar();
     const double atOnceMs = Keystroke(*bar, *view, title);
     const bool foundAtOnce = bar->matchCount() == 1;
+    // The match is selected once the background layout reaches it, the window handling events
+    // all the while.
+    QElapsedTimer untilSelected;
+    untilSelected.start();
+    if (!QTest::qWaitFor(
+            [&] { return view->textCursor().selectedText().compare(title, Qt::CaseInsensitive) == 0; },
+            10000))
+        return Fail("the far match was never selected");
+    const double selectedMs = atOnceMs + untilSelected.nsecsElapsed() / 1e6;
     bar->closeBar();
     bar->field()->clear();
     // The background layout ends while the user reaches for the keys.
@@ -123,6 +132,7 @@ int main(int argc, char** argv)
                 static_cast<int>(steps.size()));
     std::printf("yardstick (read the file, count line ends): %8.2f ms\n", yardstickMs);
     std::printf("keystroke at once after Convert Now, far match:  %8.2f ms\n", atOnceMs);
+    std::printf("  ... its match selected and shown after:        %8.2f ms\n", selectedMs);
     std::printf("first keystroke on the document (%6d matches):  %8.2f ms\n", firstCount, firstMs);
     std::printf("keystroke, median:                               %8.2f ms (goal <= %.0f)\n", medianMs,
                 GoalMs);

@@ -13,14 +13,14 @@ namespace {
 class FindBarTest : public FeatureWindowTest
 {
 protected:
-    FindBar* Bar() { return find<FindBar>("FindBar"); }
-    QLineEdit* Field() { return find<QLineEdit>("ED_Find"); }
-    QString Shown() { return find<QLabel>("LB_FindStatus")->text(); }
-    QString Selected() { return view()->textCursor().selectedText(); }
+    FindBar* bar() { return find<FindBar>("FindBar"); }
+    QLineEdit* field() { return find<QLineEdit>("ED_Find"); }
+    QString shown() { return find<QLabel>("LB_FindStatus")->text(); }
+    QString selected() { return view()->textCursor().selectedText(); }
     void open(const QString& text)
     {
         key(Qt::Key_F, Qt::ControlModifier);
-        QTest::keyClicks(Field(), text);
+        QTest::keyClicks(field(), text);
     }
 };
 
@@ -30,10 +30,10 @@ TEST_F(FindBarTest, CtrlFOpensTheBarWithTheFocusInItsFieldWhereverTheFocusIs)
     for (const char* focused : {"ED_HTMLFile", "CB_Style", "CHK_RemoveDate", "BT_Print", "HTMLViewer"}) {
         find<QWidget>(focused)->setFocus();
         key(Qt::Key_F, Qt::ControlModifier);
-        EXPECT_TRUE(Bar()->isVisible()) << focused;
-        EXPECT_EQ(window->focusWidget(), Field()) << focused;
+        EXPECT_TRUE(bar()->isVisible()) << focused;
+        EXPECT_EQ(window->focusWidget(), field()) << focused;
         key(Qt::Key_Escape);
-        EXPECT_FALSE(Bar()->isVisible()) << focused;
+        EXPECT_FALSE(bar()->isVisible()) << focused;
     }
 }
 
@@ -41,9 +41,9 @@ TEST_F(FindBarTest, CountsMatchesCaseInsensitivelyAndWrapsAround)
 {
     convert(writeFile("list.htm", repeatedTitles()));
     open(QStringLiteral("alpha NEWS"));
-    EXPECT_EQ(Bar()->matchCount(), 3);
-    EXPECT_EQ(Shown(), QStringLiteral("1 of 3"));
-    EXPECT_EQ(Selected(), QStringLiteral("Alpha news"));
+    EXPECT_EQ(bar()->matchCount(), 3);
+    EXPECT_EQ(shown(), QStringLiteral("1 of 3"));
+    EXPECT_EQ(selected(), QStringLiteral("Alpha news"));
 
     // Each key, typed into the field or pressed anywhere in the window, and where it leads.
     struct Row {
@@ -67,13 +67,13 @@ TEST_F(FindBarTest, CountsMatchesCaseInsensitivelyAndWrapsAround)
     };
     for (const Row& row : rows) {
         if (row.inField) {
-            QTest::keyClick(Field(), row.key, row.modifiers);
+            QTest::keyClick(field(), row.key, row.modifiers);
         } else {
             view()->setFocus();
             key(row.key, row.modifiers);
         }
-        EXPECT_EQ(Shown(), row.shown) << row.what;
-        EXPECT_EQ(Selected(), row.selected) << row.what;
+        EXPECT_EQ(shown(), row.shown) << row.what;
+        EXPECT_EQ(selected(), row.selected) << row.what;
     }
 }
 
@@ -95,9 +95,9 @@ TEST_F(FindBarTest, MarksEveryMatchOnScreenAndSaysWhenNothingIsFound)
     };
     for (const Row& row : rows) {
         key(Qt::Key_F, Qt::ControlModifier);
-        Field()->setText(row.typed);
-        EXPECT_EQ(Bar()->matchCount(), row.count) << row.what;
-        EXPECT_EQ(Shown(), row.shown) << row.what;
+        field()->setText(row.typed);
+        EXPECT_EQ(bar()->matchCount(), row.count) << row.what;
+        EXPECT_EQ(shown(), row.shown) << row.what;
         const auto marks = view()->extraSelections();
         EXPECT_EQ(marks.size(), row.count) << row.what;
         for (const auto& mark : marks)
@@ -109,11 +109,11 @@ TEST_F(FindBarTest, EscapeClosesTheBarAndCopyToClipboardTakesJustTheMatch)
 {
     convert(writeFile("list.htm", repeatedTitles()));
     open(QStringLiteral("alpha news"));
-    QTest::keyClick(Field(), Qt::Key_Return);
+    QTest::keyClick(field(), Qt::Key_Return);
     key(Qt::Key_Escape);
-    EXPECT_FALSE(Bar()->isVisible());
+    EXPECT_FALSE(bar()->isVisible());
     EXPECT_TRUE(view()->extraSelections().isEmpty()) << "the marks go";
-    EXPECT_EQ(Selected(), QStringLiteral("ALPHA news")) << "the current match stays selected";
+    EXPECT_EQ(selected(), QStringLiteral("ALPHA news")) << "the current match stays selected";
     EXPECT_EQ(view()->geometry(), QRect(0, 121, 550, 242)) << "the view gets its room back";
 
     MessageBox::queueAnswer(QMessageBox::Ok);
@@ -125,11 +125,11 @@ TEST_F(FindBarTest, TheCloseButtonClosesTheBar)
 {
     convert(writeFile("list.htm", repeatedTitles()));
     open(QStringLiteral("beta"));
-    EXPECT_EQ(Bar()->geometry().bottom() + 1, find<QWidget>("Panel2")->y()) << "the bar sits under the view";
-    EXPECT_EQ(view()->geometry().bottom() + 1, Bar()->y());
+    EXPECT_EQ(bar()->geometry().bottom() + 1, find<QWidget>("Panel2")->y()) << "the bar sits under the view";
+    EXPECT_EQ(view()->geometry().bottom() + 1, bar()->y());
     click("BT_FindClose");
-    EXPECT_FALSE(Bar()->isVisible());
-    EXPECT_EQ(Selected(), QStringLiteral("Beta"));
+    EXPECT_FALSE(bar()->isVisible());
+    EXPECT_EQ(selected(), QStringLiteral("Beta"));
     EXPECT_TRUE(view()->hasFocus());
 }
 
@@ -143,10 +143,10 @@ TEST_F(FindBarTest, SearchesFromTheTopOfTheVisiblePart)
     view()->verticalScrollBar()->setValue(view()->verticalScrollBar()->maximum() / 2);
     const int top = view()->cursorForPosition(QPoint(0, 0)).block().position();
     open(QStringLiteral("needle"));
-    ASSERT_EQ(Bar()->matchCount(), 30);
-    ASSERT_GT(Bar()->currentMatch(), 0) << "the view was scrolled past the first match";
+    ASSERT_EQ(bar()->matchCount(), 30);
+    ASSERT_GT(bar()->currentMatch(), 0) << "the view was scrolled past the first match";
     EXPECT_GE(view()->textCursor().selectionStart(), top);
-    QTest::keyClick(Field(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(field(), Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_LT(view()->textCursor().selectionStart(), top) << "the match before lies above the top";
 }
 
@@ -157,7 +157,7 @@ TEST_F(FindBarTest, ANewDocumentIsCountedAgainWhileTheBarIsOpen)
                                                "<DT><A HREF=\"http://example.com/\">Beta</A>\n");
     convert(repeated);
     open(QStringLiteral("alpha news"));
-    ASSERT_EQ(Shown(), QStringLiteral("1 of 3"));
+    ASSERT_EQ(shown(), QStringLiteral("1 of 3"));
 
     struct Row {
         const char* what;
@@ -175,8 +175,8 @@ TEST_F(FindBarTest, ANewDocumentIsCountedAgainWhileTheBarIsOpen)
         FileDialog::queueFileName(row.name);
         click(row.button);
         view()->FinishLoading();
-        EXPECT_EQ(Shown(), row.shown) << row.what;
-        EXPECT_EQ(view()->extraSelections().size(), Bar()->matchCount()) << row.what;
+        EXPECT_EQ(shown(), row.shown) << row.what;
+        EXPECT_EQ(view()->extraSelections().size(), bar()->matchCount()) << row.what;
         for (const auto& mark : view()->extraSelections())
             EXPECT_EQ(mark.cursor.document(), view()->document())
                 << row.what << ": a mark of the old document";
@@ -192,14 +192,40 @@ TEST_F(FindBarTest, ALongDocumentIsSearchedWhole)
     nameField()->setText(writeFile("long.htm", lines));
     click("BT_Convert");
     open(QStringLiteral("entry"));
-    EXPECT_EQ(Bar()->matchCount(), ViewLoader::BackgroundLoadLines * 2);
+    EXPECT_EQ(bar()->matchCount(), ViewLoader::BackgroundLoadLines * 2);
+}
+
+// Far down a long document just shown, the view's layout has not got there yet: the count comes
+// at once, and the match is selected and scrolled to when the layout reaches it, or at once when
+// the bar is closed before then.
+TEST_F(FindBarTest, AMatchFarDownALongDocumentIsSelectedWhenTheLayoutGetsThere)
+{
+    const QString name = writeFile("longest.htm", bookmarkExport(16000));
+    for (const bool closeAtOnce : {false, true}) {
+        nameField()->setText(name);
+        click("BT_Convert");
+        view()->FinishLoading();
+        const QTextBlock far =
+            view()->document()->findBlockByLineNumber(view()->document()->lineCount() - 20);
+        ASSERT_EQ(far.layout()->lineCount(), 0) << "the test needs a part not yet laid out";
+        open(QStringLiteral("bookmark 15990 -"));
+        EXPECT_EQ(bar()->matchCount(), 1);
+        EXPECT_EQ(shown(), u"1 of 1");
+        if (closeAtOnce)
+            key(Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return selected() == u"Bookmark 15990 -"; }, 10000))
+            << (closeAtOnce ? "closed at once" : "left open");
+        EXPECT_TRUE(view()->viewport()->rect().contains(view()->cursorRect())) << "scrolled into view";
+        if (!closeAtOnce)
+            key(Qt::Key_Escape);
+    }
 }
 
 TEST_F(FindBarTest, ClosedItLeavesTheWindowAsDesigned)
 {
-    EXPECT_FALSE(Bar()->isVisible());
+    EXPECT_FALSE(bar()->isVisible());
     EXPECT_EQ(view()->geometry(), QRect(0, 121, 550, 242));
-    EXPECT_EQ(Field()->focusPolicy(), Qt::NoFocus) << "out of the tab order";
+    EXPECT_EQ(field()->focusPolicy(), Qt::NoFocus) << "out of the tab order";
 }
 
 } // namespace

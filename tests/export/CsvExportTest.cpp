@@ -132,16 +132,16 @@ TEST(CsvExport, tagsKeywordAndDescription)
 // found first, in the middle and last, in fields shorter than a step, one long and longer.
 TEST(CsvExport, aQuotingCharacterAnywhereInAFieldIsQuoted)
 {
-    for (const char special : {',', '"', '\n', '\r'})
+    for (const char quoting : {',', '"', '\n', '\r'})
         for (const std::size_t length : {1, 7, 8, 15, 16, 17, 31, 32, 33})
             for (const std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
                 std::string title(length, 'a');
-                title[at] = special;
+                title[at] = quoting;
                 BookmarkTree tree;
                 tree.add(BookmarkTree::Root, bookmarkNode(title, "https://example.com/"));
                 const std::vector<CsvRecord> records = exportedRecords(tree);
                 ASSERT_EQ(records.size(), 1u) << length << " " << at;
-                EXPECT_EQ(records[0][Title], title) << int(special) << " " << length << " " << at;
+                EXPECT_EQ(records[0][Title], title) << int(quoting) << " " << length << " " << at;
             }
 }
 

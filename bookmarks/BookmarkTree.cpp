@@ -7,6 +7,31 @@ BookmarkTree::BookmarkTree()
     nodes_.push_back(std::move(root));
 }
 
+BookmarkTree::BookmarkTree(const BookmarkTree& other) : nodes_(other.nodes_) {}
+
+BookmarkTree& BookmarkTree::operator=(const BookmarkTree& other)
+{
+    if (this != &other)
+        *this = BookmarkTree(other);
+    return *this;
+}
+
+// Swapped, not moved member by member: this tree's storage must outlive its nodes, which the
+// other tree now frees when it goes.
+BookmarkTree& BookmarkTree::operator=(BookmarkTree&& other) noexcept
+{
+    strings_.swap(other.strings_);
+    nodes_.swap(other.nodes_);
+    return *this;
+}
+
+std::pmr::memory_resource* BookmarkTree::strings()
+{
+    if (!strings_)
+        strings_ = std::make_unique<std::pmr::monotonic_buffer_resource>();
+    return strings_.get();
+}
+
 std::size_t BookmarkTree::add(std::size_t parent, BookmarkNode node)
 {
     node.parent = parent;
@@ -18,7 +43,9 @@ std::size_t BookmarkTree::add(std::size_t parent, BookmarkNode node)
 std::size_t BookmarkTree::add(std::size_t parent, BookmarkNode::Kind kind)
 {
     const std::size_t depth = nodes_[parent].depth + 1;
-    BookmarkNode& node = nodes_.emplace_back();
+    std::pmr::memory_resource* const strings = this->strings();
+    BookmarkNode& node = nodes_.emplace_back(
+        BookmarkNode{.title = std::pmr::string(strings), .url = std::pmr::string(strings)});
     node.kind = kind;
     node.parent = parent;
     node.depth = depth;

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,9 +20,11 @@ struct BookmarkNode {
     std::size_t parent = 0; // index of the enclosing folder; the root is its own parent
     std::size_t depth = 0;  // the root is 0, its children 1, ...
 
-    // Text is UTF-8: entities decoded, whitespace collapsed as a browser shows it.
-    std::string title;
-    std::string url; // bookmarks only, entities decoded
+    // Text is UTF-8: entities decoded, whitespace collapsed as a browser shows it. The strings of
+    // the nodes a tree adds itself live in storage the tree owns (a file has thousands, and
+    // allocating and freeing them one by one was a tenth of a reading); a copied node's are its own.
+    std::pmr::string title;
+    std::pmr::string url; // bookmarks only, entities decoded
 
     // The numbers as written in ADD_DATE, LAST_MODIFIED and LAST_VISIT (seconds since 1970, UTC).
     std::optional<std::int64_t> added;
@@ -42,6 +46,12 @@ public:
 
     // An empty tree: a root folder with no title and no children.
     BookmarkTree();
+    // A copy's nodes own their strings; a moved tree takes its storage along.
+    BookmarkTree(const BookmarkTree& other);
+    BookmarkTree(BookmarkTree&& other) noexcept = default;
+    BookmarkTree& operator=(const BookmarkTree& other);
+    BookmarkTree& operator=(BookmarkTree&& other) noexcept;
+    ~BookmarkTree() = default;
 
     const std::vector<BookmarkNode>& nodes() const { return nodes_; }
     std::vector<BookmarkNode>& nodes() { return nodes_; }
@@ -54,11 +64,17 @@ public:
     // or one enclosing it.
     std::size_t add(std::size_t parent, BookmarkNode node);
     // The same for an empty node of that kind, made in place (a reader adds thousands).
+    // Its title and URL are in the tree's storage.
     std::size_t add(std::size_t parent, BookmarkNode::Kind kind);
 
     // Index one past the last node inside the folder at i (its whole subtree).
     std::size_t subtreeEnd(std::size_t i) const;
 
 private:
+    std::pmr::memory_resource* strings();
+
+    // Before the nodes, so that it outlives them: their strings are freed into it. Behind a
+    // pointer, so that a move leaves the moved nodes' strings where they are.
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> strings_;
     std::vector<BookmarkNode> nodes_;
 };

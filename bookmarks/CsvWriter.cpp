@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -69,6 +72,22 @@ bool needsQuotes(std::string_view field)
     };
     const char* at = field.data();
     const char* const end = at + field.size();
+#if defined(__SSE2__)
+    // Sixteen bytes a step where every x86-64 can: the fields are mostly URLs and titles. A field
+    // of sixteen bytes or more ends with its last sixteen, overlapping the step before.
+    const auto anyOf = [](const char* p) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto is = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+        return _mm_movemask_epi8(
+                   _mm_or_si128(_mm_or_si128(is(','), is('"')), _mm_or_si128(is('\n'), is('\r')))) != 0;
+    };
+    if (field.size() >= 16) {
+        for (; end - at > 16; at += 16)
+            if (anyOf(at))
+                return true;
+        return anyOf(end - 16);
+    }
+#endif
     for (; end - at >= 8; at += 8) {
         std::uint64_t word;
         std::memcpy(&word, at, 8);
@@ -83,6 +102,8 @@ bool needsQuotes(std::string_view field)
 
 void appendField(std::string& row, std::string_view field)
 {
+    if (field.empty()) // most keywords and descriptions: no scan, no append
+        return;
     if (!needsQuotes(field)) {
         row += field;
         return;

@@ -134,6 +134,8 @@ std::uint64_t zeroBytes(std::uint64_t word)
     return ~(((word & Low7) + Low7) | word | Low7);
 }
 
+} // namespace
+
 // Words with single spaces between them and none at either end, no reference and no NUL: most
 // titles, which are then copied in one piece. Eight bytes at a time: a title's spaces came one by
 // one to a branch that could not guess them. Any control byte sends the text the long way, which
@@ -164,8 +166,6 @@ bool isCollapsedPlainText(std::string_view raw)
     }
     return true;
 }
-
-} // namespace
 
 void appendAttributeValue(std::string& out, std::string_view raw)
 {
@@ -243,4 +243,10 @@ std::string CollapsedText::take()
     std::string text(text_);
     text_.clear();
     return text;
+}
+
+void CollapsedText::clear()
+{
+    pendingSpace_ = false;
+    text_.clear();
 }

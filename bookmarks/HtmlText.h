@@ -10,6 +10,10 @@
 // as written, so that "?a=1&copy=2" in a URL stays a query.
 void appendAttributeValue(std::string& out, std::string_view raw);
 
+// Whether raw is text that shows as it is written: words with single spaces between them and
+// none at either end, no reference, no NUL and no other control byte.
+bool isCollapsedPlainText(std::string_view raw);
+
 // Builds one title or description from the pieces of text between tags: references decoded,
 // each run of whitespace shown as one space, none at either end, NUL bytes dropped.
 class CollapsedText
@@ -18,6 +22,9 @@ public:
     void append(std::string_view raw);
     // The text so far; the builder is empty afterwards.
     std::string take();
+    // The text so far, valid until the builder changes; clear() empties it.
+    std::string_view text() const { return text_; }
+    void clear();
 
 private:
     void appendDecoded(std::string_view decoded);

@@ -66,6 +66,18 @@ HtmlTag knownTag(std::string_view name)
     }
 }
 
+// The name of the attributes every bookmark of an export has, when text starts with one and its
+// '=': a few compares in place of a loop over the name's letters.
+std::string_view commonAttributeName(std::string_view text)
+{
+    static constexpr std::string_view Names[] = {"HREF", "ADD_DATE", "LAST_MODIFIED", "ICON"};
+    for (const std::string_view name : Names)
+        if (text.size() > name.size() && text[0] == name[0] && text[name.size()] == '=' &&
+            text.starts_with(name))
+            return name;
+    return {};
+}
+
 // Elements whose content is text up to their own end tag, never markup: a bookmark written
 // inside a <script> or a <title> is no bookmark. <plaintext> runs to the end of the file.
 constexpr std::string_view RawTextElements[] = {"script",   "style", "xmp",      "iframe",   "noembed",
@@ -105,6 +117,85 @@ bool HtmlTokenizer::nextWhole(HtmlToken& token)
     pos_ = start;
     rawTextEnd_ = rawTextEnd;
     return false;
+}
+
+// The indentation is a text token up to the '<' of the tag, which is the tag <DT> with no
+// attributes, as the general states read them.
+bool HtmlTokenizer::skipCommonEntryStart(bool whole)
+{
+    if (!rawTextEnd_.empty())
+        return false;
+    const std::size_t size = text_.size();
+    std::size_t pos = pos_;
+    while (pos < size &&
+           (text_[pos] == ' ' || text_[pos] == '\n' || text_[pos] == '\r' || text_[pos] == '\t'))
+        ++pos;
+    if (size - pos < 4 || text_.compare(pos, 4, "<DT>") != 0 || (whole && pos + 4 >= size))
+        return false;
+    pos_ = pos + 4;
+    return true;
+}
+
+// Every choice below is one the general states make the same way for such a tag: the name "A",
+// attribute names of letters and '_' ending at '=', values in double quotes. Anything else gives
+// up, and the tag is read again from its '<'.
+bool HtmlTokenizer::nextCommonLink(HtmlToken& token, bool whole)
+{
+    const std::size_t size = text_.size();
+    const char* const text = text_.data();
+    std::size_t pos = pos_;
+    if (!rawTextEnd_.empty() || size - pos < 3 || text[pos] != '<' || text[pos + 1] != 'A' ||
+        text[pos + 2] != ' ')
+        return false;
+    token.attributes.clear();
+    pos += 2;
+    while (pos < size && text[pos] == ' ') {
+        const std::size_t nameStart = ++pos;
+        pos += commonAttributeName(text_.substr(pos)).size();
+        if (pos == nameStart)
+            while (pos < size && ((text[pos] >= 'A' && text[pos] <= 'Z') || text[pos] == '_'))
+                ++pos;
+        if (pos == nameStart || size - pos < 2 || text[pos] != '=' || text[pos + 1] != '"')
+            return false;
+        const std::string_view name(text + nameStart, pos - nameStart);
+        const bool favicon = name == "ICON" || name == "ICON_URI";
+        // Favicons are hundreds of bytes of base64 and URLs tens: straight to memchr. The dates
+        // are short enough for find's words.
+        std::size_t close = size;
+        if (favicon || name == "HREF") {
+            const void* quote = std::memchr(text + pos + 2, '"', size - pos - 2);
+            close = quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - text) : size;
+        } else {
+            close = find('"', pos + 2);
+        }
+        if (close == size)
+            return false;
+        if (!favicon)
+            token.attributes.push_back({name, std::string_view(text + pos + 2, close - pos - 2)});
+        pos = close + 1;
+    }
+    // One byte at least after the '>' for a whole token, as nextWhole asks.
+    if (pos >= size || text[pos] != '>' || (whole && pos + 1 >= size))
+        return false;
+    token.kind = HtmlToken::Kind::StartTag;
+    token.tag = HtmlTag::A;
+    token.text = {};
+    pos_ = pos + 1;
+    return true;
+}
+
+// A text token runs to the first '<' that starts markup: with no '<' before the end tag, the text
+// and the tag split there as they would token by token.
+bool HtmlTokenizer::nextCommonLinkText(std::string_view& text, bool whole)
+{
+    if (pos_ >= text_.size() || text_[pos_] == '<')
+        return false;
+    const std::size_t lt = find('<', pos_ + 1);
+    if (text_.size() - lt < 4 || text_.compare(lt, 4, "</A>") != 0 || (whole && lt + 4 >= text_.size()))
+        return false;
+    text = text_.substr(pos_, lt - pos_);
+    pos_ = lt + 4;
+    return true;
 }
 
 // The first c at or after from, or the end of the text. Most runs are short (a date, a title,

@@ -60,6 +60,22 @@ public:
     // leaving position() at the start of what is left to read.
     bool nextWhole(HtmlToken& token);
 
+    // Passes over the indentation and the <DT> that start an entry of a list as browsers write
+    // it, for a reader that ignores both there; false, with nothing read, when the text there is
+    // not that. With whole, as nextWhole.
+    bool skipCommonEntryStart(bool whole);
+
+    // The start tag of a bookmark as browsers write it in their exports, <A NAME="value" ...> with
+    // the names in upper case and each attribute after a single space, read in one tight loop; the
+    // favicons (ICON, ICON_URI), most of such a file's bytes and of no use to a reader, are passed
+    // over and left out of the token. False, with nothing read, for any other token or way of
+    // writing it, which next() then reads as usual. With whole, as nextWhole.
+    bool nextCommonLink(HtmlToken& token, bool whole);
+
+    // The title of such a bookmark: text with no markup in it, up to a "</A>" that ends it; false,
+    // with nothing read, otherwise. With whole, as nextWhole.
+    bool nextCommonLinkText(std::string_view& text, bool whole);
+
     // Where the tokenizer stands in the text.
     std::size_t position() const { return pos_; }
 

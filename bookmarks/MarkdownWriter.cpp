@@ -147,7 +147,10 @@ public:
         startBlock(Block::ListItem);
         text_ += "- [";
         // A link with no text could not be seen or clicked: an untitled bookmark shows its URL.
-        appendText(text_, bookmark.title.empty() ? browserUrl(bookmark.url) : bookmark.title);
+        if (bookmark.title.empty())
+            appendText(text_, browserUrl(bookmark.url));
+        else
+            appendText(text_, bookmark.title);
         text_ += "](";
         appendDestination(text_, bookmark.url);
         text_ += ")\n";

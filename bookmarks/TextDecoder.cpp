@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <optional>
 
 namespace {
@@ -73,13 +76,31 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t i)
     return length;
 }
 
+// The length of the run of ASCII bytes at the start of text, in whole blocks of 64: the vector
+// registers every x86-64 has test sixteen bytes an instruction, four times fewer steps than words.
+std::size_t asciiBlocks(std::string_view text)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; text.size() - i >= 64; i += 64) {
+        const auto* at = reinterpret_cast<const __m128i*>(text.data() + i);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
+                                         _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3)));
+        if (_mm_movemask_epi8(any) != 0)
+            break;
+    }
+#endif
+    return i;
+}
+
 // Where the first byte that is not well-formed UTF-8 is, or npos. ASCII, the bulk of every export,
-// is passed over 32 bytes at a time, the bytes of four words tested together.
+// is passed over 64 bytes at a time, then 32, the bytes of four words tested together.
 std::size_t firstInvalidUtf8(std::string_view text)
 {
     constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
     std::size_t i = 0;
     while (i < text.size()) {
+        i += asciiBlocks(text.substr(i));
         while (text.size() - i >= 32) {
             std::uint64_t words[4];
             std::memcpy(words, text.data() + i, sizeof words);

@@ -36,37 +36,46 @@ public:
 
     const HtmlAttribute* operator[](Attribute a) const { return found_[index(a)]; }
 
-    // The value decoded, with no whitespace at either end.
-    std::string text(Attribute a) const
+    // The value decoded, with no whitespace at either end: the text as written when there is
+    // nothing to decode, or else written into value, a buffer kept from one value to the next.
+    // Valid until the next token.
+    std::string_view text(Attribute a, std::string& value) const
     {
-        std::string value;
-        if (const HtmlAttribute* found = found_[index(a)])
-            appendAttributeValue(value, trimmed(found->value));
+        value.clear();
+        const HtmlAttribute* found = found_[index(a)];
+        if (!found)
+            return {};
+        // Most URLs have nothing to decode, and are their own text.
+        const std::string_view raw = trimmed(found->value);
+        if (raw.find('&') == std::string_view::npos && raw.find('\0') == std::string_view::npos)
+            return raw;
+        appendAttributeValue(value, raw);
         // A reference may have made whitespace at an end (&#32;): rare, so trimmed once more.
-        if (const std::string_view t = trimmed(value); t.size() != value.size())
-            value = std::string(t);
-        return value;
+        return trimmed(value);
     }
 
 private:
     static std::size_t index(Attribute a) { return static_cast<std::size_t>(a); }
 
-    // By length first: every attribute of the file, favicons included, comes through here.
+    // By length first, then as browsers write the name: every attribute of the file comes through
+    // here.
     static std::optional<Attribute> attributeNamed(const HtmlAttribute& a)
     {
         switch (a.name.size()) {
         case 4:
-            if (a.is("href"))
+            if (a.name == "HREF" || a.is("href"))
                 return Attribute::Href;
             return a.is("tags") ? std::optional(Attribute::Tags) : std::nullopt;
         case 8:
-            return a.is("add_date") ? std::optional(Attribute::AddDate) : std::nullopt;
+            return a.name == "ADD_DATE" || a.is("add_date") ? std::optional(Attribute::AddDate)
+                                                            : std::nullopt;
         case 10:
             return a.is("last_visit") ? std::optional(Attribute::LastVisit) : std::nullopt;
         case 11:
             return a.is("shortcuturl") ? std::optional(Attribute::ShortcutUrl) : std::nullopt;
         case 13:
-            return a.is("last_modified") ? std::optional(Attribute::LastModified) : std::nullopt;
+            return a.name == "LAST_MODIFIED" || a.is("last_modified") ? std::optional(Attribute::LastModified)
+                                                                      : std::nullopt;
         case 23:
             return a.is("personal_toolbar_folder") ? std::optional(Attribute::Toolbar) : std::nullopt;
         case 24:
@@ -78,6 +87,24 @@ private:
 
     std::array<const HtmlAttribute*, static_cast<std::size_t>(Attribute::Count)> found_{};
 };
+
+// The number eight ASCII digits at p write, or none when they are not all digits: a word at a
+// time, as the dates of every line are ten digits.
+std::optional<std::uint32_t> eightDigits(const char* p)
+{
+    constexpr std::uint64_t Zeros = 0x3030303030303030ULL;
+    constexpr std::uint64_t HighNibbles = 0xF0F0F0F0F0F0F0F0ULL;
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    // Each byte 0x30 to 0x39: its high nibble 3, and its low one no more than 9, so that adding 6
+    // leaves the high nibble as it was.
+    if ((word & HighNibbles) != Zeros || ((word + 0x0606060606060606ULL) & HighNibbles) != Zeros)
+        return std::nullopt;
+    word -= Zeros; // the first digit in the lowest byte
+    word = ((word * 10) + (word >> 8)) & 0x00FF00FF00FF00FFULL;
+    word = ((word * 100) + (word >> 16)) & 0x0000FFFF0000FFFFULL;
+    return static_cast<std::uint32_t>((word * 10000) + (word >> 32));
+}
 
 // The number as written; none when the attribute is missing or is not a whole number that fits.
 // A loop of our own: std::from_chars showed in the profile for the two dates of every line.
@@ -94,6 +121,13 @@ std::optional<std::int64_t> dateAttribute(const HtmlAttribute* a)
     std::int64_t value = 0;
     // Eighteen digits always fit; only a longer number is checked for overflow at each step.
     if (digits.size() <= 18) {
+        if (digits.size() >= 8) {
+            const std::optional<std::uint32_t> first = eightDigits(digits.data());
+            if (!first)
+                return std::nullopt;
+            value = *first;
+            digits.remove_prefix(8);
+        }
         for (const char c : digits) {
             if (c < '0' || c > '9')
                 return std::nullopt;
@@ -139,7 +173,19 @@ bool endsText(HtmlTag tag)
 
 void TreeBuilder::take(HtmlTokenizer& tokenizer, bool whole)
 {
-    while (whole ? tokenizer.nextWhole(token_) : tokenizer.next(token_)) {
+    for (;;) {
+        // Text is dropped, and <DT> does nothing, while no text is being collected.
+        if (collecting_ == Collecting::Nothing)
+            tokenizer.skipCommonEntryStart(whole);
+        if (tokenizer.nextCommonLink(token_, whole)) {
+            startTag(token_);
+            std::string_view title;
+            if (collecting_ == Collecting::BookmarkTitle && tokenizer.nextCommonLinkText(title, whole))
+                finishTitle(title);
+            continue;
+        }
+        if (!(whole ? tokenizer.nextWhole(token_) : tokenizer.next(token_)))
+            break;
         const HtmlToken& token = token_;
         switch (token.kind) {
         case HtmlToken::Kind::Text:
@@ -248,20 +294,21 @@ void TreeBuilder::startBookmark(const HtmlToken& token)
     const KnownAttributes attributes(token);
     if (!attributes[Attribute::Href])
         return; // a named anchor, no bookmark
-    std::string url = attributes.text(Attribute::Href);
+    const std::string_view url = attributes.text(Attribute::Href, value_);
     if (url.empty())
         return; // a browser skips a link to nowhere
     bookmark_ = tree_.add(currentFolder(), BookmarkNode::Kind::Bookmark);
     BookmarkNode& bookmark = tree_.nodes()[bookmark_];
-    bookmark.url = std::move(url);
+    bookmark.url = url;
     bookmark.added = dateAttribute(attributes[Attribute::AddDate]);
     bookmark.modified = dateAttribute(attributes[Attribute::LastModified]);
     bookmark.visited = dateAttribute(attributes[Attribute::LastVisit]);
     if (attributes[Attribute::Tags])
-        bookmark.tags = splitTags(attributes.text(Attribute::Tags));
+        bookmark.tags = splitTags(attributes.text(Attribute::Tags, value_));
     if (attributes[Attribute::ShortcutUrl])
-        if (std::string keyword = attributes.text(Attribute::ShortcutUrl); !keyword.empty())
-            bookmark.keyword = std::move(keyword);
+        if (const std::string_view keyword = attributes.text(Attribute::ShortcutUrl, value_);
+            !keyword.empty())
+            bookmark.keyword = std::string(keyword);
     describable_ = bookmark_;
     startCollecting(Collecting::BookmarkTitle);
 }
@@ -289,7 +336,8 @@ void TreeBuilder::finishCollecting()
         return;
     }
     case Collecting::BookmarkTitle:
-        tree_.nodes()[bookmark_].title = text_.take();
+        tree_.nodes()[bookmark_].title = text_.text();
+        text_.clear();
         return;
     case Collecting::Description:
         if (std::string description = text_.take(); describable_ && !description.empty())
@@ -297,6 +345,18 @@ void TreeBuilder::finishCollecting()
         describable_.reset();
         return;
     }
+}
+
+// Most titles are plain text, which goes straight into the bookmark.
+void TreeBuilder::finishTitle(std::string_view title)
+{
+    if (isCollapsedPlainText(title)) {
+        collecting_ = Collecting::Nothing;
+        tree_.nodes()[bookmark_].title = title;
+        return;
+    }
+    text_.append(title);
+    finishCollecting();
 }
 
 void TreeBuilder::openList()

@@ -39,6 +39,8 @@ private:
     void startBookmark(const HtmlToken& token);
     void startCollecting(Collecting what);
     void finishCollecting();
+    // Ends the title of a bookmark that is the whole text up to its </A>.
+    void finishTitle(std::string_view title);
     void openList();
     void closeList();
 
@@ -49,6 +51,7 @@ private:
     std::vector<OpenFolder> open_{{BookmarkTree::Root, 0}};
     Collecting collecting_ = Collecting::Nothing;
     CollapsedText text_;
+    std::string value_;                      // the last attribute value decoded
     BookmarkNode heading_;                   // the folder whose heading is being read
     std::size_t bookmark_ = 0;               // the bookmark whose title is being read
     std::optional<std::size_t> describable_; // the bookmark a <DD> now describes

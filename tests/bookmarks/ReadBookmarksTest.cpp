@@ -16,14 +16,14 @@ using namespace std::string_literals;
 // "[folder]", "title <url>", "---" for a separator.
 std::vector<std::string> outline(const BookmarkTree& tree)
 {
-    std::vector<std::string> lines{"# " + tree.root().title};
+    std::vector<std::string> lines{"# " + std::string(tree.root().title)};
     for (std::size_t i = 1; i < tree.size(); ++i) {
         const BookmarkNode& node = tree[i];
         std::string line(2 * (node.depth - 1), ' ');
         if (node.kind == Kind::Folder)
-            line += "[" + node.title + "]";
+            line += "[" + std::string(node.title) + "]";
         else if (node.kind == Kind::Bookmark)
-            line += node.title + " <" + node.url + ">";
+            line += std::string(node.title) + " <" + std::string(node.url) + ">";
         else
             line += "---";
         lines.push_back(line);
@@ -184,6 +184,23 @@ const NodeRow NodeRows[] = {
       .visited = 3,
       .tags = {"a", "b", "c"},
       .keyword = "kw"}},
+    {"nominal: an exported line with its favicon",
+     "<DT><A HREF=\"https://e.org/?a=1&amp;b=2\" ADD_DATE=\"1631782435\" LAST_MODIFIED=\"1631782436\" "
+     "ICON=\"data:image/png;base64,A>B==\">Title &amp;  more</A>\n",
+     {.kind = Kind::Bookmark,
+      .title = "Title & more",
+      .url = "https://e.org/?a=1&b=2",
+      .added = 1631782435,
+      .modified = 1631782436}},
+    {"quirk: the first of two HREFs is kept, a favicon between them",
+     "<DT><A HREF=\"u\" ICON_URI=\"x\" HREF=\"v\" ICON=\"y\">t</A>",
+     {.kind = Kind::Bookmark, .title = "t", .url = "u"}},
+    {"robustness: a date with a letter among its first eight digits is left out",
+     "<DT><A HREF=\"u\" ADD_DATE=\"1631x82435\" LAST_MODIFIED=\"12345678\">t</A>",
+     {.kind = Kind::Bookmark, .title = "t", .url = "u", .modified = 12345678}},
+    {"quirk: markup inside an exported title",
+     "<DT><A HREF=\"u\" ADD_DATE=\"1\">t <b>x</b></A>",
+     {.kind = Kind::Bookmark, .title = "t x", .url = "u", .added = 1}},
     {"quirk: dates that are no number are left out",
      "<DT><A HREF=u ADD_DATE=\"abc\" LAST_MODIFIED=\"\" LAST_VISIT=\"12x\">t</A>",
      {.kind = Kind::Bookmark, .title = "t", .url = "u"}},

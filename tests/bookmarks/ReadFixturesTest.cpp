@@ -201,14 +201,15 @@ TEST_P(ReadFixtures, ReadsWhatABrowserImports)
         GTEST_SKIP() << missingFixtures(row.file);
     const BookmarkTree tree = readBookmarkFile(file.string());
 
-    EXPECT_EQ(tree.root().title, row.rootTitle);
+    EXPECT_EQ(std::string_view(tree.root().title), row.rootTitle);
     EXPECT_EQ(nodesOfKind(tree, Kind::Bookmark).size(), row.bookmarks);
     EXPECT_EQ(nodesOfKind(tree, Kind::Folder).size(), row.folders);
     EXPECT_EQ(nodesOfKind(tree, Kind::Separator).size(), row.separators);
     const std::vector<std::size_t> bookmarks = bookmarksOf(tree);
     for (const ExpectedBookmark& expected : row.chosen) {
         const auto found = std::find_if(bookmarks.begin(), bookmarks.end(), [&](std::size_t i) {
-            return tree[i].url == expected.url && tree[i].title == expected.title;
+            return std::string_view(tree[i].url) == expected.url &&
+                   std::string_view(tree[i].title) == expected.title;
         });
         if (found == bookmarks.end()) {
             ADD_FAILURE() << "no bookmark \"" << expected.title << "\" <" << expected.url << ">";

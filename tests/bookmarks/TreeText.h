@@ -10,12 +10,12 @@
 // The titles of the folders above a node, from the top (the root left out), joined by "/".
 inline std::string pathOf(const BookmarkTree& tree, std::size_t node)
 {
-    std::vector<const std::string*> titles;
+    std::vector<const std::pmr::string*> titles;
     for (std::size_t folder = tree[node].parent; folder != BookmarkTree::Root; folder = tree[folder].parent)
         titles.push_back(&tree[folder].title);
     std::string path;
     for (auto it = titles.rbegin(); it != titles.rend(); ++it)
-        path += (path.empty() ? "" : "/") + **it;
+        path += (path.empty() ? "" : "/") + std::string(**it);
     return path;
 }
 

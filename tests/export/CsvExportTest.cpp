@@ -55,8 +55,8 @@ TEST(CsvExport, everyBookmarkIsARowWithItsFolderTitleAndUrl)
         ASSERT_LT(row, rows.size());
         const CsvRecord& record = rows[row++];
         ASSERT_EQ(record.size(), Header.size());
-        EXPECT_EQ(record[Title], tree[i].title);
-        EXPECT_EQ(record[Url], tree[i].url);
+        EXPECT_EQ(record[Title], std::string_view(tree[i].title));
+        EXPECT_EQ(record[Url], std::string_view(tree[i].url));
         EXPECT_EQ(record[Folder], folderPath(tree, i));
         // The folder column names the bookmark's own folder and no other; the one path two folders
         // share is "", the root's and an untitled top folder's, and the root comes first.
@@ -126,6 +126,23 @@ TEST(CsvExport, tagsKeywordAndDescription)
     EXPECT_EQ(records[0][Tags], "one,two, with comma,three \"quoted\"");
     EXPECT_EQ(records[0][Keyword], "kw");
     EXPECT_EQ(records[0][Description], "first line\nsecond line, with \"quotes\"\r\nthird");
+}
+
+// Fields are scanned for what must be quoted in steps of several bytes: each such character is
+// found first, in the middle and last, in fields shorter than a step, one long and longer.
+TEST(CsvExport, aQuotingCharacterAnywhereInAFieldIsQuoted)
+{
+    for (const char quoting : {',', '"', '\n', '\r'})
+        for (const std::size_t length : {1, 7, 8, 15, 16, 17, 31, 32, 33})
+            for (const std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+                std::string title(length, 'a');
+                title[at] = quoting;
+                BookmarkTree tree;
+                tree.add(BookmarkTree::Root, bookmarkNode(title, "https://example.com/"));
+                const std::vector<CsvRecord> records = exportedRecords(tree);
+                ASSERT_EQ(records.size(), 1u) << length << " " << at;
+                EXPECT_EQ(records[0][Title], title) << int(quoting) << " " << length << " " << at;
+            }
 }
 
 TEST(CsvExport, removeDatesLeavesTheDateColumnsEmpty)

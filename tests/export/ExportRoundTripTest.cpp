@@ -111,7 +111,8 @@ TEST(ExportRoundTripOfRealExports, everyFormatKeepsEveryBookmark)
         std::vector<CsvRecord> expected = {records.front()};
         for (std::size_t i = 0; i < tree.size(); ++i)
             if (tree[i].kind == Kind::Bookmark)
-                expected.push_back({folderPath(tree, i), tree[i].title, tree[i].url});
+                expected.push_back(
+                    {folderPath(tree, i), std::string(tree[i].title), std::string(tree[i].url)});
         ASSERT_EQ(records.size(), expected.size());
         for (std::size_t row = 1; row < records.size(); ++row)
             EXPECT_EQ(CsvRecord(records[row].begin(), records[row].begin() + 3), expected[row])

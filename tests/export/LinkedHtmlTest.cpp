@@ -103,9 +103,9 @@ std::vector<Entry> expectedEntries(const BookmarkTree& tree)
     std::vector<Entry> entries;
     for (std::size_t i = 1; i < tree.size(); ++i) {
         const BookmarkNode& node = tree[i];
-        Entry entry{node.kind, node.depth, node.title, std::nullopt};
+        Entry entry{node.kind, node.depth, std::string(node.title), std::nullopt};
         if (node.kind == Kind::Bookmark && !node.url.empty()) {
-            entry.href = node.url;
+            entry.href = std::string(node.url);
             if (node.title.empty())
                 entry.text = node.url;
         }
@@ -140,7 +140,7 @@ TEST(LinkedHtml, nestedListsOfRealLinks)
         if (row.tree.root().title.empty())
             EXPECT_FALSE(read.heading) << row.name;
         else
-            EXPECT_EQ(read.heading, row.tree.root().title) << row.name;
+            EXPECT_EQ(read.heading, std::string_view(row.tree.root().title)) << row.name;
         EXPECT_EQ(read.entries, expectedEntries(row.tree)) << row.name;
     }
 }

@@ -49,14 +49,14 @@ namespace {
 MarkdownItem headingFor(const BookmarkTree& tree, std::size_t folder)
 {
     return MarkdownItem::heading(static_cast<int>(std::min<std::size_t>(tree[folder].depth + 1, 6)),
-                                 tree[folder].title);
+                                 std::string(tree[folder].title));
 }
 
 MarkdownItem itemFor(const BookmarkNode& node, const std::string& expectedUrl)
 {
     if (node.kind == Kind::Separator)
         return MarkdownItem::rule();
-    return MarkdownItem::link(node.title.empty() ? expectedUrl : node.title, expectedUrl);
+    return MarkdownItem::link(node.title.empty() ? expectedUrl : std::string(node.title), expectedUrl);
 }
 
 } // namespace
@@ -74,7 +74,7 @@ std::vector<MarkdownItem> expectedMarkdown(const BookmarkTree& tree)
         if (folder != BookmarkTree::Root || !tree.root().title.empty())
             items.push_back(headingFor(tree, folder));
         for (const std::size_t i : ownItems[folder])
-            items.push_back(itemFor(tree[i], tree[i].url));
+            items.push_back(itemFor(tree[i], std::string(tree[i].url)));
     }
     return items;
 }

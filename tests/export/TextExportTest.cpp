@@ -94,7 +94,7 @@ TEST(UrlsExport, oneUrlALineInFileOrder)
     std::vector<std::string> urls;
     for (const BookmarkNode& node : tree.nodes())
         if (node.kind == BookmarkNode::Kind::Bookmark && !node.url.empty())
-            urls.push_back(node.url);
+            urls.emplace_back(node.url);
     EXPECT_EQ(linesOf(writeExport(tree, ExportFormat::Urls, {})), urls);
 }
 

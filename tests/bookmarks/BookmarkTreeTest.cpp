@@ -1,0 +1,60 @@
+// A tree keeps its titles and URLs in storage of its own: copies and moves must leave every tree
+// readable after the one it came from is gone (the sanitized build checks the memory).
+#include "BookmarkReader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view File =
+    "<H1>Root title</H1><DL><p>"
+    "<DT><A HREF=\"https://example.org/a-long-enough-url\">A title longer than a "
+    "small string</A></DL>";
+
+void expectReadable(const BookmarkTree& tree)
+{
+    ASSERT_EQ(tree.size(), 2u);
+    EXPECT_EQ(std::string_view(tree.root().title), "Root title");
+    EXPECT_EQ(std::string_view(tree[1].title), "A title longer than a small string");
+    EXPECT_EQ(std::string_view(tree[1].url), "https://example.org/a-long-enough-url");
+}
+
+TEST(BookmarkTree, CopiesAndMovesOutliveTheirSource)
+{
+    struct Row {
+        const char* name;
+        BookmarkTree (*outlive)(std::unique_ptr<BookmarkTree> source);
+    };
+    const Row rows[] = {
+        {"copy", [](std::unique_ptr<BookmarkTree> source) { return BookmarkTree(*source); }},
+        {"copy assignment",
+         [](std::unique_ptr<BookmarkTree> source) {
+             BookmarkTree target = readBookmarks("<DT><A HREF=other>other</A>");
+             target = *source;
+             return target;
+         }},
+        {"move", [](std::unique_ptr<BookmarkTree> source) { return BookmarkTree(std::move(*source)); }},
+        {"move assignment",
+         [](std::unique_ptr<BookmarkTree> source) {
+             BookmarkTree target = readBookmarks("<DT><A HREF=other>other</A>");
+             target = std::move(*source);
+             return target;
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BookmarkTree tree = row.outlive(std::make_unique<BookmarkTree>(readBookmarks(File)));
+        expectReadable(tree);
+        // Nodes added after the copy or move go to the tree's own storage as well.
+        tree.add(BookmarkTree::Root, BookmarkNode::Kind::Bookmark);
+        tree.nodes().back().title = "A second title longer than a small string";
+        EXPECT_EQ(std::string_view(tree.nodes().back().title), "A second title longer than a small string");
+    }
+}
+
+} // namespace

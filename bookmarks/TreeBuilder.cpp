@@ -175,9 +175,9 @@ void TreeBuilder::take(HtmlTokenizer& tokenizer, bool whole)
 {
     for (;;) {
         // Text is dropped, and <DT> does nothing, while no text is being collected.
-        if (collecting_ == Collecting::Nothing)
+        if (shortcuts_ && collecting_ == Collecting::Nothing)
             tokenizer.skipCommonEntryStart(whole);
-        if (tokenizer.nextCommonLink(token_, whole)) {
+        if (shortcuts_ && tokenizer.nextCommonLink(token_, whole)) {
             startTag(token_);
             std::string_view title;
             if (collecting_ == Collecting::BookmarkTitle && tokenizer.nextCommonLinkText(title, whole))

@@ -18,7 +18,12 @@
 class TreeBuilder
 {
 public:
-    explicit TreeBuilder(std::size_t expectedNodes = 0) { tree_.nodes().reserve(expectedNodes); }
+    // Without shortcuts every token goes through the tokenizer's general way, which the fuzzer
+    // sets beside the shortcuts taken for the lines browsers write.
+    explicit TreeBuilder(std::size_t expectedNodes = 0, bool shortcuts = true) : shortcuts_(shortcuts)
+    {
+        tree_.nodes().reserve(expectedNodes);
+    }
 
     // Takes every token of the tokenizer's text; with whole, only those no text after it could
     // change (a file read piece by piece).
@@ -26,6 +31,7 @@ public:
     BookmarkTree finish();
 
 private:
+    bool shortcuts_;
     enum class Collecting { Nothing, RootTitle, FolderTitle, BookmarkTitle, Description };
 
     struct OpenFolder {

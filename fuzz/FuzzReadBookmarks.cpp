@@ -9,6 +9,7 @@
 #include "ExportWriters.h"
 #include "FuzzOracle.h"
 #include "TextDecoder.h"
+#include "TreeBuilder.h"
 
 #include <cmark.h>
 #include <nlohmann/json.hpp>
@@ -184,6 +185,15 @@ void checkBlockReading(std::string_view bytes, const BookmarkTree& whole)
     ::close(fd);
 }
 
+// The shortcuts for the lines browsers write give what the tokenizer's general way gives.
+void checkShortcuts(std::string_view text, const BookmarkTree& withShortcuts)
+{
+    TreeBuilder builder(0, false);
+    HtmlTokenizer tokenizer(text);
+    builder.take(tokenizer);
+    require(sameTrees(builder.finish(), withShortcuts));
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -195,5 +205,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkTree(tree, decoded);
     checkExports(tree);
     checkBlockReading(bytes, tree);
+    checkShortcuts(decoded, tree);
     return 0;
 }

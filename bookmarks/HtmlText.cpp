@@ -1,6 +1,7 @@
 #include "HtmlText.h"
 
 #include "HtmlEntities.h"
+#include "TextDecoder.h"
 
 #include <algorithm>
 #include <array>
@@ -39,25 +40,6 @@ constexpr std::array<bool, 256> EndsPlainText = [] {
         table[c] = true;
     return table;
 }();
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // What browsers make of &#128; to &#159;: the Windows-1252 characters old pages meant by them.
 constexpr std::array<char32_t, 32> Windows1252Controls = {

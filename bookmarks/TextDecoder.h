@@ -16,6 +16,9 @@
 // Takes the bytes by value: valid UTF-8 with no mark is handed back without a copy.
 std::string decodeHtmlText(std::string bytes);
 
+// Appends the code point as UTF-8.
+void appendUtf8(std::string& out, char32_t c);
+
 // The charset label declared in the first 1,024 bytes, lower-cased; empty when none.
 std::string declaredCharset(std::string_view bytes);
 

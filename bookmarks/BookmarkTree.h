@@ -37,6 +37,8 @@ struct BookmarkNode {
 
     bool toolbar = false; // PERSONAL_TOOLBAR_FOLDER
     bool unfiled = false; // UNFILED_BOOKMARKS_FOLDER
+
+    bool operator==(const BookmarkNode&) const = default;
 };
 
 class BookmarkTree
@@ -54,6 +56,8 @@ public:
     ~BookmarkTree() = default;
 
     const std::vector<BookmarkNode>& nodes() const { return nodes_; }
+    // The same nodes in the same order, every field; where their text is kept plays no part.
+    bool operator==(const BookmarkTree& other) const { return nodes_ == other.nodes_; }
     std::vector<BookmarkNode>& nodes() { return nodes_; }
     const BookmarkNode& root() const { return nodes_[Root]; }
     std::size_t size() const { return nodes_.size(); }

@@ -19,7 +19,6 @@
 #include <string>
 #include <string_view>
 #include <sys/mman.h>
-#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -155,20 +154,6 @@ void checkExports(const BookmarkTree& tree)
 
 } // namespace
 
-bool sameTrees(const BookmarkTree& a, const BookmarkTree& b)
-{
-    const auto fields = [](const BookmarkNode& n) {
-        return std::tie(n.kind, n.parent, n.depth, n.title, n.url, n.added, n.modified, n.visited, n.tags,
-                        n.keyword, n.description, n.toolbar, n.unfiled);
-    };
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (fields(a[i]) != fields(b[i]))
-            return false;
-    return true;
-}
-
 // The file read block by block, in blocks small enough for the end of one to fall inside the
 // input, gives the tree of the bytes decoded whole. The file lives in memory, reached by name.
 void checkBlockReading(std::string_view bytes, const BookmarkTree& whole)
@@ -181,7 +166,7 @@ void checkBlockReading(std::string_view bytes, const BookmarkTree& whole)
         written += static_cast<std::size_t>(done);
     }
     const std::string name = "/proc/self/fd/" + std::to_string(fd);
-    require(sameTrees(readBookmarkFile(name, 1024), whole));
+    require(readBookmarkFile(name, 1024) == whole);
     ::close(fd);
 }
 
@@ -191,7 +176,7 @@ void checkShortcuts(std::string_view text, const BookmarkTree& withShortcuts)
     TreeBuilder builder(0, false);
     HtmlTokenizer tokenizer(text);
     builder.take(tokenizer);
-    require(sameTrees(builder.finish(), withShortcuts));
+    require(builder.finish() == withShortcuts);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <random>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -133,25 +132,6 @@ TEST(ReadBookmarkFile, ReadsAFile)
     EXPECT_EQ(tree[1].url, "http://a/");
 }
 
-bool sameNodes(const BookmarkNode& a, const BookmarkNode& b)
-{
-    const auto fields = [](const BookmarkNode& n) {
-        return std::tie(n.kind, n.parent, n.depth, n.title, n.url, n.added, n.modified, n.visited, n.tags,
-                        n.keyword, n.description, n.toolbar, n.unfiled);
-    };
-    return fields(a) == fields(b);
-}
-
-bool sameTrees(const BookmarkTree& a, const BookmarkTree& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (!sameNodes(a[i], b[i]))
-            return false;
-    return true;
-}
-
 // A file is read block by block: whatever sits across the end of the first block, the tree is
 // the one of the whole text decoded at once.
 struct BlockEndRow {
@@ -198,7 +178,7 @@ TEST_P(ReadAcrossBlockEnd, GivesTheTreeOfTheWholeText)
         bytes.resize(BookmarkFileBlock - cut, '\n');
         bytes += row.piece;
         std::ofstream(file, std::ios::binary) << bytes;
-        EXPECT_TRUE(sameTrees(readBookmarkFile(file.string()), readBookmarks(decodeHtmlText(bytes))))
+        EXPECT_TRUE(readBookmarkFile(file.string()) == readBookmarks(decodeHtmlText(bytes)))
             << "the block ends " << cut << " bytes into the piece";
     }
 }

@@ -1,7 +1,7 @@
 // Starts the real program on an X server (Xvfb), converts a real export through its controls as
 // a user would (typing the name, pressing the accelerator) and checks what the window shows, what
 // another program reads from the clipboard and what Save As writes through the real file dialog;
-// and uses the view's find bar and Export with the keys.
+// uses the view's find bar and Export with the keys; and types names as the name field completes them.
 #include "Conversion.h"
 #include "Fixtures.h"
 
@@ -266,6 +266,54 @@ TEST(RealWindowTest, FindsATitleCopiesJustItAndExportsMarkdownWithTheKeys)
               "http://home.netscape.com/bookmark/4_76/ptwebmail.html")
         << readFile(exported).toStdString();
 
+    endProgram(program, window);
+}
+
+// As root, the name field's completion once read /proc/kmsg to tell its type and waited on it for
+// good; the window must still answer (here: Exit) after the folder's entries are listed.
+TEST(RealWindowTest, TypingTheProcFolderKeepsTheWindowAnswering)
+{
+    QProcess program;
+    program.start(QStringLiteral(ORVILANE_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted());
+    const QString window = windowNamed(QStringLiteral("Orvilane"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    runTool({"windowfocus", "--sync", window});
+    runTool({"type", "--delay", "20", "/proc/km"});
+    runTool({"key", "Escape"});
+    endProgram(program, window);
+}
+
+// The list of names stayed open on the one name already typed whole, and the next click (on Print)
+// only closed it. Several names in a row, as it did not happen every time.
+TEST(RealWindowTest, AClickAfterAWholeNameReachesPrint)
+{
+    const QString fixture = realExport();
+    if (!QFile::exists(fixture))
+        GTEST_SKIP() << missingFixtures(RealExportName);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QRect nameField(16, 24, 457, 20);
+    const QRect printButton(8, 363 + 8, 73, 25);
+
+    QProcess program;
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(startAndConvert(program, fixture, window));
+    for (const char* name : {"other.html", "second.htm", "third.html"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(QFile::copy(fixture, dir.filePath(name)));
+        clickAt(window, nameField);
+        runTool({"key", "ctrl+a"});
+        runTool({"type", "--delay", "20", dir.filePath(name)});
+        clickAt(window, printButton);
+        const QString printDialog = windowNamed(QStringLiteral("Print"), 5000);
+        ASSERT_FALSE(printDialog.isEmpty()) << "the click did not reach Print";
+        runTool({"windowfocus", "--sync", printDialog});
+        runTool({"key", "Escape"});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return runTool({"search", "--onlyvisible", "--name", "^Print$"}).isEmpty(); }))
+            << "the print dialog stayed";
+    }
     endProgram(program, window);
 }
 

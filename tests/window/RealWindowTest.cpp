@@ -317,4 +317,45 @@ TEST(RealWindowTest, AClickAfterAWholeNameReachesPrint)
     endProgram(program, window);
 }
 
+// An export to /proc fails (and, as root, Qt's own dialog once hung on /proc/kmsg while the name was
+// typed); the next Export then opens in /proc and must still answer.
+TEST(RealWindowTest, ExportAfterAFailureInProcStillAnswers)
+{
+    const QString fixture = realExport();
+    if (!QFile::exists(fixture))
+        GTEST_SKIP() << missingFixtures(RealExportName);
+    QProcess program;
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(startAndConvert(program, fixture, window));
+
+    runTool({"key", "ctrl+e"});
+    QString exportDialog = windowNamed(QStringLiteral("Export"));
+    ASSERT_FALSE(exportDialog.isEmpty()) << "no file dialog";
+    runTool({"windowfocus", "--sync", exportDialog});
+    runTool({"type", "--delay", "20", "/proc/x.csv"});
+    runTool({"key", "Return"});
+    // The error box has the main window's caption: two windows of that name.
+    QString errorBox;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QStringList named = runTool({"search", "--onlyvisible", "--name", "^Orvilane$"}).split(u'\n');
+        errorBox = named.size() == 2 ? (named[0] == window ? named[1] : named[0]) : QString();
+        return !errorBox.isEmpty();
+    })) << "no error box";
+    runTool({"windowfocus", "--sync", errorBox});
+    runTool({"key", "Return"});
+
+    runTool({"windowfocus", "--sync", window});
+    runTool({"key", "ctrl+e"});
+    exportDialog = windowNamed(QStringLiteral("Export"));
+    ASSERT_FALSE(exportDialog.isEmpty()) << "no file dialog the second time";
+    runTool({"windowfocus", "--sync", exportDialog});
+    runTool({"type", "--delay", "20", "km"});
+    runTool({"key", "Escape"});
+    runTool({"key", "Escape"});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return runTool({"search", "--onlyvisible", "--name", "^Export$"}).isEmpty(); }, 10000))
+        << "the dialog in /proc no longer answers";
+    endProgram(program, window);
+}
+
 } // namespace

@@ -60,7 +60,8 @@ std::string_view formatExtension(ExportFormat format)
 bool formatTakesExtension(ExportFormat format, std::string_view extension)
 {
     const FormatNames& names = namesOf(format);
-    return extension == names.extension || (!names.otherExtension.empty() && extension == names.otherExtension);
+    return extension == names.extension ||
+           (!names.otherExtension.empty() && extension == names.otherExtension);
 }
 
 std::string_view formatLabel(ExportFormat format)

@@ -286,7 +286,8 @@ TEST_F(ExportTest, FailuresGoToTheErrorBoxWithTheirReason)
     };
     const Row rows[] = {
         {"a folder that is a file", source + "/list.md", std::errc::not_a_directory},
-        {"a folder that does not exist", dir.filePath("missing/list.md"), std::errc::no_such_file_or_directory},
+        {"a folder that does not exist", dir.filePath("missing/list.md"),
+         std::errc::no_such_file_or_directory},
     };
     for (const Row& row : rows) {
         MessageBox::reset();

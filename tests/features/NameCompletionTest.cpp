@@ -152,8 +152,8 @@ TEST_F(NameCompletionTest, DownAndUpMoveThroughTheEntries)
         {"Up: the last", {Qt::Key_Up}, 2, false},
         {"Up twice: the one before the last", {Qt::Key_Up, Qt::Key_Up}, 1, false},
         {"Down twice, Up: back to the first", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, 0, false},
-        {"Down twice while the folder changes: the one after the first", {Qt::Key_Down, Qt::Key_Down}, 0, true},
-        {"Up twice while the folder changes: the one before the last", {Qt::Key_Up, Qt::Key_Up}, 2, true},
+        {"Down twice, the folder changing: the one after the first", {Qt::Key_Down, Qt::Key_Down}, 0, true},
+        {"Up twice, the folder changing: the one before the last", {Qt::Key_Up, Qt::Key_Up}, 2, true},
     };
     ASSERT_NO_FATAL_FAILURE(typeFolder(3));
     QCompleter* completer = nameField()->completer();
@@ -168,9 +168,9 @@ TEST_F(NameCompletionTest, DownAndUpMoveThroughTheEntries)
             if (at == 0 && row.folderChanges) {
                 const QString first = nameField()->text();
                 writeFile(QStringLiteral("download-%1.htm").arg(++added), "<p>d</p>");
-                ASSERT_TRUE(QTest::qWaitFor(
-                    [&] { return files->rowCount(files->index(dir.path())) == 3 + added; }))
-                    << row.what;
+                ASSERT_TRUE(QTest::qWaitFor([&] {
+                    return files->rowCount(files->index(dir.path())) == 3 + added;
+                })) << row.what;
                 QTest::qWait(0);
                 int firstRow = 0;
                 while (firstRow < 3 && entryName(firstRow) != first)

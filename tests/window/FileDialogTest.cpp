@@ -163,8 +163,8 @@ TEST_F(FileListingTest, TheDialogsListAFolderWithoutOpeningItsFiles)
         bool listed = false;
         const ModalAnswerer<QFileDialog> answerer([&](QFileDialog& shown) {
             auto* files = shown.findChild<QFileSystemModel*>();
-            listed = files && QTest::qWaitFor(
-                                  [&] { return files->rowCount(files->index(dir.path())) == row.listed; });
+            listed = files &&
+                     QTest::qWaitFor([&] { return files->rowCount(files->index(dir.path())) == row.listed; });
             shown.grab(); // paints the entries, icons included
             QMetaObject::invokeMethod(&shown, "reject");
         });

@@ -310,9 +310,9 @@ TEST(RealWindowTest, AClickAfterAWholeNameReachesPrint)
         ASSERT_FALSE(printDialog.isEmpty()) << "the click did not reach Print";
         runTool({"windowfocus", "--sync", printDialog});
         runTool({"key", "Escape"});
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return runTool({"search", "--onlyvisible", "--name", "^Print$"}).isEmpty(); }))
-            << "the print dialog stayed";
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return runTool({"search", "--onlyvisible", "--name", "^Print$"}).isEmpty();
+        })) << "the print dialog stayed";
     }
     endProgram(program, window);
 }
@@ -353,7 +353,10 @@ TEST(RealWindowTest, ExportAfterAFailureInProcStillAnswers)
     runTool({"key", "Escape"});
     runTool({"key", "Escape"});
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return runTool({"search", "--onlyvisible", "--name", "^Export$"}).isEmpty(); }, 10000))
+        [&] {
+            return runTool({"search", "--onlyvisible", "--name", "^Export$"}).isEmpty();
+        },
+        10000))
         << "the dialog in /proc no longer answers";
     endProgram(program, window);
 }

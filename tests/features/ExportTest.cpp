@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -333,6 +334,27 @@ TEST_F(ExportTest, TheDialogSuggestsTheShownFilesName)
     EXPECT_EQ(folder, QDir(dir.filePath("out")).absolutePath());
     EXPECT_EQ(name, QStringLiteral("list.csv"));
     EXPECT_EQ(answerer.answeredCount(), 2);
+}
+
+// Choosing another type in the real dialog gives the suggested name that type's extension (Qt's
+// dialog does it), so that the name does not decide for the type before.
+TEST_F(ExportTest, ChoosingAnotherTypeRenamesTheSuggestion)
+{
+    convert(source);
+    QString name;
+    const ModalAnswerer<QFileDialog> answerer([&](QFileDialog& shown) {
+        auto* nameField = shown.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* types = shown.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        if (nameField && types) {
+            QTest::keyClick(types, Qt::Key_Down); // Markdown to CSV, as a user picks it
+            name = nameField->text();
+        }
+        QMetaObject::invokeMethod(&shown, "accept");
+    });
+    window->findChild<QAction*>(QStringLiteral("AC_Export"))->trigger();
+    EXPECT_EQ(name, QStringLiteral("list.csv"));
+    EXPECT_EQ(CsvBookmarks(Read(dir.filePath("list.csv"))), Expected);
+    EXPECT_EQ(MessageBox::shownCount(), 0);
 }
 
 TEST_F(ExportTest, CancelWritesNothing)

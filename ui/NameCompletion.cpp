@@ -80,7 +80,9 @@ NameCompletion::NameCompletion(QLineEdit& field)
 
 NameCompletion::~NameCompletion()
 {
-    // The model asks the icon provider to the end.
+    // The list's last events, sent while the completer goes, must not reach this half-gone filter;
+    // and the model asks the icon provider to the end.
+    completer_->popup()->removeEventFilter(this);
     delete completer_;
 }
 

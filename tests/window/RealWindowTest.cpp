@@ -361,4 +361,44 @@ TEST(RealWindowTest, ExportAfterAFailureInProcStillAnswers)
     endProgram(program, window);
 }
 
+// The name list with the keys, typed at a script's speed while the folder is still being read:
+// Down twice reaches the second name, and Tab completes what the names share.
+TEST(RealWindowTest, TheNameListAnswersDownAndTab)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name :
+         {"alpha.htm", "alpine.htm", "altair.htm", "bookmarks-2023.htm", "bookmarks-2024.htm"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QProcess program;
+    program.start(QStringLiteral(ORVILANE_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted());
+    const QString window = windowNamed(QStringLiteral("Orvilane"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    runTool({"windowfocus", "--sync", window});
+
+    struct Row {
+        const char* what;
+        QString typed;
+        QStringList keys;
+        QString field;
+    };
+    const Row rows[] = {
+        {"Down twice: the second name", "al", {"Down", "Down"}, "alpine.htm"},
+        {"Tab: as far as the names agree", "b", {"Tab"}, "bookmarks-202"},
+    };
+    for (const Row& row : rows) {
+        runTool({"key", "ctrl+a", "BackSpace"});
+        runTool({"type", "--delay", "2", dir.filePath(row.typed)});
+        runTool(QStringList{"key"} + row.keys);
+        runTool({"key", "Escape"});
+        runTool({"key", "ctrl+a", "ctrl+c"});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clipboardText() == dir.filePath(row.field); }, 5000))
+            << row.what << ": " << clipboardText().toStdString();
+    }
+    endProgram(program, window);
+}
+
 } // namespace

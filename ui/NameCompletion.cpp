@@ -101,6 +101,9 @@ QString NameCompletion::entryName(int row) const
 // rebuilt each time the folder's entries change, which would send Down back to the first entry.
 int NameCompletion::shownRow() const
 {
+    const QModelIndex current = completer_->popup()->currentIndex();
+    if (current.isValid() && entryName(current.row()) == field_.text())
+        return current.row();
     for (int row = 0; row < entryCount(); ++row)
         if (entryName(row) == field_.text())
             return row;

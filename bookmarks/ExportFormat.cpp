@@ -8,16 +8,26 @@ struct FormatNames {
     ExportFormat format;
     std::string_view name;
     std::string_view extension;
+    std::string_view otherExtension; // one more a user may type, or empty
+    std::string_view label;
 };
 
+// In the order the Export dialog offers them.
 constexpr std::array<FormatNames, 6> Formats{{
-    {ExportFormat::Html, "html", "html"},
-    {ExportFormat::Text, "text", "txt"},
-    {ExportFormat::Markdown, "markdown", "md"},
-    {ExportFormat::Csv, "csv", "csv"},
-    {ExportFormat::Json, "json", "json"},
-    {ExportFormat::Urls, "urls", "txt"},
+    {ExportFormat::Markdown, "markdown", "md", "", "Markdown"},
+    {ExportFormat::Csv, "csv", "csv", "", "CSV"},
+    {ExportFormat::Json, "json", "json", "", "JSON"},
+    {ExportFormat::Text, "text", "txt", "", "Text"},
+    {ExportFormat::Urls, "urls", "txt", "", "URLs"},
+    {ExportFormat::Html, "html", "html", "htm", "Converted bookmark file"},
 }};
+
+constexpr auto FormatOrder = [] {
+    std::array<ExportFormat, Formats.size()> order{};
+    for (std::size_t i = 0; i < Formats.size(); ++i)
+        order[i] = Formats[i].format;
+    return order;
+}();
 
 const FormatNames& namesOf(ExportFormat format)
 {
@@ -45,4 +55,21 @@ std::optional<ExportFormat> formatFromName(std::string_view name)
 std::string_view formatExtension(ExportFormat format)
 {
     return namesOf(format).extension;
+}
+
+bool formatTakesExtension(ExportFormat format, std::string_view extension)
+{
+    const FormatNames& names = namesOf(format);
+    return extension == names.extension ||
+           (!names.otherExtension.empty() && extension == names.otherExtension);
+}
+
+std::string_view formatLabel(ExportFormat format)
+{
+    return namesOf(format).label;
+}
+
+std::span<const ExportFormat> exportFormats()
+{
+    return FormatOrder;
 }

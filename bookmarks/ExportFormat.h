@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,3 +19,10 @@ std::string_view formatName(ExportFormat format);
 std::optional<ExportFormat> formatFromName(std::string_view name);
 // The extension a file of that format gets, without the dot: html, txt, md, csv, json, txt.
 std::string_view formatExtension(ExportFormat format);
+// True when a name with this extension (without the dot, lower case) is of the format: its own
+// extension, and htm for html as well.
+bool formatTakesExtension(ExportFormat format, std::string_view extension);
+// What the Export dialog calls the format: "Markdown", "CSV", ..., "Converted bookmark file".
+std::string_view formatLabel(ExportFormat format);
+// Every format, in the order the Export dialog offers them.
+std::span<const ExportFormat> exportFormats();

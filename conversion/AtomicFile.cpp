@@ -45,7 +45,7 @@ void writeDirectly(const std::string& fileName, const ContentWriter& writeConten
 {
     Descriptor file(::open(fileName.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
     if (file.get() < 0)
-        throw CreateFileError(fileName);
+        throw CreateFileError(fileName, errno);
     writeContent(file.get());
     file.close();
 }
@@ -98,20 +98,20 @@ void replaceAtomically(const std::string& fileName, const ContentWriter& writeCo
     std::string temporary;
     Descriptor file(createUniqueFile((folder == "/" ? "" : folder) + "/." + base + ".", temporary));
     if (file.get() < 0)
-        throw CreateFileError(fileName);
+        throw CreateFileError(fileName, errno);
     try {
         if (existing) {
             // Ownership can only be kept by root; the permission bits by anyone.
             [[maybe_unused]] const int ignored = ::fchown(file.get(), existing->st_uid, existing->st_gid);
             if (::fchmod(file.get(), existing->st_mode & 07777) != 0)
-                throw CreateFileError(fileName);
+                throw CreateFileError(fileName, errno);
         }
         writeContent(file.get());
         if (::fsync(file.get()) != 0)
             throw WriteError();
         file.close();
         if (::rename(temporary.c_str(), target.c_str()) != 0)
-            throw CreateFileError(fileName);
+            throw CreateFileError(fileName, errno);
     } catch (...) {
         ::unlink(temporary.c_str());
         throw;
@@ -143,7 +143,7 @@ void saveAtomically(const std::string& fileName, const ContentWriter& writeConte
 {
     // The system would stop the name at an embedded NUL and write a different file.
     if (fileName.empty() || fileName.find('\0') != std::string::npos)
-        throw CreateFileError(fileName);
+        throw CreateFileError(fileName, fileName.empty() ? ENOENT : EINVAL);
     struct stat existing;
     const bool exists = ::stat(fileName.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode))

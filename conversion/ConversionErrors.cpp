@@ -1,6 +1,7 @@
 #include "ConversionErrors.h"
 
 #include <cerrno>
+#include <system_error>
 
 InOutError::InOutError(int code) : std::runtime_error(messageFor(code)), code_(code) {}
 
@@ -70,4 +71,11 @@ int InOutError::codeFromErrno(int errnoValue)
     default:
         return errnoValue;
     }
+}
+
+std::string CreateFileError::withReason() const
+{
+    if (errorNumber_ == 0)
+        return what();
+    return what() + (": " + std::generic_category().message(errorNumber_));
 }

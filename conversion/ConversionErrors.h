@@ -26,14 +26,20 @@ public:
     ListIndexError() : std::runtime_error("List index out of bounds") {}
 };
 
-// The target of a save could not be created.
+// The target of a save could not be created. what() is the window's message, which names the file
+// only; withReason() adds why, as the system tells it ("...: No such file or directory").
 class CreateFileError : public std::runtime_error
 {
 public:
-    explicit CreateFileError(const std::string& fileName)
-        : std::runtime_error("Cannot create file " + fileName)
+    CreateFileError(const std::string& fileName, int errorNumber)
+        : std::runtime_error("Cannot create file " + fileName), errorNumber_(errorNumber)
     {
     }
+    int errorNumber() const { return errorNumber_; }
+    std::string withReason() const;
+
+private:
+    int errorNumber_;
 };
 
 // A write of a save could not be completed.

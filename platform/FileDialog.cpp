@@ -2,6 +2,7 @@
 
 #include "AnswerQueue.h"
 #include "FileTests.h"
+#include "ListingIconProvider.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -17,13 +18,6 @@ struct SeamAnswer {
 
 AnswerQueue<SeamAnswer> answers;
 int dialogsShown = 0;
-
-QString WithDefaultExtension(const QString& fileName, const QString& defaultExt)
-{
-    if (defaultExt.isEmpty() || !QFileInfo(fileName).suffix().isEmpty())
-        return fileName;
-    return fileName + u'.' + defaultExt;
-}
 
 } // namespace
 
@@ -60,6 +54,13 @@ QStringList FileDialog::nameFilters(const QString& filter)
     return filters;
 }
 
+QString FileDialog::withExtension(const QString& fileName, const QString& extension)
+{
+    if (extension.isEmpty() || !QFileInfo(fileName).suffix().isEmpty())
+        return fileName;
+    return fileName + (fileName.endsWith(u'.') ? QString() : QStringLiteral(".")) + extension;
+}
+
 std::optional<FileDialog::Answer> FileDialog::run(Mode mode, const QString& filter, const QString& fileName,
                                                   int filterIndex, const QString& title)
 {
@@ -70,9 +71,14 @@ std::optional<FileDialog::Answer> FileDialog::run(Mode mode, const QString& filt
         return Answer{answer->fileName, answer->filterIndex};
     }
 
+    // Outlives the dialog, whose listing asks it to the end.
+    ListingIconProvider icons;
     QFileDialog dialog(QApplication::activeWindow());
     // Qt's own dialog behaves the same on every desktop, which the commands' rules rely on.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Its listing must not read the files it lists (see ListingIconProvider).
+    dialog.setIconProvider(&icons);
+    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(mode == Mode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -108,7 +114,7 @@ bool TSaveDialog::Execute()
     const auto answer = run(Mode::Save, Filter, FileName, FilterIndex, Title);
     if (!answer)
         return false;
-    FileName = WithDefaultExtension(answer->fileName, DefaultExt);
+    FileName = withExtension(answer->fileName, DefaultExt);
     FilterIndex = answer->filterIndex;
     return true;
 }

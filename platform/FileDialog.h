@@ -21,6 +21,9 @@ public:
 
     // "HTML Files|*.htm;*.html|All Files|*.*" as Qt's name filters.
     static QStringList nameFilters(const QString& filter);
+    // The name with this extension when its last part has none: "list" and "list." both give
+    // "list.htm"; "list.txt" and a dot in a folder's name are left alone.
+    static QString withExtension(const QString& fileName, const QString& extension);
 
 protected:
     struct Answer {

@@ -1,31 +1,28 @@
 #include "ExportDialog.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
-#include <array>
-#include <utility>
 
 namespace {
 
-struct FilterEntry {
-    const char* name;
-    ExportFormat format;
-};
-
-constexpr std::array<FilterEntry, 6> Filters = {{
-    {"Markdown", ExportFormat::Markdown},
-    {"CSV", ExportFormat::Csv},
-    {"JSON", ExportFormat::Json},
-    {"Text", ExportFormat::Text},
-    {"URLs", ExportFormat::Urls},
-    {"Converted bookmark file", ExportFormat::Html},
-}};
+QString FromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QString ExtensionOf(ExportFormat format)
 {
-    const std::string_view extension = formatExtension(format);
-    return QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size()));
+    return FromView(formatExtension(format));
+}
+
+ExportFormat FormatOfFilter(int filterIndex)
+{
+    const auto formats = exportFormats();
+    const int index = std::clamp(filterIndex, 1, static_cast<int>(formats.size())) - 1;
+    return formats[static_cast<std::size_t>(index)];
 }
 
 } // namespace
@@ -39,28 +36,39 @@ TExportDialog::TExportDialog()
 QString TExportDialog::Filter()
 {
     QStringList parts;
-    for (const FilterEntry& entry : Filters)
-        parts << QString::fromLatin1(entry.name) << QStringLiteral("*.") + ExtensionOf(entry.format);
+    for (const ExportFormat format : exportFormats())
+        parts << FromView(formatLabel(format)) << QStringLiteral("*.") + ExtensionOf(format);
     return parts.join(u'|');
 }
 
 TExportDialog::Choice TExportDialog::Resolve(const QString& typedName, int filterIndex)
 {
-    const int index = std::clamp(filterIndex, 1, static_cast<int>(Filters.size())) - 1;
-    const ExportFormat chosen = Filters[static_cast<std::size_t>(index)].format;
+    const ExportFormat chosen = FormatOfFilter(filterIndex);
     const QString suffix = QFileInfo(typedName).suffix().toLower();
     if (suffix.isEmpty())
-        return {typedName + u'.' + ExtensionOf(chosen), chosen};
-    if (suffix == ExtensionOf(chosen))
+        return {FileDialog::withExtension(typedName, ExtensionOf(chosen)), chosen};
+    const std::string extension = suffix.toStdString();
+    if (formatTakesExtension(chosen, extension))
         return {typedName, chosen};
-    for (const FilterEntry& entry : Filters)
-        if (suffix == ExtensionOf(entry.format))
-            return {typedName, entry.format};
+    for (const ExportFormat format : exportFormats())
+        if (formatTakesExtension(format, extension))
+            return {typedName, format};
     return {typedName, chosen};
 }
 
-bool TExportDialog::Execute()
+QString TExportDialog::Suggestion(const QString& shownFile, const QString& lastChosen, int filterIndex)
 {
+    const QFileInfo shown(shownFile);
+    const QString folder = lastChosen.isEmpty() ? shown.path() : QFileInfo(lastChosen).path();
+    const QString name = shownFile.isEmpty() ? QString() : shown.completeBaseName();
+    if (name.isEmpty())
+        return lastChosen;
+    return QDir(folder).filePath(name + u'.' + ExtensionOf(FormatOfFilter(filterIndex)));
+}
+
+bool TExportDialog::Execute(const QString& shownFile)
+{
+    dialog_.FileName = Suggestion(shownFile, FileName, dialog_.FilterIndex);
     if (!dialog_.Execute())
         return false;
     const Choice choice = Resolve(dialog_.FileName, dialog_.FilterIndex);

@@ -239,12 +239,18 @@ void TFM_Orvilane::copyAsMarkdownClick()
 void TFM_Orvilane::exportClick()
 {
     RunHandler([this] {
-        if (!ExportDialog.Execute())
+        if (!ExportDialog.Execute(viewActions_->bookmarkFile()))
             return;
         if (FileExists(ExportDialog.FileName) && !MayOverwrite())
             return;
-        exportBookmarkFile(QFile::encodeName(viewActions_->bookmarkFile()).toStdString(), ExportDialog.Format,
-                           exportChoices(), QFile::encodeName(ExportDialog.FileName).toStdString());
+        try {
+            exportBookmarkFile(QFile::encodeName(viewActions_->bookmarkFile()).toStdString(),
+                               ExportDialog.Format, exportChoices(),
+                               QFile::encodeName(ExportDialog.FileName).toStdString());
+        } catch (const CreateFileError& error) {
+            // Save As keeps the design's message; Export, beside the design, says why as well.
+            throw PlatformError(error.withReason());
+        }
     });
 }
 

@@ -4,11 +4,15 @@
 #include "Conversion.h"
 #include "CsvReader.h"
 #include "ExportDialog.h"
+#include "ModalAnswerer.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -18,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -175,6 +180,9 @@ TEST_F(ExportTest, TheFormatFollowsTheFilterUnlessTheNameSaysOtherwise)
         {"html", "/x/list.html", 1, "/x/list.html", ExportFormat::Html},
         {"an extension of no filter is kept", "/x/list.bak", 4, "/x/list.bak", ExportFormat::Text},
         {"a dot in a folder's name is no extension", "/x.d/list", 1, "/x.d/list.md", ExportFormat::Markdown},
+        {"a name ending in a dot gets no second one", "/x/t9.", 4, "/x/t9.txt", ExportFormat::Text},
+        {"htm is the converted file too", "/x/x.htm", 1, "/x/x.htm", ExportFormat::Html},
+        {"HTM in upper case as well", "/x/X.HTM", 2, "/x/X.HTM", ExportFormat::Html},
     };
     for (const Row& row : rows) {
         const TExportDialog::Choice choice = TExportDialog::Resolve(row.typed, row.filterIndex);
@@ -268,16 +276,19 @@ TEST_F(ExportTest, ExportsTheFileTheViewWasLoadedFrom)
     EXPECT_EQ(JsonBookmarks(Read(dir.filePath("list.json"))), Expected);
 }
 
-TEST_F(ExportTest, FailuresGoToTheErrorBox)
+// The message names the file and says why, as the system tells it.
+TEST_F(ExportTest, FailuresGoToTheErrorBoxWithTheirReason)
 {
     convert(source);
     struct Row {
         const char* what;
         QString target;
+        std::errc reason;
     };
     const Row rows[] = {
-        {"a folder that is a file", source + "/list.md"},
-        {"a folder that does not exist", dir.filePath("missing/list.md")},
+        {"a folder that is a file", source + "/list.md", std::errc::not_a_directory},
+        {"a folder that does not exist", dir.filePath("missing/list.md"),
+         std::errc::no_such_file_or_directory},
     };
     for (const Row& row : rows) {
         MessageBox::reset();
@@ -288,10 +299,62 @@ TEST_F(ExportTest, FailuresGoToTheErrorBox)
         ASSERT_TRUE(box) << row.what;
         EXPECT_EQ(box->icon, QMessageBox::Critical) << row.what;
         EXPECT_EQ(box->caption, Application::title()) << row.what;
-        EXPECT_FALSE(box->text.isEmpty()) << row.what;
+        EXPECT_EQ(box->text, "Cannot create file " + row.target + ": " +
+                                 QString::fromStdString(std::make_error_code(row.reason).message()) + u'.')
+            << row.what;
         EXPECT_TRUE(window->isVisible()) << row.what;
     }
     EXPECT_EQ(readTestFile(source), repeatedTitles()) << "the source is untouched";
+}
+
+// The real dialog offers the shown file's name with the chosen type's extension: first in the shown
+// file's folder, later in the folder chosen last, with the filter chosen last.
+TEST_F(ExportTest, TheDialogSuggestsTheShownFilesName)
+{
+    convert(source);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("out"));
+    // Triggered as the menu does: the window need not be active again after a real dialog.
+    auto* exportCommand = window->findChild<QAction*>(QStringLiteral("AC_Export"));
+    ASSERT_TRUE(exportCommand);
+    QString folder, name;
+    const ModalAnswerer<QFileDialog> answerer([&](QFileDialog& shown) {
+        folder = shown.directory().absolutePath();
+        if (auto* nameField = shown.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name = nameField->text();
+        QMetaObject::invokeMethod(&shown, "reject");
+    });
+    exportCommand->trigger();
+    EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(name, QStringLiteral("list.md"));
+
+    FileDialog::queueFileName(dir.filePath("out/other.csv"), 2);
+    exportCommand->trigger();
+    ASSERT_TRUE(QFile::exists(dir.filePath("out/other.csv")));
+    exportCommand->trigger();
+    EXPECT_EQ(folder, QDir(dir.filePath("out")).absolutePath());
+    EXPECT_EQ(name, QStringLiteral("list.csv"));
+    EXPECT_EQ(answerer.answeredCount(), 2);
+}
+
+// Choosing another type in the real dialog gives the suggested name that type's extension (Qt's
+// dialog does it), so that the name does not decide for the type before.
+TEST_F(ExportTest, ChoosingAnotherTypeRenamesTheSuggestion)
+{
+    convert(source);
+    QString name;
+    const ModalAnswerer<QFileDialog> answerer([&](QFileDialog& shown) {
+        auto* nameField = shown.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* types = shown.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        if (nameField && types) {
+            QTest::keyClick(types, Qt::Key_Down); // Markdown to CSV, as a user picks it
+            name = nameField->text();
+        }
+        QMetaObject::invokeMethod(&shown, "accept");
+    });
+    window->findChild<QAction*>(QStringLiteral("AC_Export"))->trigger();
+    EXPECT_EQ(name, QStringLiteral("list.csv"));
+    EXPECT_EQ(CsvBookmarks(Read(dir.filePath("list.csv"))), Expected);
+    EXPECT_EQ(MessageBox::shownCount(), 0);
 }
 
 TEST_F(ExportTest, CancelWritesNothing)

@@ -1,11 +1,17 @@
 #include "FileDialog.h"
 
+#include "ExportDialog.h"
+#include "FileOpenWatch.h"
 #include "ModalAnswerer.h"
 #include "SeamTest.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
+#include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -36,6 +42,8 @@ TEST_F(SaveDialogTest, GivesATypedNameWithoutExtensionTheDefaultOne)
         {"nominal: own extension kept", QStringLiteral("out/list.txt"), 3, QStringLiteral("out/list.txt")},
         {"robustness: dotted folder, bare name", QStringLiteral("out.d/list"), 2,
          QStringLiteral("out.d/list.HTM")},
+        {"robustness: a name ending in a dot gets no second one", QStringLiteral("out/t9."), 1,
+         QStringLiteral("out/t9.HTM")},
     };
     for (const Row& row : rows) {
         TSaveDialog dialog;
@@ -106,6 +114,64 @@ TEST_F(OpenDialogTest, AcceptsATypedMissingNameAndStartsFromTheLastOne)
     ASSERT_TRUE(dialog.Execute());
     EXPECT_EQ(startFolder, QDir(dir.path()).absolutePath());
     EXPECT_EQ(dialog.FileName, dir.filePath("other.htm"));
+}
+
+class FileListingTest : public SeamTest
+{
+};
+
+// Qt's own dialog asks for each file's type, which it finds by reading the file's first bytes on the
+// window's thread: as root, /proc/kmsg then blocks the program for good. Every dialog of the windows
+// lists a folder from names and file status only.
+TEST_F(FileListingTest, TheDialogsListAFolderWithoutOpeningItsFiles)
+{
+    writeTestFile(dir.filePath("notes"), "plain words, no extension to tell the type");
+    writeTestFile(dir.filePath("list.htm"), "<p>a</p>");
+    writeTestFile(dir.filePath("list.md"), "[a](http://a.example/)");
+    struct Row {
+        const char* what;
+        std::function<bool()> execute;
+        int listed; // entries its filter lets through
+    };
+    const QString inFolder = dir.filePath("list.htm");
+    const Row rows[] = {
+        {"open",
+         [&] {
+             TOpenDialog dialog;
+             dialog.Filter = QStringLiteral("All Files|*");
+             dialog.FileName = inFolder;
+             return dialog.Execute();
+         },
+         3},
+        {"save",
+         [&] {
+             TSaveDialog dialog;
+             dialog.Filter = QStringLiteral("All files|*");
+             dialog.FileName = inFolder;
+             return dialog.Execute();
+         },
+         3},
+        {"export (Markdown first)",
+         [&] {
+             TExportDialog dialog;
+             return dialog.Execute(inFolder);
+         },
+         1},
+    };
+    for (const Row& row : rows) {
+        FileOpenWatch watch(dir.path());
+        bool listed = false;
+        const ModalAnswerer<QFileDialog> answerer([&](QFileDialog& shown) {
+            auto* files = shown.findChild<QFileSystemModel*>();
+            listed = files &&
+                     QTest::qWaitFor([&] { return files->rowCount(files->index(dir.path())) == row.listed; });
+            shown.grab(); // paints the entries, icons included
+            QMetaObject::invokeMethod(&shown, "reject");
+        });
+        EXPECT_FALSE(row.execute()) << row.what;
+        EXPECT_TRUE(listed) << row.what;
+        EXPECT_EQ(watch.openedFiles(), QStringList()) << row.what;
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Starts the real program on an X server (Xvfb), converts a real export through its controls as
 // a user would (typing the name, pressing the accelerator) and checks what the window shows, what
 // another program reads from the clipboard and what Save As writes through the real file dialog;
-// and uses the view's find bar and Export with the keys.
+// uses the view's find bar and Export with the keys; and types names as the name field completes them.
 #include "Conversion.h"
 #include "Fixtures.h"
 
@@ -266,6 +266,138 @@ TEST(RealWindowTest, FindsATitleCopiesJustItAndExportsMarkdownWithTheKeys)
               "http://home.netscape.com/bookmark/4_76/ptwebmail.html")
         << readFile(exported).toStdString();
 
+    endProgram(program, window);
+}
+
+// As root, the name field's completion once read /proc/kmsg to tell its type and waited on it for
+// good; the window must still answer (here: Exit) after the folder's entries are listed.
+TEST(RealWindowTest, TypingTheProcFolderKeepsTheWindowAnswering)
+{
+    QProcess program;
+    program.start(QStringLiteral(ORVILANE_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted());
+    const QString window = windowNamed(QStringLiteral("Orvilane"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    runTool({"windowfocus", "--sync", window});
+    runTool({"type", "--delay", "20", "/proc/km"});
+    runTool({"key", "Escape"});
+    endProgram(program, window);
+}
+
+// The list of names stayed open on the one name already typed whole, and the next click (on Print)
+// only closed it. Several names in a row, as it did not happen every time.
+TEST(RealWindowTest, AClickAfterAWholeNameReachesPrint)
+{
+    const QString fixture = realExport();
+    if (!QFile::exists(fixture))
+        GTEST_SKIP() << missingFixtures(RealExportName);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QRect nameField(16, 24, 457, 20);
+    const QRect printButton(8, 363 + 8, 73, 25);
+
+    QProcess program;
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(startAndConvert(program, fixture, window));
+    for (const char* name : {"other.html", "second.htm", "third.html"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(QFile::copy(fixture, dir.filePath(name)));
+        clickAt(window, nameField);
+        runTool({"key", "ctrl+a"});
+        runTool({"type", "--delay", "20", dir.filePath(name)});
+        clickAt(window, printButton);
+        const QString printDialog = windowNamed(QStringLiteral("Print"), 5000);
+        ASSERT_FALSE(printDialog.isEmpty()) << "the click did not reach Print";
+        runTool({"windowfocus", "--sync", printDialog});
+        runTool({"key", "Escape"});
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return runTool({"search", "--onlyvisible", "--name", "^Print$"}).isEmpty();
+        })) << "the print dialog stayed";
+    }
+    endProgram(program, window);
+}
+
+// An export to /proc fails (and, as root, Qt's own dialog once hung on /proc/kmsg while the name was
+// typed); the next Export then opens in /proc and must still answer.
+TEST(RealWindowTest, ExportAfterAFailureInProcStillAnswers)
+{
+    const QString fixture = realExport();
+    if (!QFile::exists(fixture))
+        GTEST_SKIP() << missingFixtures(RealExportName);
+    QProcess program;
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(startAndConvert(program, fixture, window));
+
+    runTool({"key", "ctrl+e"});
+    QString exportDialog = windowNamed(QStringLiteral("Export"));
+    ASSERT_FALSE(exportDialog.isEmpty()) << "no file dialog";
+    runTool({"windowfocus", "--sync", exportDialog});
+    runTool({"type", "--delay", "20", "/proc/x.csv"});
+    runTool({"key", "Return"});
+    // The error box has the main window's caption: two windows of that name.
+    QString errorBox;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QStringList named = runTool({"search", "--onlyvisible", "--name", "^Orvilane$"}).split(u'\n');
+        errorBox = named.size() == 2 ? (named[0] == window ? named[1] : named[0]) : QString();
+        return !errorBox.isEmpty();
+    })) << "no error box";
+    runTool({"windowfocus", "--sync", errorBox});
+    runTool({"key", "Return"});
+
+    runTool({"windowfocus", "--sync", window});
+    runTool({"key", "ctrl+e"});
+    exportDialog = windowNamed(QStringLiteral("Export"));
+    ASSERT_FALSE(exportDialog.isEmpty()) << "no file dialog the second time";
+    runTool({"windowfocus", "--sync", exportDialog});
+    runTool({"type", "--delay", "20", "km"});
+    runTool({"key", "Escape"});
+    runTool({"key", "Escape"});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return runTool({"search", "--onlyvisible", "--name", "^Export$"}).isEmpty();
+        },
+        10000))
+        << "the dialog in /proc no longer answers";
+    endProgram(program, window);
+}
+
+// The name list with the keys, typed at a script's speed while the folder is still being read:
+// Down twice reaches the second name, and Tab completes what the names share.
+TEST(RealWindowTest, TheNameListAnswersDownAndTab)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name :
+         {"alpha.htm", "alpine.htm", "altair.htm", "bookmarks-2023.htm", "bookmarks-2024.htm"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QProcess program;
+    program.start(QStringLiteral(ORVILANE_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted());
+    const QString window = windowNamed(QStringLiteral("Orvilane"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    runTool({"windowfocus", "--sync", window});
+
+    struct Row {
+        const char* what;
+        QString typed;
+        QStringList keys;
+        QString field;
+    };
+    const Row rows[] = {
+        {"Down twice: the second name", "al", {"Down", "Down"}, "alpine.htm"},
+        {"Tab: as far as the names agree", "b", {"Tab"}, "bookmarks-202"},
+    };
+    for (const Row& row : rows) {
+        runTool({"key", "ctrl+a", "BackSpace"});
+        runTool({"type", "--delay", "2", dir.filePath(row.typed)});
+        runTool(QStringList{"key"} + row.keys);
+        runTool({"key", "Escape"});
+        runTool({"key", "ctrl+a", "ctrl+c"});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clipboardText() == dir.filePath(row.field); }, 5000))
+            << row.what << ": " << clipboardText().toStdString();
+    }
     endProgram(program, window);
 }
 

@@ -171,7 +171,8 @@ public:
         source_ = line.substr(start, extent.end - start);
         quotes_ = extent.quotes;
         urlSize_ = source_.size() - quotes_;
-        if (source_.find_first_of(MarkupBytes) != NotFound) {
+        // ">" ends the target, so of the markup bytes only these two can be in it.
+        if (findEitherByte(source_.data(), source_.size(), '<', '&') != source_.size()) {
             appendUnquoted(unescaped_);
             urlSize_ = escapedSize(unescaped_);
         }

@@ -133,12 +133,13 @@ BookmarkTree readBookmarks(std::string_view text)
     return builder.finish();
 }
 
-BookmarkTree readBookmarkFile(const std::string& fileName)
+BookmarkTree readBookmarkFile(const std::string& fileName, std::string_view legacyCharset)
 {
-    return readBookmarkFile(fileName, BookmarkFileBlock);
+    return readBookmarkFile(fileName, BookmarkFileBlock, legacyCharset);
 }
 
-BookmarkTree readBookmarkFile(const std::string& fileName, std::size_t blockSize)
+BookmarkTree readBookmarkFile(const std::string& fileName, std::size_t blockSize,
+                              std::string_view legacyCharset)
 {
     InputFile file(fileName);
     std::optional<BookmarkTree> tree;
@@ -148,7 +149,7 @@ BookmarkTree readBookmarkFile(const std::string& fileName, std::size_t blockSize
             file.rewind();
     }
     if (!tree)
-        tree = readBookmarks(decodeHtmlText(readWholeFile(file)));
+        tree = readBookmarks(decodeHtmlText(readWholeFile(file), legacyCharset));
     file.close();
     return std::move(*tree);
 }

@@ -14,9 +14,11 @@ BookmarkTree readBookmarks(std::string_view text);
 // readBookmarkFile reads a UTF-8 file in blocks of this size, tokenizing each as it comes.
 constexpr std::size_t BookmarkFileBlock = 256 * 1024;
 
-// Reads a file (decoded with decodeHtmlText). Throws InOutError, with the engine's codes and
-// messages, when the file cannot be opened or read; "-" is not special here.
-BookmarkTree readBookmarkFile(const std::string& fileName);
+// Reads a file (decoded with decodeHtmlText, legacyCharset the charset of a file that declares
+// none and is not UTF-8). Throws InOutError, with the engine's codes and messages, when the file
+// cannot be opened or read; "-" is not special here.
+BookmarkTree readBookmarkFile(const std::string& fileName, std::string_view legacyCharset = {});
 // The same in blocks of blockSize bytes (1,024 at least), so that tests and fuzzers can put a
 // block's end anywhere in a small file.
-BookmarkTree readBookmarkFile(const std::string& fileName, std::size_t blockSize);
+BookmarkTree readBookmarkFile(const std::string& fileName, std::size_t blockSize,
+                              std::string_view legacyCharset = {});

@@ -25,41 +25,62 @@ constexpr std::array<char16_t, 32> Windows1252High = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-// The length of the well-formed UTF-8 sequence at text[i], or 0 when the bytes there are not one
-// (overlong forms, surrogates and code points past U+10FFFF included).
-std::size_t utf8SequenceLength(std::string_view text, std::size_t i)
+// How far the bytes at text[i] go as a well-formed UTF-8 sequence: the length its lead byte calls
+// for (0 when the byte leads none) and how many of the bytes there, the lead included, fit it.
+// Overlong forms, surrogates and code points past U+10FFFF fit no sequence, as the second byte's
+// range for each lead rules them out.
+struct Utf8Prefix {
+    std::size_t wanted = 0;
+    std::size_t matched = 0;
+};
+
+Utf8Prefix utf8PrefixAt(std::string_view text, std::size_t i)
 {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
     const unsigned char lead = byte(0);
     if (lead < 0x80)
-        return 1;
-    std::size_t length;
+        return {1, 1};
+    Utf8Prefix prefix;
     unsigned char low = 0x80, high = 0xBF; // the range of the second byte
     if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
+        prefix.wanted = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
+        prefix.wanted = 3;
         if (lead == 0xE0)
             low = 0xA0;
         if (lead == 0xED)
             high = 0x9F;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
+        prefix.wanted = 4;
         if (lead == 0xF0)
             low = 0x90;
         if (lead == 0xF4)
             high = 0x8F;
     } else {
-        return 0;
+        return {0, 0};
     }
-    if (text.size() - i < length)
-        return 0;
-    if (byte(1) < low || byte(1) > high)
-        return 0;
-    for (std::size_t k = 2; k < length; ++k)
-        if (byte(k) < 0x80 || byte(k) > 0xBF)
-            return 0;
-    return length;
+    const std::size_t available = std::min(prefix.wanted, text.size() - i);
+    prefix.matched = 1;
+    if (available > 1 && byte(1) >= low && byte(1) <= high)
+        for (prefix.matched = 2; prefix.matched < available; ++prefix.matched)
+            if (byte(prefix.matched) < 0x80 || byte(prefix.matched) > 0xBF)
+                break;
+    return prefix;
+}
+
+// The length of the well-formed UTF-8 sequence at text[i], or 0 when the bytes there are not one.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t i)
+{
+    const Utf8Prefix prefix = utf8PrefixAt(text, i);
+    return prefix.wanted != 0 && prefix.matched == prefix.wanted ? prefix.wanted : 0;
+}
+
+// The bytes at text[i], not a well-formed sequence, that one U+FFFD stands for: the longest start
+// of a sequence there, or the one byte that starts none, as the WHATWG decoder (and Unicode's
+// "maximal subpart" practice) has it.
+std::size_t invalidUtf8Length(std::string_view text, std::size_t i)
+{
+    return std::max<std::size_t>(utf8PrefixAt(text, i).matched, 1);
 }
 
 // The length of the run of ASCII bytes at the start of text, in whole blocks of 64: the vector
@@ -113,40 +134,55 @@ std::size_t firstInvalidUtf8(std::string_view text)
 }
 
 // Whether the bytes from text[i] to the end are the start of a well-formed sequence that more
-// bytes could complete: they are, when some continuation bytes make them whole.
+// bytes could complete.
 bool startsUtf8Sequence(std::string_view text, std::size_t i)
 {
-    const std::string_view rest = text.substr(i);
-    if (rest.size() >= 4)
-        return false;
-    // The second byte's range depends on the lead; one of these three is in every such range.
-    for (const char second : {'\x80', '\x90', '\xA0'}) {
-        char whole[4] = {'\x80', '\x80', '\x80', '\x80'};
-        whole[1] = second;
-        rest.copy(whole, rest.size());
-        if (utf8SequenceLength(std::string_view(whole, 4), 0) > rest.size())
-            return true;
-    }
-    return false;
+    const Utf8Prefix prefix = utf8PrefixAt(text, i);
+    return prefix.matched == text.size() - i && prefix.matched < prefix.wanted;
 }
 
-// UTF-8 with each byte that does not belong to a well-formed sequence replaced by U+FFFD.
-std::string sanitizeUtf8(std::string_view text)
+// UTF-8 with each invalid sequence replaced by one U+FFFD; valid text is handed back as it is.
+std::string decodeUtf8(std::string bytes)
 {
+    std::size_t bad = firstInvalidUtf8(bytes);
+    if (bad == std::string_view::npos)
+        return bytes;
+    const std::string_view text(bytes);
     std::string out;
-    out.reserve(text.size());
+    out.reserve(text.size() + text.size() / 8);
     std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t bad = firstInvalidUtf8(text.substr(i));
-        if (bad == std::string_view::npos) {
-            out.append(text.substr(i));
-            break;
-        }
+    while (bad != std::string_view::npos) {
         out.append(text.substr(i, bad));
         out.append(Replacement);
-        i += bad + 1;
+        i += bad + invalidUtf8Length(text, i + bad);
+        bad = firstInvalidUtf8(text.substr(i));
     }
+    out.append(text.substr(i));
     return out;
+}
+
+// Whether text that declares no charset is taken for UTF-8: it is when its valid multi-byte
+// sequences are at least as many as its invalid bytes. A title cut in the middle of a character,
+// or one stray byte, leaves the rest of a UTF-8 file as it is; a file written in a single-byte
+// charset has its letters above 127 almost never followed by the continuation bytes that would
+// make them sequences, and counts many invalid bytes for few or no sequences.
+bool isMostlyUtf8(std::string_view text)
+{
+    std::size_t sequences = 0;
+    std::size_t invalid = 0;
+    std::size_t i = 0;
+    for (;;) {
+        const std::size_t bad = firstInvalidUtf8(text.substr(i));
+        const std::string_view valid = text.substr(i, bad);
+        // In valid UTF-8 each multi-byte sequence has one lead byte, and only leads are >= 0xC0.
+        sequences += static_cast<std::size_t>(std::count_if(
+            valid.begin(), valid.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xC0; }));
+        if (bad == std::string_view::npos)
+            return sequences >= invalid;
+        const std::size_t length = invalidUtf8Length(text, i + bad);
+        invalid += length;
+        i += bad + length;
+    }
 }
 
 std::string decodeWindows1252(std::string_view bytes)
@@ -166,10 +202,18 @@ std::string decodeWindows1252(std::string_view bytes)
 // Converts with iconv; a byte sequence the charset does not allow becomes U+FFFD and the
 // conversion goes on at the next byte. nullopt when iconv does not know the charset. glibc's
 // iconv has no replacement mode of its own, hence the loop.
-std::optional<std::string> decodeWithIconv(const char* charset, std::string_view bytes)
+const iconv_t NoConverter = reinterpret_cast<iconv_t>(-1);
+
+// An empty name would give the locale's charset.
+iconv_t openConverter(const std::string& charset)
 {
-    const iconv_t converter = ::iconv_open("UTF-8", charset);
-    if (converter == reinterpret_cast<iconv_t>(-1))
+    return charset.empty() ? NoConverter : ::iconv_open("UTF-8", charset.c_str());
+}
+
+std::optional<std::string> decodeWithIconv(const std::string& charset, std::string_view bytes)
+{
+    const iconv_t converter = openConverter(charset);
+    if (converter == NoConverter)
         return std::nullopt;
     std::string out;
     out.resize(bytes.size() * 2 + 16);
@@ -263,15 +307,28 @@ std::optional<std::string> decodeByteOrderMark(std::string& bytes)
     const std::string_view view(bytes);
     if (view.starts_with("\xEF\xBB\xBF")) {
         bytes.erase(0, 3);
-        if (firstInvalidUtf8(bytes) == std::string_view::npos)
-            return std::move(bytes);
-        return sanitizeUtf8(bytes);
+        return decodeUtf8(std::move(bytes));
     }
     if (view.starts_with("\xFF\xFE"))
         return decodeWithIconv("UTF-16LE", view.substr(2));
     if (view.starts_with("\xFE\xFF"))
         return decodeWithIconv("UTF-16BE", view.substr(2));
     return std::nullopt;
+}
+
+// The text in the charset a label names, read as browsers read the label; nullopt when nobody
+// knows the label. bytes is moved from only when it is handed back as the text.
+std::optional<std::string> decodeAs(const std::string& label, std::string& bytes)
+{
+    switch (familyOf(label)) {
+    case Family::Utf8:
+        return decodeUtf8(std::move(bytes));
+    case Family::Windows1252:
+        return decodeWindows1252(bytes);
+    case Family::Other:
+        break;
+    }
+    return decodeWithIconv(iconvName(label), bytes);
 }
 
 } // namespace
@@ -346,22 +403,32 @@ std::string declaredCharset(std::string_view bytes)
     return {};
 }
 
-std::string decodeHtmlText(std::string bytes)
+bool isKnownCharset(std::string_view label)
+{
+    if (!std::all_of(label.begin(), label.end(), isLabelChar))
+        return false; // iconv would take "GBK//IGNORE" and change how it converts
+    const std::string lower = lowerCase(label);
+    if (familyOf(lower) != Family::Other)
+        return true;
+    const iconv_t converter = openConverter(iconvName(lower));
+    if (converter == NoConverter)
+        return false;
+    ::iconv_close(converter);
+    return true;
+}
+
+std::string decodeHtmlText(std::string bytes, std::string_view legacyCharset)
 {
     if (auto text = decodeByteOrderMark(bytes))
         return std::move(*text);
-
-    const std::string label = declaredCharset(bytes);
-    const Family family = label.empty() ? Family::Utf8 : familyOf(label);
-    if (family == Family::Windows1252)
-        return decodeWindows1252(bytes);
-    if (family == Family::Other)
-        if (auto text = decodeWithIconv(iconvName(label).c_str(), bytes))
+    // A label nobody knows is passed over, as if there were none.
+    if (const std::string label = declaredCharset(bytes); !label.empty())
+        if (auto text = decodeAs(label, bytes))
             return std::move(*text);
-
-    // No label, a UTF-8 label or one nobody knows. A file declared UTF-8 that is not valid
-    // UTF-8 is an old file with a wrong label.
-    if (firstInvalidUtf8(bytes) == std::string_view::npos)
-        return bytes;
+    if (isMostlyUtf8(bytes))
+        return decodeUtf8(std::move(bytes));
+    if (!legacyCharset.empty())
+        if (auto text = decodeAs(lowerCase(legacyCharset), bytes))
+            return std::move(*text);
     return decodeWindows1252(bytes);
 }

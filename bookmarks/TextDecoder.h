@@ -2,10 +2,11 @@
 // browser picks the file's character set.
 //
 // A byte-order mark wins; else a charset declared in a <meta> in the first 1,024 bytes (through
-// iconv, so GBK, Shift_JIS or Mac Roman work; the labels browsers read as Windows-1252 are read so);
-// else UTF-8 when the bytes are valid UTF-8; else Windows-1252. A declaration of UTF-8 on bytes
-// that are not UTF-8, or of a charset nobody knows, is passed over. Bytes invalid in the
-// chosen charset become U+FFFD.
+// iconv, so GBK, Shift_JIS or Mac Roman work; the labels browsers read as Windows-1252 are read so,
+// and a label nobody knows is passed over); else UTF-8 when the bytes are mostly UTF-8 (their
+// valid multi-byte sequences at least as many as their invalid bytes); else the legacy charset
+// the caller names, Windows-1252 when it names none. In UTF-8 each invalid sequence becomes one
+// U+FFFD, as the WHATWG decoder makes it; in other charsets each byte they do not allow.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +14,12 @@
 #include <string>
 #include <string_view>
 
-// Takes the bytes by value: valid UTF-8 with no mark is handed back without a copy.
-std::string decodeHtmlText(std::string bytes);
+// Takes the bytes by value: valid UTF-8 with no mark is handed back without a copy. legacyCharset
+// is a label, in any letter case, for a file that declares no charset and is not UTF-8.
+std::string decodeHtmlText(std::string bytes, std::string_view legacyCharset = {});
+
+// Whether decodeHtmlText knows the label, in any letter case ("GBK", "shift_jis", "latin1").
+bool isKnownCharset(std::string_view label);
 
 // Appends the code point as UTF-8.
 void appendUtf8(std::string& out, char32_t c);

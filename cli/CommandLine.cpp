@@ -2,6 +2,7 @@
 
 #include "LineList.h"
 #include "OrvilaneVersion.h"
+#include "TextDecoder.h"
 
 #include <getopt.h>
 #include <sys/stat.h>
@@ -22,7 +23,7 @@ struct StyleName {
 constexpr std::array StyleNames = {StyleName{"dash", 0}, StyleName{"paren", 1}};
 
 // Long options without a short form get values beyond any character.
-enum LongOnly { FolderOption = 256, UniqueOption, BomOption, StatsOption, VersionOption };
+enum LongOnly { FolderOption = 256, UniqueOption, BomOption, StatsOption, VersionOption, FromCharsetOption };
 
 const option LongOptions[] = {
     {"format", required_argument, nullptr, 'f'},
@@ -33,6 +34,7 @@ const option LongOptions[] = {
     {"unique", no_argument, nullptr, UniqueOption},
     {"bom", no_argument, nullptr, BomOption},
     {"stats", no_argument, nullptr, StatsOption},
+    {"from-charset", required_argument, nullptr, FromCharsetOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, VersionOption},
     {nullptr, 0, nullptr, 0},
@@ -127,6 +129,11 @@ std::string takeOption(int option, const char* value, ConvertOptions& options)
     case StatsOption:
         options.stats = true;
         break;
+    case FromCharsetOption:
+        if (!isKnownCharset(value))
+            return invalidArgument("from-charset", value) + "; a charset such as GBK, Shift_JIS or KOI8-R";
+        options.fromCharset = value;
+        break;
     }
     return {};
 }
@@ -195,6 +202,10 @@ With no FILE, or when FILE is -, read standard input.
       --stats             write "N bookmarks in M folders, K separators,
                             D duplicate URLs" for each input to standard error
                             (of the --folder subtree, before --unique)
+      --from-charset=LABEL  read an input that declares no charset and is
+                            not UTF-8 as LABEL (GBK, Shift_JIS, KOI8-R, ...)
+                            rather than Windows-1252; html copies the bytes
+                            as they are whatever the charset
   -h, --help              display this help and exit
       --version           output version information and exit
 

@@ -15,5 +15,6 @@ struct ConvertOptions {
     std::optional<std::string> folder; // --folder: only that folder's subtree
     bool unique = false;               // --unique
     bool stats = false;                // --stats
+    std::string fromCharset;           // --from-charset: for inputs that declare none; empty if not given
     std::vector<std::string> inputs;   // never empty: "-" is standard input
 };

@@ -14,13 +14,13 @@ ConvertedInput convertToHtml(const std::string& fileName, const ConvertOptions& 
     LineList& lines = converted.content.emplace<LineList>();
     ConvertBookmarkFile(fileName, options.exportOptions.urlStyle, options.exportOptions.removeDates, lines);
     if (options.stats)
-        converted.stats = countBookmarks(readBookmarkFile(fileName));
+        converted.stats = countBookmarks(readBookmarkFile(fileName, options.fromCharset));
     return converted;
 }
 
 ConvertedInput convertFromTree(const std::string& fileName, const ConvertOptions& options)
 {
-    BookmarkTree tree = readBookmarkFile(fileName);
+    BookmarkTree tree = readBookmarkFile(fileName, options.fromCharset);
     if (options.folder) {
         std::optional<BookmarkTree> subtree = selectFolder(tree, *options.folder);
         if (!subtree)

@@ -8,7 +8,9 @@ _orvilane_convert()
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
     local formats="html text markdown csv json urls"
     local styles="dash paren"
-    local options="--format --style --remove-dates --output --folder --unique --bom --stats --help --version"
+    # A few legacy charsets bookmark files were written in; any label iconv knows is taken.
+    local charsets="GBK Big5 Shift_JIS EUC-JP EUC-KR KOI8-R windows-1250 windows-1251 ISO-8859-2 x-mac-roman"
+    local options="--format --style --remove-dates --output --folder --unique --bom --stats --from-charset --help --version"
     COMPREPLY=()
 
     # A value given with "=": bash splits "--format=cs" into "--format" "=" "cs" when "=" is one of
@@ -29,6 +31,10 @@ _orvilane_convert()
         ;;
     -s | --style)
         mapfile -t COMPREPLY < <(compgen -W "$styles" -- "$cur")
+        return
+        ;;
+    --from-charset)
+        mapfile -t COMPREPLY < <(compgen -W "$charsets" -- "$cur")
         return
         ;;
     --folder)

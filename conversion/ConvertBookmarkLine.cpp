@@ -76,10 +76,88 @@ std::size_t findDateAttribute(std::string_view text, std::size_t limit)
     return NotFound;
 }
 
+// The target is an attribute value, where neither "<" nor a bare "&" means anything, but it is
+// put into the title's text, where "<" opens a tag and "&" a character reference: a URL holding
+// "<svg onload=...>" would become live markup, and "&copy=2" would show as "(c)=2". So "<" and ">"
+// are written as references, and so is every "&" that does not already begin one ("&#39;",
+// "&#x2F;", "&amp;"), which reads the same in text as in the attribute.
+constexpr std::string_view MarkupBytes = "<>&";
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isHexDigit(char c)
+{
+    return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Whether text[at] ("&") begins "&#digits;", "&#xhex;" or "&name;" (a letter, then letters or
+// digits).
+bool startsReference(std::string_view text, std::size_t at)
+{
+    std::size_t i = at + 1;
+    bool (*allowed)(char) = nullptr;
+    if (i < text.size() && text[i] == '#') {
+        ++i;
+        allowed = isAsciiDigit;
+        if (i < text.size() && (text[i] == 'x' || text[i] == 'X')) {
+            ++i;
+            allowed = isHexDigit;
+        }
+    } else if (i < text.size() && isAsciiLetter(text[i])) {
+        allowed = [](char c) { return isAsciiLetter(c) || isAsciiDigit(c); };
+    } else {
+        return false;
+    }
+    const std::size_t first = i;
+    while (i < text.size() && allowed(text[i]))
+        ++i;
+    return i > first && i < text.size() && text[i] == ';';
+}
+
+std::string_view referenceFor(std::string_view text, std::size_t i)
+{
+    if (text[i] == '<')
+        return "&lt;";
+    if (text[i] == '>')
+        return "&gt;";
+    return startsReference(text, i) ? "&" : "&amp;";
+}
+
+// The size of the text with its markup bytes written as references.
+std::size_t escapedSize(std::string_view text)
+{
+    std::size_t size = text.size();
+    for (std::size_t i = text.find_first_of(MarkupBytes); i != NotFound;
+         i = text.find_first_of(MarkupBytes, i + 1))
+        size += referenceFor(text, i).size() - 1;
+    return size;
+}
+
+void appendEscaped(std::string& out, std::string_view text)
+{
+    std::size_t from = 0;
+    for (std::size_t i = text.find_first_of(MarkupBytes); i != NotFound;
+         i = text.find_first_of(MarkupBytes, i + 1)) {
+        out.append(text.substr(from, i - from));
+        out.append(referenceFor(text, i));
+        from = i + 1;
+    }
+    out.append(text.substr(from));
+}
+
 // The text put before the closing anchor: the target as the bookmark writes it (from the second
 // byte after "HREF", the first being the equals sign, up to a space or ">", with double quotes
-// dropped), decorated in the chosen style. It is kept as a view of the line, so that the result
-// is built in one go without a copy of the target of its own.
+// dropped, its markup bytes escaped), decorated in the chosen style. It is kept as a view of the
+// line, so that the result is built in one go without a copy of the target of its own; only a
+// target with markup bytes, which is rare, is unquoted into a copy to be escaped.
 class InsertedText
 {
 public:
@@ -93,6 +171,11 @@ public:
         source_ = line.substr(start, extent.end - start);
         quotes_ = extent.quotes;
         urlSize_ = source_.size() - quotes_;
+        // ">" ends the target, so of the markup bytes only these two can be in it.
+        if (findEitherByte(source_.data(), source_.size(), '<', '&') != source_.size()) {
+            appendUnquoted(unescaped_);
+            urlSize_ = escapedSize(unescaped_);
+        }
         // Byte-wise and unsigned: a target starting with a control byte is inserted bare.
         const std::size_t first = source_.find_first_not_of('"');
         if (first == NotFound || static_cast<unsigned char>(source_[first]) <= ' ')
@@ -108,7 +191,9 @@ public:
     void appendTo(std::string& out) const
     {
         out.append(prefix_);
-        if (quotes_ == 0)
+        if (!unescaped_.empty())
+            appendEscaped(out, unescaped_);
+        else if (quotes_ == 0)
             out.append(source_);
         else if (quotes_ == 2 && source_.front() == '"' && source_.back() == '"')
             out.append(source_.substr(1, source_.size() - 2)); // the usual HREF="target"
@@ -141,6 +226,7 @@ private:
     std::string_view prefix_;
     std::string_view source_;
     std::string_view suffix_;
+    std::string unescaped_; // the unquoted target when it has markup bytes, else empty
     std::size_t quotes_ = 0;
     std::size_t urlSize_ = 0;
 };

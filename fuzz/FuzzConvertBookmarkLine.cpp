@@ -1,6 +1,7 @@
 // Fuzzes the line rule: the first byte picks the URL style, the rest is the line.
 // Checks that with the flag off the output is the input with exactly the expected text inserted
-// at the expected place, and that the flag only ever takes out one run of date attributes.
+// at the expected place, that this text never opens a tag, and that the flag only ever takes out
+// one run of date attributes.
 #include "Conversion.h"
 #include "FuzzOracle.h"
 
@@ -16,6 +17,8 @@ void checkInsertion(std::string_view line, int urlStyle, const std::string& conv
     require(std::string_view(converted).ends_with(line.substr(at)));
     const std::string inserted = converted.substr(at, converted.size() - line.size());
     require(inserted == expectedInsertion(line, urlStyle));
+    // Whatever the URL holds, what it brings into the title opens no tag.
+    require(inserted.find('<') == std::string::npos);
 
     // Removing the inserted text gives back the input.
     std::string restored = converted;

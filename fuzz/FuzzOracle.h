@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,43 @@ inline std::string upperCasedAtoZ(std::string_view text)
     return upper;
 }
 
+// The length of the reference "&#digits;", "&#xhex;" or "&name;" at the start of text, 0 when it
+// starts with none.
+inline std::size_t referenceLength(std::string_view text)
+{
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto hex = [&](char c) { return digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    std::size_t body = 1;
+    std::function<bool(char)> allowed = [&](char c) { return letter(c) || digit(c); };
+    if (text.starts_with("&#x") || text.starts_with("&#X"))
+        body = 3, allowed = hex;
+    else if (text.starts_with("&#"))
+        body = 2, allowed = digit;
+    else if (text.size() < 2 || !letter(text[1]))
+        return 0;
+    std::size_t end = body;
+    while (end < text.size() && allowed(text[end]))
+        ++end;
+    return end > body && end < text.size() && text[end] == ';' ? end + 1 : 0;
+}
+
+inline std::string escapedMarkup(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '<')
+            out += "&lt;";
+        else if (text[i] == '>')
+            out += "&gt;";
+        else if (text[i] == '&' && referenceLength(text.substr(i)) == 0)
+            out += "&amp;";
+        else
+            out += text[i];
+    }
+    return out;
+}
+
 inline std::string expectedInsertion(std::string_view line, int urlStyle)
 {
     const std::size_t href = upperCasedAtoZ(line).find("HREF");
@@ -31,6 +69,7 @@ inline std::string expectedInsertion(std::string_view line, int urlStyle)
             if (line[i] != '"')
                 url += line[i];
     }
+    url = escapedMarkup(url);
     if (url.empty() || static_cast<unsigned char>(url[0]) <= ' ')
         return url;
     if (urlStyle == 0)

@@ -154,6 +154,59 @@ void checkExports(const BookmarkTree& tree)
 
 } // namespace
 
+// The WHATWG standard's UTF-8 decoder, step by step as the standard writes it: the reference for
+// the decoder's replacement of invalid sequences.
+std::string decodeUtf8AsTheStandardSays(std::string_view bytes)
+{
+    std::string out;
+    char32_t codePoint = 0;
+    int needed = 0, seen = 0;
+    unsigned lower = 0x80, upper = 0xBF;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (needed == 0) {
+            if (byte <= 0x7F) {
+                out += static_cast<char>(byte);
+            } else if (byte >= 0xC2 && byte <= 0xDF) {
+                needed = 1, codePoint = byte & 0x1F;
+            } else if (byte >= 0xE0 && byte <= 0xEF) {
+                lower = byte == 0xE0 ? 0xA0 : 0x80, upper = byte == 0xED ? 0x9F : 0xBF;
+                needed = 2, codePoint = byte & 0xF;
+            } else if (byte >= 0xF0 && byte <= 0xF4) {
+                lower = byte == 0xF0 ? 0x90 : 0x80, upper = byte == 0xF4 ? 0x8F : 0xBF;
+                needed = 3, codePoint = byte & 0x7;
+            } else {
+                appendUtf8(out, 0xFFFD);
+            }
+            continue;
+        }
+        if (byte < lower || byte > upper) {
+            codePoint = 0, needed = 0, seen = 0, lower = 0x80, upper = 0xBF;
+            appendUtf8(out, 0xFFFD);
+            --i; // the byte is read again, as the start of what follows
+            continue;
+        }
+        lower = 0x80, upper = 0xBF;
+        codePoint = (codePoint << 6) | (byte & 0x3F);
+        if (++seen == needed) {
+            appendUtf8(out, codePoint);
+            codePoint = 0, needed = 0, seen = 0;
+        }
+    }
+    if (needed != 0)
+        appendUtf8(out, 0xFFFD);
+    return out;
+}
+
+// Bytes marked or declared UTF-8 are decoded as the standard's decoder decodes them.
+void checkUtf8Decoding(std::string_view bytes)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    require(decodeHtmlText(mark + std::string(bytes)) == decodeUtf8AsTheStandardSays(bytes));
+    const std::string declared = "<meta charset=utf-8>" + std::string(bytes);
+    require(decodeHtmlText(declared) == decodeUtf8AsTheStandardSays(declared));
+}
+
 // The file read block by block, in blocks small enough for the end of one to fall inside the
 // input, gives the tree of the bytes decoded whole. The file lives in memory, reached by name.
 void checkBlockReading(std::string_view bytes, const BookmarkTree& whole)
@@ -186,6 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string decoded = decodeHtmlText(std::string(bytes));
     require(isValidUtf8(decoded));
+    checkUtf8Decoding(bytes);
     const BookmarkTree tree = readBookmarks(decoded);
     checkTree(tree, decoded);
     checkExports(tree);

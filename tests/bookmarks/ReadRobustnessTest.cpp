@@ -132,6 +132,39 @@ TEST(ReadBookmarkFile, ReadsAFile)
     EXPECT_EQ(tree[1].url, "http://a/");
 }
 
+// A Chinese export of many titles, one cut in the middle of a character, declared UTF-8 or not:
+// the cut character reads as U+FFFD and every other one as it was, whether the cut falls in the
+// first block or long after it.
+TEST(ReadBookmarkFile, ACharacterCutInOneTitleSpoilsOnlyThatCharacter)
+{
+    const std::string words[] = {"\xE4\xB9\xA6\xE7\xAD\xBE", "\xE5\xB7\xA5\xE5\x85\xB7\xE6\xA0\x8F",
+                                 "\xE6\x96\xB0\xE9\x97\xBB"}; // bookmarks, toolbar, news
+    const std::string meta = "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n";
+    TempFolder folder;
+    const fs::path file = folder / "bookmarks.html";
+    for (const std::size_t count : {std::size_t{20}, BookmarkFileBlock / 40}) {
+        for (const std::string& head : {meta, std::string()}) {
+            std::string bytes = head + "<DL><p>\n";
+            std::vector<std::string> expected;
+            for (std::size_t i = 0; i < count; ++i) {
+                std::string title = words[i % 3] + std::to_string(i);
+                if (i == count / 2)
+                    title.erase(1, 1); // the first character loses its middle byte
+                bytes += "<DT><A HREF=\"http://x/" + std::to_string(i) + "\">" + title + "</A>\n";
+                if (i == count / 2)
+                    title.replace(0, 2, "\xEF\xBF\xBD");
+                expected.push_back(title);
+            }
+            std::ofstream(file, std::ios::binary) << bytes << "</DL>\n";
+            const BookmarkTree tree = readBookmarkFile(file.string());
+            std::vector<std::string> titles;
+            for (std::size_t i = 1; i < tree.size(); ++i)
+                titles.emplace_back(tree[i].title);
+            EXPECT_EQ(titles, expected) << count << " titles, " << (head.empty() ? "undeclared" : "declared");
+        }
+    }
+}
+
 // A file is read block by block: whatever sits across the end of the first block, the tree is
 // the one of the whole text decoded at once.
 struct BlockEndRow {

@@ -39,9 +39,10 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput)
 TEST(CommandLine, HelpNamesEveryOptionAndFormat)
 {
     const ProgramResult run = runConverter({"--help"});
-    const char* const names[] = {"--format", "--style", "--remove-dates", "--output",  "--folder", "--unique",
-                                 "--bom",    "--stats", "--help",         "--version", "html",     "text",
-                                 "markdown", "csv",     "json",           "urls",      "dash",     "paren"};
+    const char* const names[] = {"--format",  "--style", "--remove-dates", "--output",       "--folder",
+                                 "--unique",  "--bom",   "--stats",        "--from-charset", "--help",
+                                 "--version", "html",    "text",           "markdown",       "csv",
+                                 "json",      "urls",    "dash",           "paren"};
     for (const char* name : names)
         EXPECT_NE(run.out.find(name), std::string::npos) << name;
 }
@@ -77,6 +78,9 @@ TEST(CommandLine, UsageErrorSaysWhatWasWrongAndExitsWithTwo)
         {"--bom outside csv", {"-f", "json", "--bom", input}, "--bom applies to csv only"},
         {"--folder with html", {"--folder", "Toolbar", input}, "do not apply to html"},
         {"--unique with html", {"--unique", input}, "do not apply to html"},
+        {"a charset nobody knows",
+         {"--from-charset=x-no-such-set", "-f", "csv", input},
+         "invalid argument 'x-no-such-set' for '--from-charset'"},
     };
     for (const UsageRow& row : rows) {
         const ProgramResult run = runConverter(row.arguments);

@@ -460,4 +460,70 @@ TEST(ConvertOutput, StyleReachesTheTextList)
     }
 }
 
+struct CharsetRow {
+    const char* name;
+    std::string head; // what comes before the list: a declaration or nothing
+    std::string titles;
+    std::vector<std::string> arguments;
+    std::vector<std::string> expected;
+};
+
+// Each title is one bookmark; the csv, read back by a strict reader, gives them as decoded.
+TEST(ConvertOutput, TitlesAreDecodedInTheFilesCharset)
+{
+    const std::string meta = "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n";
+    const std::string fffd = "\xEF\xBF\xBD";
+    const CharsetRow rows[] = {
+        {"declared UTF-8 with one bad byte", meta, "caf\xC3\xA9\nbad\xFF", {}, {"caf\xC3\xA9", "bad" + fffd}},
+        {"undeclared, one bad byte beside UTF-8",
+         "",
+         "caf\xC3\xA9\nbad\xFF",
+         {},
+         {"caf\xC3\xA9", "bad" + fffd}},
+        {"a character cut in the middle among whole ones",
+         "",
+         "\xE4\xB8\xAD\xE6\x96\x87\n\xE4\xB9\n\xE6\x96\x87",
+         {},
+         {"\xE4\xB8\xAD\xE6\x96\x87", fffd, "\xE6\x96\x87"}},
+        {"undeclared and not UTF-8: Windows-1252",
+         "",
+         "caf\xE9\n\x93q\x94",
+         {},
+         {"caf\xC3\xA9", "\xE2\x80\x9Cq\xE2\x80\x9D"}},
+        {"--from-charset names the charset of an undeclared file",
+         "",
+         "\xD6\xD0\xCE\xC4",
+         {"--from-charset=GBK"},
+         {"\xE4\xB8\xAD\xE6\x96\x87"}},
+        {"--from-charset in any letter case",
+         "",
+         "\x93\xFA\x96\x7B",
+         {"--from-charset", "shift_jis"},
+         {"\xE6\x97\xA5\xE6\x9C\xAC"}},
+        {"--from-charset leaves a declared file as declared",
+         meta,
+         "caf\xC3\xA9",
+         {"--from-charset=GBK"},
+         {"caf\xC3\xA9"}},
+    };
+    TempDir dir;
+    const std::string input = dir.file("titles.html");
+    for (const CharsetRow& row : rows) {
+        std::string bytes = row.head + "<DL><p>\n";
+        std::istringstream titles(row.titles);
+        for (std::string title; std::getline(titles, title);)
+            bytes += "<DT><A HREF=\"http://x/\">" + title + "</A>\n";
+        writeFile(input, bytes + "</DL>\n");
+        std::vector<std::string> arguments = row.arguments;
+        arguments.insert(arguments.end(), {"-f", "csv", input});
+        const ProgramResult run = runConverter(arguments);
+        ASSERT_EQ(run.exitCode, 0) << row.name << ": " << run.err;
+        std::vector<std::string> read;
+        const std::vector<CsvRecord> records = readCsv(run.out);
+        for (std::size_t i = 1; i < records.size(); ++i)
+            read.push_back(records[i].at(1));
+        EXPECT_EQ(read, row.expected) << row.name;
+    }
+}
+
 } // namespace

@@ -23,8 +23,9 @@ TEST(ManPage, ManRendersItWithTheOptionsAndGroffFindsNothingWrong)
     const ProgramResult man =
         runProgram({"env", "LC_ALL=C", "MANWIDTH=80", "man", "--local-file", "--pager=cat", page});
     ASSERT_EQ(man.exitCode, 0) << man.err;
-    const std::string wanted[] = {"orvilane-convert", "SYNOPSIS",     "DESCRIPTION", "--format=FORMAT",
-                                  "--remove-dates",   "Exit status:", "EXAMPLES",    OrvilaneVersion};
+    const std::string wanted[] = {"orvilane-convert", "SYNOPSIS",       "DESCRIPTION",
+                                  "--format=FORMAT",  "--remove-dates", "--from-charset=LABEL",
+                                  "Exit status:",     "EXAMPLES",       OrvilaneVersion};
     for (const std::string& text : wanted)
         EXPECT_NE(man.out.find(text), std::string::npos) << text << " is not in:\n" << man.out;
 
@@ -74,7 +75,9 @@ TEST(Completion, OffersOptionsFormatsStylesAndFiles)
         {"every option",
          {"--"},
          {"--format", "--style", "--remove-dates", "--output", "--folder", "--unique", "--bom", "--stats",
-          "--help", "--version"}},
+          "--from-charset", "--help", "--version"}},
+        {"a charset by its start", {"--from-charset", "KO"}, {"KOI8-R"}},
+        {"a charset after =", {"--from-charset", "=", "Shift"}, {"Shift_JIS"}},
         {"every format", {"-f", ""}, {"html", "text", "markdown", "csv", "json", "urls"}},
         {"a format by its start", {"--format", "m"}, {"markdown"}},
         {"a format after =", {"--format", "=", "cs"}, {"csv"}},
@@ -90,6 +93,20 @@ TEST(Completion, OffersOptionsFormatsStylesAndFiles)
     fs::create_directory(dir.file("saved"));
     for (const CompletionRow& row : rows)
         EXPECT_EQ(completions(dir, row.words), row.offered) << row.name;
+}
+
+// Every charset the completion offers is one the converter takes.
+TEST(Completion, OffersOnlyCharsetsTheConverterKnows)
+{
+    TempDir dir;
+    const std::set<std::string> charsets = completions(dir, {"--from-charset", ""});
+    EXPECT_FALSE(charsets.empty());
+    const std::string input = dir.file("bookmarks.html");
+    writeFile(input, SampleBookmarks);
+    for (const std::string& charset : charsets) {
+        const ProgramResult run = runConverter({"--from-charset=" + charset, "-f", "csv", input});
+        EXPECT_EQ(run.exitCode, 0) << charset << ": " << run.err;
+    }
 }
 
 TEST(Completion, FileIsValidBash)

@@ -1,3 +1,4 @@
+#include "AnchorReadBack.h"
 #include "Conversion.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,28 @@ const std::vector<LineCase> lineCases = {
      false, R"(<A HREF="http://a/">y - http://a/</ADDRESS>)"},
     {"robustness: bytes above 127 are kept and not folded", "<A HREF=\"http://a/\xe9\">\xc9t\xe9</a>", 0,
      false, "<A HREF=\"http://a/\xe9\">\xc9t\xe9 - http://a/\xe9</a>"},
+    {"markup: a tag in the target is shown, never opened",
+     R"(<DT><A HREF="http://x.example/?q=<svg/onload='alert(1)'">t</A>)", 0, false,
+     R"(<DT><A HREF="http://x.example/?q=<svg/onload='alert(1)'">t - http://x.example/?q=&lt;svg/onload='alert(1)'</A>)"},
+    {"markup: a lone opening bracket is written as a reference", R"(<A HREF="http://x/?a=<b">c</A>)", 1,
+     false, R"(<A HREF="http://x/?a=<b">c (http://x/?a=&lt;b)</A>)"},
+    {"markup: query parameters named like references stay as typed",
+     R"(<A HREF="http://x/?a=1&currency=USD&copy=2">t</A>)", 0, false,
+     R"(<A HREF="http://x/?a=1&currency=USD&copy=2">t - http://x/?a=1&amp;currency=USD&amp;copy=2</A>)"},
+    {"markup: references already written stay as they are",
+     R"(<A HREF="http://x/?a=1&amp;b=&#39;&#x2F;&#X2f;&eacute;&h2;&a;">t</A>)", 0, false,
+     R"(<A HREF="http://x/?a=1&amp;b=&#39;&#x2F;&#X2f;&eacute;&h2;&a;">t - http://x/?a=1&amp;b=&#39;&#x2F;&#X2f;&eacute;&h2;&a;</A>)"},
+    {"markup: an ampersand that only starts a reference is escaped",
+     R"(<A HREF="http://x/?&#;&#x;&#12a;&2b;&a-b;&;&eacute&">t</A>)", 0, false,
+     R"(<A HREF="http://x/?&#;&#x;&#12a;&2b;&a-b;&;&eacute&">t - http://x/?&amp;#;&amp;#x;&amp;#12a;&amp;2b;&amp;a-b;&amp;;&amp;eacute&amp;</A>)"},
+    {"markup: quotes dropped before the references are judged", R"(<A HREF="a&"amp;b">t</A>)", -1, false,
+     R"(<A HREF="a&"amp;b">ta&amp;b</A>)"},
+    {"markup: an unquoted target is escaped too", "<A HREF=a<b&c>t</A>", 0, false,
+     "<A HREF=a<b&c>t - a&lt;b&amp;c</A>"},
+    {"markup: dates removed around an escaped target", R"(<DT><A HREF="http://x/?a&b" ADD_DATE="1">T</A>)", 0,
+     true, R"(<DT><A HREF="http://x/?a&b">T - http://x/?a&amp;b</A>)"},
+    {"markup: a target placed in front is escaped", R"(<LINK HREF="http://x/?a&b">)", 1, false,
+     R"( (http://x/?a&amp;b)<LINK HREF="http://x/?a&b">)"},
     {"long line: nothing is cut past 255 characters", longTitleLine("</A>"), 0, false,
      longTitleLine(" - http://example.org/a</A>")},
     {"dates: bookmark keeps only its HREF",
@@ -139,6 +162,33 @@ TEST(ConvertBookmarkLineLong, KeepsEveryByteOfAHugeLine)
     EXPECT_EQ(converted.size(), line.size() + std::string(" (http://x/)").size());
     EXPECT_TRUE(converted.ends_with(R"(">T (http://x/)</A>)"));
     EXPECT_EQ(ConvertBookmarkLine(line, 0, true), R"(<DT><A HREF="http://x/">T - http://x/</A>)");
+}
+
+// A browser shows the converted link with its URL as the href says it, whatever the URL holds:
+// markup in it stays text and references in it read as they do in the attribute. (The URLs have
+// no space: the rule takes a target up to its first space.)
+TEST(ConvertBookmarkLineMarkup, TheTitleShowsTheUrlAsItsHrefReads)
+{
+    struct Row {
+        const char* name;
+        std::string url;
+    };
+    const Row rows[] = {
+        {"a script in an svg tag", "http://x.example/?q=<svg/onload='alert(1)'"},
+        {"a script tag", "http://x/?<script/src=//e.example/x.js"},
+        {"an image with an error handler", "http://x/?<img/src=x/onerror=alert(1)"},
+        {"a comment that never ends", "http://x/?<!--"},
+        {"parameters named like references", "http://x/?a=1&currency=USD&copy=2&reg=3"},
+        {"references written in the attribute", "http://x/?a=1&amp;b=&#39;&#x2F;&eacute;"},
+        {"a lone ampersand at the end", "http://x/?a&"},
+    };
+    for (const Row& row : rows) {
+        const std::string line = "<DT><A HREF=\"" + row.url + "\">t</A>";
+        const AnchorReadBack read = readAnchor(ConvertBookmarkLine(line, 0, false));
+        ASSERT_TRUE(read.found) << row.name;
+        EXPECT_EQ(read.text, "t - " + read.href) << row.name;
+        EXPECT_EQ(read.elements, readAnchor(line).elements) << row.name;
+    }
 }
 
 } // namespace

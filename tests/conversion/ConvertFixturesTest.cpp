@@ -1,5 +1,6 @@
 // Whole real browser exports, as written (LF line ends) and turned into CR LF and CR-only
 // variants, convert line by line as the rule says.
+#include "AnchorReadBack.h"
 #include "Conversion.h"
 #include "Fixtures.h"
 #include "TestFiles.h"
@@ -69,6 +70,23 @@ std::string quotedTarget(const std::string& line)
     return target.find_first_of(" >") == std::string::npos ? target : "";
 }
 
+// The converted line is exact for a target that holds no markup bytes; one that does is written
+// with references, and is checked as a browser reads it: the link's text is its old text with
+// the href's value after it, and no element came in with it.
+void expectTargetShown(const std::string& line, const std::string& converted, const std::string& target,
+                       const std::string& exact, const std::string& open, const std::string& close)
+{
+    if (target.find_first_of("<>&") == std::string::npos) {
+        EXPECT_EQ(converted, exact);
+        return;
+    }
+    const AnchorReadBack before = readAnchor(line);
+    const AnchorReadBack after = readAnchor(converted);
+    ASSERT_TRUE(after.found) << converted;
+    EXPECT_EQ(after.text, before.text + open + before.href + close) << converted;
+    EXPECT_EQ(after.elements, before.elements) << converted;
+}
+
 class FixtureTest : public testing::TestWithParam<fs::path>
 {
 protected:
@@ -108,8 +126,10 @@ TEST_P(FixtureTest, EveryBookmarkGetsItsTargetBeforeTheClosingTag)
         }
         ++bookmarks;
         const std::size_t close = lines[i].find("</A>");
-        EXPECT_EQ(converted[i], lines[i].substr(0, close) + " (" + target + ")" + lines[i].substr(close))
-            << "line " << i + 1;
+        SCOPED_TRACE("line " + std::to_string(i + 1));
+        expectTargetShown(lines[i], converted[i], target,
+                          lines[i].substr(0, close) + " (" + target + ")" + lines[i].substr(close), " (",
+                          ")");
     }
     EXPECT_GT(bookmarks, 0) << "no bookmark line found in the fixture";
 }
@@ -133,7 +153,8 @@ TEST_P(FixtureTest, RemovingDatesLeavesAnchorsWithTheirHrefAlone)
         const std::string head = lines[i].substr(0, anchor) + "<A HREF=\"" + target + "\">";
         const std::size_t close = lines[i].find("</A>");
         const std::string title = lines[i].substr(quoteBracket + 2, close - quoteBracket - 2);
-        EXPECT_EQ(converted[i], head + title + " - " + target + "</A>") << "line " << i + 1;
+        SCOPED_TRACE("line " + std::to_string(i + 1));
+        expectTargetShown(lines[i], converted[i], target, head + title + " - " + target + "</A>", " - ", "");
     }
     RecordProperty("bookmarks with dates", bookmarks);
 }

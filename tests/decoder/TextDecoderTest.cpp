@@ -67,14 +67,22 @@ TEST(TextDecoder, PicksTheCharsetABrowserWould)
                                     "b"},
         {"label: a truncated sequence at the end becomes U+FFFD", metaCharset("gbk") + "a\xD6",
          metaCharset("gbk") + "a\xEF\xBF\xBD"},
-        {"label: UTF-8 label on Windows-1252 bytes", metaCharset("utf-8") + "caf\xE9",
-         metaCharset("utf-8") + "caf\xC3\xA9"},
+        {"label: a UTF-8 label holds on bytes that are not UTF-8", metaCharset("utf-8") + "caf\xE9",
+         metaCharset("utf-8") + "caf\xEF\xBF\xBD"},
+        {"label: one bad byte in a file declared UTF-8 leaves the rest as it is",
+         metaCharset("UTF-8") + "caf\xC3\xA9 bad\xFF", metaCharset("UTF-8") + "caf\xC3\xA9 bad\xEF\xBF\xBD"},
         {"label: unknown label, valid UTF-8", metaCharset("x-no-such-set") + "\xC3\xA9",
          metaCharset("x-no-such-set") + "\xC3\xA9"},
         {"label: unknown label, not UTF-8", metaCharset("x-no-such-set") + "\xE9",
          metaCharset("x-no-such-set") + "\xC3\xA9"},
         {"label: UTF-16 without a mark read as UTF-8", metaCharset("utf-16") + "\xC3\xA9",
          metaCharset("utf-16") + "\xC3\xA9"},
+        {"guess: no label, one bad byte beside one character is UTF-8", "caf\xC3\xA9 bad\xFF",
+         "caf\xC3\xA9 bad\xEF\xBF\xBD"},
+        {"guess: no label, a character cut in the middle among whole ones is UTF-8",
+         "\xE4\xB8\xAD\xE6\x96\x87 \xE4\xB9</A>", "\xE4\xB8\xAD\xE6\x96\x87 \xEF\xBF\xBD</A>"},
+        {"guess: more bad bytes than characters is Windows-1252", "\xC3\xA9 \xE9\xE8",
+         "\xC3\x83\xC2\xA9 \xC3\xA9\xC3\xA8"},
         {"fallback: not UTF-8, no label: Windows-1252", "caf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC"},
         {"fallback: overlong UTF-8 is no UTF-8", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
         {"fallback: a UTF-8 surrogate is no UTF-8", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
@@ -84,6 +92,71 @@ TEST(TextDecoder, PicksTheCharsetABrowserWould)
     };
     for (const DecodeRow& row : rows)
         EXPECT_EQ(decodeHtmlText(row.bytes), row.text) << row.name;
+}
+
+// Each invalid sequence is one U+FFFD: the longest start of a sequence there, or one byte that
+// starts none, as the WHATWG decoder replaces them. The rows hold after a UTF-8 label and after a
+// UTF-8 mark alike.
+TEST(TextDecoder, ReplacesEachInvalidUtf8SequenceAsBrowsersDo)
+{
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Row {
+        const char* name;
+        std::string bytes;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"a sequence cut short by ASCII is one replacement",
+         "\xE2\x82"
+         "A",
+         fffd + "A"},
+        {"a four-byte sequence cut by the end is one replacement", "a\xF0\x9F\x98", "a" + fffd},
+        {"a lone continuation byte",
+         "\x80"
+         "a",
+         fffd + "a"},
+        {"an overlong form: two bytes that start nothing", "\xC0\xAF", fffd + fffd},
+        {"an overlong three-byte form: its second byte is out of range", "\xE0\x80\x80", fffd + fffd + fffd},
+        {"a surrogate: its second byte is out of range", "\xED\xA0\x80", fffd + fffd + fffd},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
+        {"a byte no sequence starts with",
+         "\xF8"
+         "a",
+         fffd + "a"},
+        {"a valid character right after a cut one is kept", "\xE4\xB8\xE4\xB8\xAD", fffd + "\xE4\xB8\xAD"},
+    };
+    for (const std::string& head : {metaCharset("utf-8"), std::string("\xEF\xBB\xBF")}) {
+        const std::string shownHead = head.starts_with("\xEF") ? "" : head;
+        for (const Row& row : rows)
+            EXPECT_EQ(decodeHtmlText(head + row.bytes), shownHead + row.text)
+                << row.name << " after " << head;
+    }
+}
+
+// The converter's --from-charset: a charset for the files that declare none and are not UTF-8.
+TEST(TextDecoder, ALegacyCharsetReadsOnlyUndeclaredFilesThatAreNotUtf8)
+{
+    const DecodeRow rows[] = {
+        {"undeclared GBK", "\xD6\xD0\xCE\xC4", "\xE4\xB8\xAD\xE6\x96\x87", "GBK"},
+        {"undeclared Shift_JIS, label in any case", "\x93\xFA\x96\x7B", "\xE6\x97\xA5\xE6\x9C\xAC",
+         "shift_JIS"},
+        {"a label read as its superset", "\x81\x40", "\xE4\xB8\x82", "gb2312"},
+        {"a declared charset wins", "<meta charset=\"windows-1252\">\xD6\xD0",
+         "<meta charset=\"windows-1252\">\xC3\x96\xC3\x90", "GBK"},
+        {"UTF-8 stays UTF-8", "\xE4\xB8\xAD", "\xE4\xB8\xAD", "GBK"},
+        {"a mark wins", "\xEF\xBB\xBF\xE4\xB8\xAD", "\xE4\xB8\xAD", "GBK"},
+        {"a label nobody knows leaves Windows-1252", "caf\xE9", "caf\xC3\xA9", "x-no-such-set"},
+    };
+    for (const DecodeRow& row : rows)
+        EXPECT_EQ(decodeHtmlText(row.bytes, row.head), row.text) << row.name;
+}
+
+TEST(TextDecoder, KnowsTheLabelsItCanRead)
+{
+    for (const char* label : {"GBK", "shift_jis", "Windows-1252", "latin1", "UTF-8", "x-mac-roman", "koi8-r"})
+        EXPECT_TRUE(isKnownCharset(label)) << label;
+    for (const char* label : {"", "x-no-such-set", "utf-9", "GBK//IGNORE"})
+        EXPECT_FALSE(isKnownCharset(label)) << label;
 }
 
 TEST(TextDecoder, ReadsTheDeclarationOnlyInTheFirstKilobyte)

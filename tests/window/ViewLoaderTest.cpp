@@ -1,5 +1,6 @@
 #include "ViewLoader.h"
 
+#include "Conversion.h"
 #include "LineList.h"
 
 #include <QSignalSpy>
@@ -84,6 +85,39 @@ TEST(ViewLoaderTest, JoinsLinesEachEndedByALineBreak)
     lines.add("end</p>");
     EXPECT_EQ(ViewLoader::htmlOfLines(lines), QStringLiteral("<p>caf\u00e9\n\nend</p>\n"));
     EXPECT_EQ(ViewLoader::htmlOfLines(LineList()), QString());
+}
+
+// The view shows the converted file as a browser would: the file's text in its charset, one bad
+// byte spoiling only itself, and every URL in its title as its link holds it.
+TEST(ViewLoaderTest, ShowsConvertedTitlesWithTheirUrlsAsWritten)
+{
+    const char* const file[] = {
+        R"(<META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=UTF-8">)",
+        "<DL><p>",
+        "<DT><A HREF=\"http://a/\">caf\xC3\xA9</A>",
+        "<DT><A HREF=\"http://b/\">bad\xFF</A>",
+        R"(<DT><A HREF="http://x.example/?q=<svg/onload='alert(1)'">s</A>)",
+        R"(<DT><A HREF="http://x/?a=1&currency=USD&copy=2">p</A>)",
+        "</DL>",
+    };
+    LineList lines;
+    for (const char* line : file)
+        lines.add(ConvertBookmarkLine(line, 0, false));
+    ViewLoader loader;
+    const std::unique_ptr<ViewDocument> shown =
+        loader.load(ViewLoader::htmlOfLines(lines), static_cast<qsizetype>(lines.size()), {});
+    QStringList shownLines = shown->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+    for (QString& line : shownLines)
+        line = line.trimmed();
+    const QString expected[] = {
+        QStringLiteral("caf\u00e9 - http://a/"),
+        QStringLiteral("bad\ufffd - http://b/"),
+        QStringLiteral("s - http://x.example/?q=<svg/onload='alert(1)'"),
+        QStringLiteral("p - http://x/?a=1&currency=USD&copy=2"),
+    };
+    for (const QString& line : expected)
+        EXPECT_TRUE(shownLines.contains(line)) << line.toStdString() << " not in\n"
+                                               << shown->toPlainText().toStdString();
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "ConvertedInput.h"
 #include "ConvertedOutput.h"
 #include "ConverterError.h"
+#include "ConversionErrors.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,6 +19,17 @@ constexpr std::string_view StandardInputName = "-";
 void reportFailure(const std::string& input, const std::string& message)
 {
     std::cerr << ProgramName << ": " << input << ": " << message << '\n';
+}
+
+// The window takes only ordinary files, and so does the converter: a device or a FIFO named as
+// an input could block for ever or never end (/dev/zero), so it is reported as no file at all.
+// A folder is left to fail as reading it fails.
+void refuseSpecialFile(const std::string& input)
+{
+    struct stat status {
+    };
+    if (::stat(input.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+        throw InOutError(2);
 }
 
 } // namespace
@@ -83,8 +96,10 @@ void ConvertRun::refuseToOverwrite(const std::string& output) const
 
 std::string ConvertRun::engineFileName(const std::string& input)
 {
-    if (input != StandardInputName)
+    if (input != StandardInputName) {
+        refuseSpecialFile(input);
         return input;
+    }
     if (!standardInput_)
         standardInput_ = std::make_unique<StandardInputFile>();
     return standardInput_->fileName();

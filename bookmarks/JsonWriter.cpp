@@ -62,10 +62,10 @@ std::string dumped(const Json& object)
 // hundred thousand deep: a single json value of the whole tree would overflow the stack. So each
 // node's own object is made and escaped by nlohmann/json, and the "children" arrays that nest
 // them are opened and closed here along the flat node list, with the depth as the only stack.
-std::string writeJsonExport(const BookmarkTree& tree, const ExportOptions& options)
+void writeJsonExport(const BookmarkTree& tree, const ExportOptions& options, ExportOutput& out)
 {
     const bool withDates = !options.removeDates;
-    std::string json;
+    std::string& json = out.text();
     std::size_t openDepth = 0; // depth of the innermost folder whose children are being written
     bool firstChild = true;
     for (std::size_t i = 0; i < tree.size(); ++i) {
@@ -84,9 +84,9 @@ std::string writeJsonExport(const BookmarkTree& tree, const ExportOptions& optio
             openDepth = node.depth;
             firstChild = true;
         }
+        out.entryDone();
     }
     for (std::size_t depth = 0; depth <= openDepth; ++depth)
         json += "]}";
     json += '\n';
-    return json;
 }

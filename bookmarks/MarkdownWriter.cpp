@@ -132,6 +132,8 @@ void appendDestination(std::string& out, std::string_view rawUrl)
 class MarkdownDocument
 {
 public:
+    explicit MarkdownDocument(std::string& text) : text_(text) {}
+
     void heading(std::size_t level, std::string_view title)
     {
         startBlock(Block::Heading);
@@ -160,8 +162,6 @@ public:
         startBlock(Block::Rule);
         text_ += "***\n";
     }
-    std::string take() { return std::move(text_); }
-
 private:
     enum class Block { None, Heading, ListItem, Rule };
 
@@ -173,13 +173,13 @@ private:
         last_ = block;
     }
 
-    std::string text_;
+    std::string& text_;
     Block last_ = Block::None;
 };
 
 } // namespace
 
-std::string writeMarkdownExport(const BookmarkTree& tree)
+void writeMarkdownExport(const BookmarkTree& tree, ExportOutput& out)
 {
     // A heading cannot be closed: a bookmark written after a subfolder's heading would read as
     // part of the subfolder. So each folder's own bookmarks and separators come right under its
@@ -195,7 +195,7 @@ std::string writeMarkdownExport(const BookmarkTree& tree)
         lastItem[folder] = i;
     }
 
-    MarkdownDocument document;
+    MarkdownDocument document(out.text());
     for (std::size_t folder = 0; folder < tree.size(); ++folder) {
         if (tree[folder].kind != Kind::Folder)
             continue;
@@ -206,7 +206,8 @@ std::string writeMarkdownExport(const BookmarkTree& tree)
                 document.rule();
             else
                 document.link(tree[item]);
+            out.entryDone();
         }
+        out.entryDone();
     }
-    return document.take();
 }

@@ -46,9 +46,9 @@ std::string lineOf(const BookmarkNode& node, int urlStyle)
 
 } // namespace
 
-std::string writeTextExport(const BookmarkTree& tree, int urlStyle)
+void writeTextExport(const BookmarkTree& tree, int urlStyle, ExportOutput& out)
 {
-    std::string text;
+    std::string& text = out.text();
     if (!tree.root().title.empty())
         text += oneLineText(tree.root().title) + '\n';
     // The root's title heads the file, so what the root holds starts at the margin.
@@ -58,6 +58,6 @@ std::string writeTextExport(const BookmarkTree& tree, int urlStyle)
             text.append(std::min(tree[i].depth - 1, MaxIndentLevels) * IndentWidth, ' ');
         text += line;
         text += '\n';
+        out.entryDone();
     }
-    return text;
 }

@@ -63,7 +63,8 @@ void ConvertRun::convertOne(const std::string& input)
     const std::optional<std::string> output = outputFor(input);
     if (output)
         refuseToOverwrite(*output);
-    // Converted whole in memory first: an input that fails has written nothing anywhere.
+    // Read whole first: an input that cannot be read or converted has written nothing anywhere.
+    // The export's bytes are made as they are written, so that they are never all in memory.
     const ConvertedInput converted = convertInput(engineFileName(input), options_);
     if (output) {
         saveToFile(converted, *output);

@@ -1,5 +1,6 @@
 #include "CsvWriter.h"
 
+#include "BookmarkTreeCursor.h"
 #include "FolderPathWalker.h"
 
 #include <bit>
@@ -199,7 +200,8 @@ void writeCsvExport(const BookmarkTree& tree, const ExportOptions& options, Expo
     csv += Header;
     FolderPathWalker paths;
     LastDate dates;
-    for (const BookmarkNode& node : tree.nodes()) {
+    for (BookmarkTreeCursor cursor(tree); cursor.next();) {
+        const BookmarkNode& node = cursor.node();
         const std::string_view folder = paths.visit(node);
         if (node.kind == BookmarkNode::Kind::Bookmark) {
             appendRow(csv, folder, node, !options.removeDates, dates);

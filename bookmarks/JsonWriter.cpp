@@ -1,5 +1,7 @@
 #include "JsonWriter.h"
 
+#include "BookmarkTreeCursor.h"
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -68,9 +70,9 @@ void writeJsonExport(const BookmarkTree& tree, const ExportOptions& options, Exp
     std::string& json = out.text();
     std::size_t openDepth = 0; // depth of the innermost folder whose children are being written
     bool firstChild = true;
-    for (std::size_t i = 0; i < tree.size(); ++i) {
-        const BookmarkNode& node = tree[i];
-        for (; i > 0 && openDepth >= node.depth; --openDepth) {
+    for (BookmarkTreeCursor cursor(tree); cursor.next();) {
+        const BookmarkNode& node = cursor.node();
+        for (; cursor.index() > 0 && openDepth >= node.depth; --openDepth) {
             json += "]}";
             firstChild = false;
         }

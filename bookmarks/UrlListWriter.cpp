@@ -1,11 +1,13 @@
 #include "UrlListWriter.h"
 
+#include "BookmarkTreeCursor.h"
 #include "ExportText.h"
 
 void writeUrlList(const BookmarkTree& tree, ExportOutput& out)
 {
     std::string& list = out.text();
-    for (const BookmarkNode& node : tree.nodes()) {
+    for (BookmarkTreeCursor cursor(tree); cursor.next();) {
+        const BookmarkNode& node = cursor.node();
         if (node.kind != BookmarkNode::Kind::Bookmark)
             continue;
         // A bookmark with no URL has nothing to give here; an empty line would only be noise.

@@ -20,7 +20,7 @@ BookmarkTree parsedExport(const BookmarkTree& tree, ExportOptions options = {})
 BookmarkTree fullyDescribedTree()
 {
     BookmarkTree tree;
-    tree.nodes().front().title = "Bookmarks Menu";
+    tree.root().title = "Bookmarks Menu";
     BookmarkNode toolbar = folderNode("Toolbar");
     toolbar.toolbar = true;
     toolbar.added = 1100000000;
@@ -68,9 +68,15 @@ TEST(JsonExport, removeDatesWritesNoDateKeys)
     ExportOptions options;
     options.removeDates = true;
     const BookmarkTree parsed = parsedExport(tree, options);
-    for (BookmarkNode& node : tree.nodes())
+    BookmarkTree undated;
+    for (BookmarkNode node : tree.nodes()) {
         node.added = node.modified = node.visited = std::nullopt;
-    expectSameTree(parsed, tree, "dates removed");
+        if (node.depth == 0)
+            undated.root() = node;
+        else
+            undated.add(node.parent, node);
+    }
+    expectSameTree(parsed, undated, "dates removed");
 }
 
 TEST(JsonExport, textThatIsNotUtf8StillParses)
@@ -79,8 +85,8 @@ TEST(JsonExport, textThatIsNotUtf8StillParses)
     tree.add(BookmarkTree::Root, bookmarkNode("caf\xe9 \xff", "https://example.com/\x80"));
     const BookmarkTree parsed = parsedExport(tree);
     ASSERT_EQ(parsed.size(), 2u);
-    EXPECT_EQ(parsed[1].title, "caf\xef\xbf\xbd \xef\xbf\xbd");
-    EXPECT_EQ(parsed[1].url, "https://example.com/\xef\xbf\xbd");
+    EXPECT_EQ(parsed.nodes()[1].title, "caf\xef\xbf\xbd \xef\xbf\xbd");
+    EXPECT_EQ(parsed.nodes()[1].url, "https://example.com/\xef\xbf\xbd");
 }
 
 TEST(JsonExport, aHundredThousandNestedFolders)

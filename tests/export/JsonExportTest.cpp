@@ -1,4 +1,6 @@
 // The json export parsed with nlohmann/json and built back into a tree, key by key.
+#include "BookmarkReader.h"
+#include "ExportFiles.h"
 #include "ExportTrees.h"
 #include "ExportWriters.h"
 #include "JsonReadBack.h"
@@ -60,6 +62,24 @@ TEST(JsonExport, theTreeComesBackKeyForKey)
     };
     for (const Row& row : rows)
         expectSameTree(parsedExport(row.tree), row.tree, row.name);
+}
+
+// Each object is written key by key without building an nlohmann/json value; nlohmann/json's own
+// dump of what it parses back, keys in their order, must be the same bytes.
+TEST(JsonExport, theBytesAreWhatNlohmannJsonWrites)
+{
+    std::vector<std::pair<std::string, BookmarkTree>> trees;
+    trees.emplace_back("nominal: every attribute, present or absent", fullyDescribedTree());
+    trees.emplace_back("nominal: hostile titles and URLs", hostileTree());
+    for (const std::filesystem::path& file : fixtureFiles())
+        trees.emplace_back("fixture " + file.filename().string(), readBookmarkFile(file.string()));
+    for (const auto& [name, tree] : trees) {
+        SCOPED_TRACE(name);
+        const std::string written = writeExport(tree, ExportFormat::Json, {});
+        const std::string dumped =
+            nlohmann::ordered_json::parse(written).dump(-1, ' ', false, Json::error_handler_t::replace);
+        EXPECT_TRUE(written == dumped + "\n");
+    }
 }
 
 TEST(JsonExport, removeDatesWritesNoDateKeys)

@@ -1,6 +1,7 @@
 #include "NodeEncoding.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -25,25 +26,43 @@ enum RarePresent : unsigned {
     IsUnfiled = 0x10,
 };
 
-void putNumber(std::vector<unsigned char>& out, std::uint64_t value)
+// Writes at out, which has room; returns the end. Most numbers are dates of five bytes and
+// lengths of one.
+unsigned char* putNumber(unsigned char* out, std::uint64_t value)
 {
     while (value >= 0x80) {
-        out.push_back(static_cast<unsigned char>(value | 0x80));
+        *out++ = static_cast<unsigned char>(value | 0x80);
         value >>= 7;
     }
-    out.push_back(static_cast<unsigned char>(value));
+    *out++ = static_cast<unsigned char>(value);
+    return out;
 }
 
-void putDate(std::vector<unsigned char>& out, std::int64_t date)
+unsigned char* putDate(unsigned char* out, std::int64_t date)
 {
     const auto bits = static_cast<std::uint64_t>(date);
-    putNumber(out, (bits << 1) ^ (date < 0 ? ~std::uint64_t{0} : 0));
+    return putNumber(out, (bits << 1) ^ (date < 0 ? ~std::uint64_t{0} : 0));
 }
 
-void putText(std::vector<unsigned char>& out, std::string_view text)
+unsigned char* putText(unsigned char* out, std::string_view text)
 {
-    putNumber(out, text.size());
-    out.insert(out.end(), text.begin(), text.end());
+    out = putNumber(out, text.size());
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+constexpr std::size_t MaxNumberBytes = 10;
+
+// The most bytes the node can take: its texts, and the longest numbers.
+std::size_t maxEncodedSize(const BookmarkNode& node)
+{
+    std::size_t size = 2 + 6 * MaxNumberBytes + node.title.size() + node.url.size();
+    size += node.tags.size() * MaxNumberBytes;
+    for (const std::string& tag : node.tags)
+        size += tag.size();
+    size += node.keyword ? node.keyword->size() + MaxNumberBytes : 0;
+    size += node.description ? node.description->size() + MaxNumberBytes : 0;
+    return size;
 }
 
 unsigned rareFields(const BookmarkNode& node)
@@ -100,33 +119,39 @@ private:
 
 } // namespace
 
+// Written through a pointer into room made first: appending byte by byte was a tenth of reading
+// a large file.
 void encodeNode(std::vector<unsigned char>& encoded, const BookmarkNode& node, std::size_t depth)
 {
+    const std::size_t start = encoded.size();
+    encoded.resize(start + maxEncodedSize(node));
+    unsigned char* out = encoded.data() + start;
     const unsigned rare = rareFields(node);
-    encoded.push_back(static_cast<unsigned char>(
+    *out++ = static_cast<unsigned char>(
         static_cast<unsigned>(node.kind) | (node.title.empty() ? 0 : HasTitle) | (node.url.empty() ? 0 : HasUrl) |
         (node.added ? HasAdded : 0) | (node.modified ? HasModified : 0) | (node.visited ? HasVisited : 0) |
-        (rare ? HasRare : 0)));
-    putNumber(encoded, depth);
+        (rare ? HasRare : 0));
+    out = putNumber(out, depth);
     if (!node.title.empty())
-        putText(encoded, node.title);
+        out = putText(out, node.title);
     if (!node.url.empty())
-        putText(encoded, node.url);
+        out = putText(out, node.url);
     for (const auto& date : {node.added, node.modified, node.visited})
         if (date)
-            putDate(encoded, *date);
-    if (!rare)
-        return;
-    encoded.push_back(static_cast<unsigned char>(rare));
-    if (rare & HasTags) {
-        putNumber(encoded, node.tags.size());
-        for (const std::string& tag : node.tags)
-            putText(encoded, tag);
+            out = putDate(out, *date);
+    if (rare) {
+        *out++ = static_cast<unsigned char>(rare);
+        if (rare & HasTags) {
+            out = putNumber(out, node.tags.size());
+            for (const std::string& tag : node.tags)
+                out = putText(out, tag);
+        }
+        if (node.keyword)
+            out = putText(out, *node.keyword);
+        if (node.description)
+            out = putText(out, *node.description);
     }
-    if (node.keyword)
-        putText(encoded, *node.keyword);
-    if (node.description)
-        putText(encoded, *node.description);
+    encoded.resize(static_cast<std::size_t>(out - encoded.data()));
 }
 
 std::size_t decodeNode(std::string_view encoded, std::size_t offset, BookmarkNode& node)

@@ -11,7 +11,8 @@
 
 namespace {
 
-void writeFormat(const BookmarkTree& tree, ExportFormat format, const ExportOptions& options, ExportOutput& out)
+void writeFormat(const BookmarkTree& tree, ExportFormat format, const ExportOptions& options,
+                 ExportOutput& out)
 {
     switch (format) {
     case ExportFormat::Text:
@@ -33,7 +34,8 @@ void writeFormat(const BookmarkTree& tree, ExportFormat format, const ExportOpti
 
 } // namespace
 
-void writeExport(const BookmarkTree& tree, ExportFormat format, const ExportOptions& options, ExportOutput& out)
+void writeExport(const BookmarkTree& tree, ExportFormat format, const ExportOptions& options,
+                 ExportOutput& out)
 {
     writeFormat(tree, format, options, out);
     out.finish();

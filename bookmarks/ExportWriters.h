@@ -10,7 +10,8 @@
 
 // The export as UTF-8 bytes, into out as it is made; out is finished. Throws
 // std::invalid_argument for ExportFormat::Html.
-void writeExport(const BookmarkTree& tree, ExportFormat format, const ExportOptions& options, ExportOutput& out);
+void writeExport(const BookmarkTree& tree, ExportFormat format, const ExportOptions& options,
+                 ExportOutput& out);
 // The same as one text.
 std::string writeExport(const BookmarkTree& tree, ExportFormat format, const ExportOptions& options);
 // The same written to a descriptor as it is made; throws WriteError when it takes fewer bytes.

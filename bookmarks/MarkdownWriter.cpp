@@ -162,6 +162,7 @@ public:
         startBlock(Block::Rule);
         text_ += "***\n";
     }
+
 private:
     enum class Block { None, Heading, ListItem, Rule };
 
@@ -177,13 +178,12 @@ private:
     Block last_ = Block::None;
 };
 
-
 // Where a folder's nodes are in the tree, so that its own bookmarks can be written without
 // walking its subfolders again: a few numbers a folder, nothing for the bookmarks.
 struct FolderSpan {
-    BookmarkTreeCursor::Position heading;    // the folder's own node
-    BookmarkTreeCursor::Position end;        // the first node after its subtree
-    std::size_t nextFolder = 0;              // the first folder after its subtree, in document order
+    BookmarkTreeCursor::Position heading; // the folder's own node
+    BookmarkTreeCursor::Position end;     // the first node after its subtree
+    std::size_t nextFolder = 0;           // the first folder after its subtree, in document order
 };
 
 std::vector<FolderSpan> folderSpans(const BookmarkTree& tree)
@@ -225,7 +225,8 @@ void writeMarkdownExport(const BookmarkTree& tree, ExportOutput& out)
     MarkdownDocument document(out.text());
     for (std::size_t folder = 0; folder < spans.size(); ++folder) {
         // The root is walked from its own start, the others from their heading's node.
-        BookmarkTreeCursor cursor = folder == 0 ? BookmarkTreeCursor(tree) : BookmarkTreeCursor(tree, spans[folder].heading);
+        BookmarkTreeCursor cursor =
+            folder == 0 ? BookmarkTreeCursor(tree) : BookmarkTreeCursor(tree, spans[folder].heading);
         cursor.next();
         const std::size_t depth = cursor.node().depth;
         if (folder != 0 || !tree.root().title.empty())

@@ -106,7 +106,10 @@ public:
         at_ += size;
     }
 
-    std::optional<std::int64_t> dateIf(bool present) { return present ? std::optional(date()) : std::nullopt; }
+    std::optional<std::int64_t> dateIf(bool present)
+    {
+        return present ? std::optional(date()) : std::nullopt;
+    }
 
     std::size_t offsetIn(std::string_view encoded) const
     {
@@ -128,9 +131,9 @@ void encodeNode(std::vector<unsigned char>& encoded, const BookmarkNode& node, s
     unsigned char* out = encoded.data() + start;
     const unsigned rare = rareFields(node);
     *out++ = static_cast<unsigned char>(
-        static_cast<unsigned>(node.kind) | (node.title.empty() ? 0 : HasTitle) | (node.url.empty() ? 0 : HasUrl) |
-        (node.added ? HasAdded : 0) | (node.modified ? HasModified : 0) | (node.visited ? HasVisited : 0) |
-        (rare ? HasRare : 0));
+        static_cast<unsigned>(node.kind) | (node.title.empty() ? 0 : HasTitle) |
+        (node.url.empty() ? 0 : HasUrl) | (node.added ? HasAdded : 0) | (node.modified ? HasModified : 0) |
+        (node.visited ? HasVisited : 0) | (rare ? HasRare : 0));
     out = putNumber(out, depth);
     if (!node.title.empty())
         out = putText(out, node.title);
@@ -175,7 +178,8 @@ std::size_t decodeNode(std::string_view encoded, std::size_t offset, BookmarkNod
     node.tags.resize((rare & HasTags) ? in.number() : 0);
     for (std::string& tag : node.tags)
         in.text(tag);
-    for (const auto& [bit, field] : {std::pair{HasKeyword, &node.keyword}, std::pair{HasDescription, &node.description}}) {
+    for (const auto& [bit, field] :
+         {std::pair{HasKeyword, &node.keyword}, std::pair{HasDescription, &node.description}}) {
         if (rare & bit)
             in.text(field->emplace());
         else

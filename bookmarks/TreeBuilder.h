@@ -62,10 +62,10 @@ private:
     std::vector<OpenFolder> open_{{BookmarkTree::Root, 0}};
     Collecting collecting_ = Collecting::Nothing;
     CollapsedText text_;
-    std::string value_;                      // the last attribute value decoded
-    BookmarkNode heading_;                   // the folder whose heading is being read
-    BookmarkNode bookmark_;                  // the bookmark read last, not yet in the tree
+    std::string value_;                         // the last attribute value decoded
+    BookmarkNode heading_;                      // the folder whose heading is being read
+    BookmarkNode bookmark_;                     // the bookmark read last, not yet in the tree
     std::optional<std::size_t> bookmarkParent_; // its folder, while it waits
-    bool describable_ = false;               // whether a <DD> now describes it
+    bool describable_ = false;                  // whether a <DD> now describes it
     bool rootTitleSeen_ = false;
 };

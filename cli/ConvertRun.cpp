@@ -1,10 +1,10 @@
 #include "ConvertRun.h"
 
 #include "CommandLine.h"
+#include "ConversionErrors.h"
 #include "ConvertedInput.h"
 #include "ConvertedOutput.h"
 #include "ConverterError.h"
-#include "ConversionErrors.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

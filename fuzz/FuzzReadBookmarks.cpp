@@ -110,9 +110,9 @@ void checkTree(const BookmarkTree& tree, std::string_view input)
 std::size_t countBookmarks(const BookmarkTree& tree)
 {
     const std::vector<BookmarkNode> nodes = tree.nodes();
-    return static_cast<std::size_t>(
-        std::count_if(nodes.begin(), nodes.end(),
-                      [](const BookmarkNode& node) { return node.kind == BookmarkNode::Kind::Bookmark; }));
+    return static_cast<std::size_t>(std::count_if(nodes.begin(), nodes.end(), [](const BookmarkNode& node) {
+        return node.kind == BookmarkNode::Kind::Bookmark;
+    }));
 }
 
 // The bookmarks of the JSON tree, walked with a stack of its own: the tree can be deep.

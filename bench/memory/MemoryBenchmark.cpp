@@ -116,12 +116,14 @@ Options parseOptions(int argc, char** argv)
     return options;
 }
 
-void printPeak(const char* shape, const char* format, double fileMb, const ProcessFigures& figures, double goal)
+void printPeak(const char* shape, const char* format, double fileMb, const ProcessFigures& figures,
+               double goal)
 {
-    std::printf("peak memory, %s, %s: %.1f MB for a %.1f MB file = %.2f x the file (goal <= %.1f x the file + "
-                "%.0f MB = %.1f MB)\n",
-                shape, format, figures.peakMb, fileMb, figures.peakMb / fileMb, goal, AllowanceMb,
-                goal * fileMb + AllowanceMb);
+    std::printf(
+        "peak memory, %s, %s: %.1f MB for a %.1f MB file = %.2f x the file (goal <= %.1f x the file + "
+        "%.0f MB = %.1f MB)\n",
+        shape, format, figures.peakMb, fileMb, figures.peakMb / fileMb, goal, AllowanceMb,
+        goal * fileMb + AllowanceMb);
 }
 
 } // namespace
@@ -158,10 +160,11 @@ int main(int argc, char** argv)
         printPeak(shape.name, "json", fileMb, json, shape.goal);
         if (shape.goal < 2) { // the realistic export: its times too
             const ProcessFigures read = run({self, CountLineEndsMode, input}, options.repetitions);
-            std::printf("time, %s: read-only pass %.3f s, csv %.3f s = %.2f x (goal <= 6), json %.3f s = %.2f x "
-                        "the csv (goal <= 2)\n",
-                        shape.name, read.seconds, csv.seconds, csv.seconds / read.seconds, json.seconds,
-                        json.seconds / csv.seconds);
+            std::printf(
+                "time, %s: read-only pass %.3f s, csv %.3f s = %.2f x (goal <= 6), json %.3f s = %.2f x "
+                "the csv (goal <= 2)\n",
+                shape.name, read.seconds, csv.seconds, csv.seconds / read.seconds, json.seconds,
+                json.seconds / csv.seconds);
         }
     }
     std::filesystem::remove_all(folder);

@@ -15,7 +15,8 @@ constexpr std::size_t BlockSize = 4 * 1024 * 1024;
 class BlockWriter
 {
 public:
-    explicit BlockWriter(const std::string& fileName) : file_(std::fopen(fileName.c_str(), "wb"), &std::fclose)
+    explicit BlockWriter(const std::string& fileName)
+        : file_(std::fopen(fileName.c_str(), "wb"), &std::fclose)
     {
         if (!file_)
             throw std::runtime_error("cannot create " + fileName);
@@ -64,8 +65,8 @@ std::size_t writeRepeated(const std::string& fileName, std::string_view head, st
 std::string words(std::mt19937& random, std::size_t count, char separator)
 {
     static constexpr std::string_view Words[] = {
-        "news",  "guide", "recipe", "weather", "travel",  "linux",  "music", "review",
-        "garden", "python", "maps",  "history", "science", "health", "sport", "library",
+        "news",   "guide",  "recipe", "weather", "travel",  "linux",  "music", "review",
+        "garden", "python", "maps",   "history", "science", "health", "sport", "library",
     };
     std::string text;
     for (std::size_t i = 0; i < count; ++i) {
@@ -105,9 +106,9 @@ std::size_t writeRealisticFile(const std::string& fileName, std::size_t count)
             out.append("    <DT><H3 ADD_DATE=\"" + date + "\" LAST_MODIFIED=\"" + date + "\">Folder " +
                        std::to_string(i / FolderSize) + "</H3>\n    <DL><p>\n");
         }
-        line = "        <DT><A HREF=\"https://www." + words(random, 1, '-') + std::to_string(random() % 10000) +
-               ".example.com/" + words(random, 2 + random() % 3, '/') + "/" + std::to_string(i) +
-               "\" ADD_DATE=\"" + date + "\" LAST_MODIFIED=\"" + date + "\">" +
+        line = "        <DT><A HREF=\"https://www." + words(random, 1, '-') +
+               std::to_string(random() % 10000) + ".example.com/" + words(random, 2 + random() % 3, '/') +
+               "/" + std::to_string(i) + "\" ADD_DATE=\"" + date + "\" LAST_MODIFIED=\"" + date + "\">" +
                words(random, 3 + random() % 4, ' ') + " " + std::to_string(i) + "</A>\n";
         if (random() % 20 == 0)
             line += "        <DD>" + words(random, 6, ' ') + "\n";

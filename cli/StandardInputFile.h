@@ -7,8 +7,8 @@
 #include <string>
 
 // Standard input is kept in memory, and an endless stream (a pipe from /dev/zero) would take all
-// of it: more than this stops with "input too large". An ordinary file that large is read from
-// disk instead, by name.
+// of it: more than this stops with "input too large". A file that large can still be converted
+// by its name, which is read from disk.
 constexpr std::size_t StandardInputLimit = std::size_t{4} << 30;
 
 class StandardInputFile

@@ -25,6 +25,8 @@ struct PeakRow {
 
 TEST(PeakMemory, InProportionToTheFile)
 {
+    if (ORVILANE_SANITIZED)
+        GTEST_SKIP() << "built with sanitizers, whose own memory would be measured with the converter's";
     const PeakRow rows[] = {
         {"five million separators, json five times the file",
          [](const std::string& name) { return writeSeparatorFile(name, 5'000'000); }, "json", 2},

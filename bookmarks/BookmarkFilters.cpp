@@ -4,6 +4,8 @@
 #include "FolderPathWalker.h"
 
 #include <algorithm>
+#include <memory_resource>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -13,17 +15,26 @@ using Kind = BookmarkNode::Kind;
 
 // Tells the bookmarks whose URL an earlier bookmark already has. A bookmark with no URL has
 // nothing to repeat: two of them are two different entries, not one entry twice. The nodes come
-// from a cursor, which reuses its strings, so the URLs seen are kept here.
+// from a cursor, which reuses its strings, so the URLs seen are copied into storage of this
+// object's own, end to end: a string of its own for each took twice the room of the URLs.
 class RepeatedUrls
 {
 public:
     bool repeats(const BookmarkNode& node)
     {
-        return node.kind == Kind::Bookmark && !node.url.empty() && !seen_.insert(node.url).second;
+        if (node.kind != Kind::Bookmark || node.url.empty())
+            return false;
+        if (seen_.contains(node.url))
+            return true;
+        char* const copy = static_cast<char*>(urls_.allocate(node.url.size(), 1));
+        node.url.copy(copy, node.url.size());
+        seen_.insert(std::string_view(copy, node.url.size()));
+        return false;
     }
 
 private:
-    std::unordered_set<std::string> seen_;
+    std::pmr::monotonic_buffer_resource urls_;
+    std::unordered_set<std::string_view> seen_;
 };
 
 // A tree of its own from the node at top and its subtree, one level up for each level top was

@@ -1,8 +1,11 @@
 #include "BookmarkFilters.h"
 
+#include "BookmarkTreeCursor.h"
 #include "FolderPathWalker.h"
 
 #include <algorithm>
+#include <memory_resource>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -11,40 +14,41 @@ namespace {
 using Kind = BookmarkNode::Kind;
 
 // Tells the bookmarks whose URL an earlier bookmark already has. A bookmark with no URL has
-// nothing to repeat: two of them are two different entries, not one entry twice. The views
-// point into the tree, which must not change while this is in use.
+// nothing to repeat: two of them are two different entries, not one entry twice. The nodes come
+// from a cursor, which reuses its strings, so the URLs seen are copied into storage of this
+// object's own, end to end: a string of its own for each took twice the room of the URLs.
 class RepeatedUrls
 {
 public:
     bool repeats(const BookmarkNode& node)
     {
-        return node.kind == Kind::Bookmark && !node.url.empty() && !seen_.insert(node.url).second;
+        if (node.kind != Kind::Bookmark || node.url.empty())
+            return false;
+        if (seen_.contains(node.url))
+            return true;
+        char* const copy = static_cast<char*>(urls_.allocate(node.url.size(), 1));
+        node.url.copy(copy, node.url.size());
+        seen_.insert(std::string_view(copy, node.url.size()));
+        return false;
     }
 
 private:
+    std::pmr::monotonic_buffer_resource urls_;
     std::unordered_set<std::string_view> seen_;
 };
 
-std::size_t folderOf(const BookmarkTree& tree, std::size_t node)
+// A tree of its own from the node at top and its subtree, one level up for each level top was
+// down: the subtree is the nodes after top deeper than it, and their folders come before them.
+BookmarkTree copySubtree(BookmarkTreeCursor& cursor)
 {
-    return tree[node].kind == Kind::Folder ? node : tree[node].parent;
-}
-
-BookmarkTree copySubtree(const BookmarkTree& tree, std::size_t top)
-{
-    const std::size_t end = tree.subtreeEnd(top);
-    const std::size_t baseDepth = tree[top].depth;
     BookmarkTree subtree;
-    std::vector<BookmarkNode>& nodes = subtree.nodes();
-    nodes.reserve(end - top);
-    nodes.front() = tree[top];
-    for (std::size_t i = top + 1; i < end; ++i) {
-        BookmarkNode& node = nodes.emplace_back(tree[i]);
-        node.parent -= top;
-        node.depth -= baseDepth;
-    }
-    nodes.front().parent = BookmarkTree::Root;
-    nodes.front().depth = 0;
+    const std::size_t top = cursor.index();
+    const std::size_t baseDepth = cursor.node().depth;
+    subtree.root() = cursor.node();
+    subtree.root().parent = BookmarkTree::Root;
+    subtree.root().depth = 0;
+    while (cursor.next() && cursor.node().depth > baseDepth)
+        subtree.add(cursor.node().parent - top, cursor.node());
     return subtree;
 }
 
@@ -52,49 +56,50 @@ BookmarkTree copySubtree(const BookmarkTree& tree, std::size_t top)
 
 std::string folderPath(const BookmarkTree& tree, std::size_t node)
 {
-    std::vector<std::size_t> folders; // from the node's folder up to the top
-    for (std::size_t i = folderOf(tree, node); i != BookmarkTree::Root; i = tree[i].parent)
-        folders.push_back(i);
-    std::string path;
-    for (auto i = folders.rbegin(); i != folders.rend(); ++i)
-        appendFolderTitle(path, tree[*i].title, tree[*i].depth);
-    return path;
+    FolderPathWalker paths;
+    for (BookmarkTreeCursor cursor(tree); cursor.next();) {
+        const std::string_view path = paths.visit(cursor.node());
+        if (cursor.index() == node)
+            return std::string(path);
+    }
+    return {};
 }
 
 std::optional<BookmarkTree> selectFolder(const BookmarkTree& tree, std::string_view path)
 {
     FolderPathWalker paths;
-    for (std::size_t i = 0; i < tree.size(); ++i) {
-        if (tree[i].kind == Kind::Folder && paths.visit(tree[i]) == path)
-            return copySubtree(tree, i);
+    for (BookmarkTreeCursor cursor(tree); cursor.next();) {
+        if (cursor.node().kind == Kind::Folder && paths.visit(cursor.node()) == path)
+            return copySubtree(cursor);
     }
     return std::nullopt;
 }
 
 std::size_t removeDuplicateUrls(BookmarkTree& tree)
 {
-    std::vector<BookmarkNode>& nodes = tree.nodes();
-    std::vector<bool> keep(nodes.size());
+    // Only bookmarks go, so every folder stays: a kept node's parent is the kept folder last
+    // opened at the depth above, whose new index the walk keeps by depth.
+    BookmarkTree kept;
+    kept.root() = tree.root();
+    std::vector<std::size_t> keptFolders{BookmarkTree::Root};
+    std::size_t removed = 0;
     {
         RepeatedUrls repeated;
-        for (std::size_t i = 0; i < nodes.size(); ++i)
-            keep[i] = !repeated.repeats(nodes[i]);
+        for (BookmarkTreeCursor cursor(tree); cursor.next();) {
+            const BookmarkNode& node = cursor.node();
+            if (cursor.index() == BookmarkTree::Root)
+                continue;
+            if (repeated.repeats(node)) {
+                ++removed;
+                continue;
+            }
+            keptFolders.resize(node.depth);
+            const std::size_t index = kept.add(keptFolders.back(), node);
+            if (node.kind == Kind::Folder)
+                keptFolders.push_back(index);
+        }
     }
-    // Only bookmarks go, so every parent stays; it comes before its children and is renumbered
-    // first.
-    std::vector<std::size_t> newIndex(nodes.size());
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        if (!keep[i])
-            continue;
-        newIndex[i] = kept;
-        if (kept != i)
-            nodes[kept] = std::move(nodes[i]);
-        nodes[kept].parent = newIndex[nodes[kept].parent];
-        ++kept;
-    }
-    const std::size_t removed = nodes.size() - kept;
-    nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(kept), nodes.end());
+    tree = std::move(kept);
     return removed;
 }
 
@@ -102,8 +107,9 @@ BookmarkStats countBookmarks(const BookmarkTree& tree)
 {
     BookmarkStats stats;
     RepeatedUrls repeated;
-    for (std::size_t i = 1; i < tree.size(); ++i) {
-        const BookmarkNode& node = tree[i];
+    BookmarkTreeCursor cursor(tree);
+    for (cursor.next(); cursor.next();) {
+        const BookmarkNode& node = cursor.node();
         switch (node.kind) {
         case Kind::Folder:
             ++stats.folders;

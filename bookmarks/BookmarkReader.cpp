@@ -66,10 +66,6 @@ private:
     std::size_t size_;
 };
 
-// Bytes of a typical export for each node: the nodes are reserved from the file's size, so that
-// the list seldom moves as it grows.
-constexpr std::size_t BytesPerNodeEstimate = 512;
-
 // The bytes the first block must hold, unless the file is shorter, before the charset is known.
 constexpr std::size_t CharsetWindow = 1024;
 
@@ -98,7 +94,7 @@ std::optional<BookmarkTree> readUtf8Blocks(InputFile& file, std::size_t blockSiz
 
     std::size_t begin = *textStart; // the first byte not yet tokenized
     std::size_t checked = begin;    // the bytes before it are whole UTF-8
-    TreeBuilder builder(file.size() / BytesPerNodeEstimate);
+    TreeBuilder builder(file.size());
     HtmlTokenizer tokenizer({});
     for (;;) {
         const std::size_t valid =

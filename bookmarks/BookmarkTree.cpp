@@ -1,62 +1,63 @@
 #include "BookmarkTree.h"
 
+#include "BookmarkTreeCursor.h"
+#include "NodeEncoding.h"
+
+#include <stdexcept>
+
 BookmarkTree::BookmarkTree()
 {
-    BookmarkNode root;
-    root.kind = BookmarkNode::Kind::Folder;
-    nodes_.push_back(std::move(root));
+    root_.kind = BookmarkNode::Kind::Folder;
 }
 
-BookmarkTree::BookmarkTree(const BookmarkTree& other) : nodes_(other.nodes_) {}
-
-BookmarkTree& BookmarkTree::operator=(const BookmarkTree& other)
+// Nodes come in document order, so the parent is nearly always the innermost open folder: the
+// search from the back ends at once.
+std::size_t BookmarkTree::depthOf(std::size_t folder)
 {
-    if (this != &other)
-        *this = BookmarkTree(other);
-    return *this;
+    for (std::size_t depth = openFolders_.size(); depth-- > 0;)
+        if (openFolders_[depth] == folder)
+            return depth;
+    throw std::invalid_argument("a node is added to a folder that is not open: " + std::to_string(folder));
 }
 
-// Swapped, not moved member by member: this tree's storage must outlive its nodes, which the
-// other tree now frees when it goes.
-BookmarkTree& BookmarkTree::operator=(BookmarkTree&& other) noexcept
+std::size_t BookmarkTree::add(std::size_t parent, const BookmarkNode& node)
 {
-    strings_.swap(other.strings_);
-    nodes_.swap(other.nodes_);
-    return *this;
-}
-
-std::pmr::memory_resource* BookmarkTree::strings()
-{
-    if (!strings_)
-        strings_ = std::make_unique<std::pmr::monotonic_buffer_resource>();
-    return strings_.get();
-}
-
-std::size_t BookmarkTree::add(std::size_t parent, BookmarkNode node)
-{
-    node.parent = parent;
-    node.depth = nodes_[parent].depth + 1;
-    nodes_.push_back(std::move(node));
-    return nodes_.size() - 1;
+    const std::size_t depth = depthOf(parent) + 1;
+    encodeNode(encoded_, node, depth);
+    // Whatever was open below the parent is closed by this node, which comes after it all.
+    openFolders_.resize(depth);
+    if (node.kind == BookmarkNode::Kind::Folder)
+        openFolders_.push_back(size_);
+    return size_++;
 }
 
 std::size_t BookmarkTree::add(std::size_t parent, BookmarkNode::Kind kind)
 {
-    const std::size_t depth = nodes_[parent].depth + 1;
-    std::pmr::memory_resource* const strings = this->strings();
-    BookmarkNode& node = nodes_.emplace_back(
-        BookmarkNode{.title = std::pmr::string(strings), .url = std::pmr::string(strings)});
-    node.kind = kind;
-    node.parent = parent;
-    node.depth = depth;
-    return nodes_.size() - 1;
+    return add(parent, BookmarkNode{.kind = kind});
+}
+
+const std::vector<BookmarkNode> BookmarkTree::nodes() const
+{
+    std::vector<BookmarkNode> all;
+    all.reserve(size_);
+    for (BookmarkTreeCursor cursor(*this); cursor.next();)
+        all.push_back(cursor.node());
+    return all;
 }
 
 std::size_t BookmarkTree::subtreeEnd(std::size_t i) const
 {
-    const std::size_t depth = nodes_[i].depth;
-    std::size_t end = i + 1;
-    while (end < nodes_.size() && nodes_[end].depth > depth)
-        ++end;
-    return end;
+    std::optional<std::size_t> depth;
+    for (BookmarkTreeCursor cursor(*this); cursor.next();) {
+        if (cursor.index() == i)
+            depth = cursor.node().depth;
+        else if (depth && cursor.node().depth <= *depth)
+            return cursor.index();
+    }
+    return size_;
+}
+
+bool BookmarkTree::operator==(const BookmarkTree& other) const
+{
+    return root_ == other.root_ && encoded_ == other.encoded_;
 }

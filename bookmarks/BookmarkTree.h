@@ -1,30 +1,33 @@
 // A bookmark file's structure: its folders, bookmarks and separators, in file order.
 //
-// The nodes are kept flat, in document order (a folder comes before everything inside it), each
-// with its depth and its parent. Writers walk them in one loop and nothing ever recurses, so a
-// file with folders nested a hundred thousand deep is read, written and destroyed safely.
+// The nodes are kept in document order (a folder comes before everything inside it), each with
+// its depth. Writers walk them in one loop with a BookmarkTreeCursor and nothing ever recurses, so
+// a file with folders nested a hundred thousand deep is read, written and destroyed safely.
+//
+// A file can hold millions of nodes, most of them with few fields, so they are not kept as
+// objects: each is encoded in a few bytes of one buffer the tree owns, its kind and which fields
+// it has in a byte, its depth and numbers as variable-length integers, its texts as a length and
+// the bytes. A separator takes two bytes, a bookmark little more than its title and URL.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <memory_resource>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+// One node as a reader fills it in and a cursor gives it back.
 struct BookmarkNode {
-    enum class Kind { Folder, Bookmark, Separator };
+    enum class Kind : std::uint8_t { Folder, Bookmark, Separator };
 
     Kind kind = Kind::Bookmark;
     std::size_t parent = 0; // index of the enclosing folder; the root is its own parent
     std::size_t depth = 0;  // the root is 0, its children 1, ...
 
-    // Text is UTF-8: entities decoded, whitespace collapsed as a browser shows it. The strings of
-    // the nodes a tree adds itself live in storage the tree owns (a file has thousands, and
-    // allocating and freeing them one by one was a tenth of a reading); a copied node's are its own.
-    std::pmr::string title;
-    std::pmr::string url; // bookmarks only, entities decoded
+    // Text is UTF-8: entities decoded, whitespace collapsed as a browser shows it.
+    std::string title;
+    std::string url; // bookmarks only, entities decoded
 
     // The numbers as written in ADD_DATE, LAST_MODIFIED and LAST_VISIT (seconds since 1970, UTC).
     std::optional<std::int64_t> added;
@@ -48,37 +51,43 @@ public:
 
     // An empty tree: a root folder with no title and no children.
     BookmarkTree();
-    // A copy's nodes own their strings; a moved tree takes its storage along.
-    BookmarkTree(const BookmarkTree& other);
-    BookmarkTree(BookmarkTree&& other) noexcept = default;
-    BookmarkTree& operator=(const BookmarkTree& other);
-    BookmarkTree& operator=(BookmarkTree&& other) noexcept;
-    ~BookmarkTree() = default;
 
-    const std::vector<BookmarkNode>& nodes() const { return nodes_; }
-    // The same nodes in the same order, every field; where their text is kept plays no part.
-    bool operator==(const BookmarkTree& other) const { return nodes_ == other.nodes_; }
-    std::vector<BookmarkNode>& nodes() { return nodes_; }
-    const BookmarkNode& root() const { return nodes_[Root]; }
-    std::size_t size() const { return nodes_.size(); }
-    const BookmarkNode& operator[](std::size_t i) const { return nodes_[i]; }
+    // The root is kept as a node of its own: a reader may learn its title last.
+    BookmarkNode& root() { return root_; }
+    const BookmarkNode& root() const { return root_; }
+    std::size_t size() const { return size_; }
 
     // Appends a node as the last child of the folder at parent, setting its parent and depth;
-    // returns its index. Nodes are added in document order: parent is the latest open folder
-    // or one enclosing it.
-    std::size_t add(std::size_t parent, BookmarkNode node);
-    // The same for an empty node of that kind, made in place (a reader adds thousands).
-    // Its title and URL are in the tree's storage.
+    // returns its index. Nodes are added in document order: parent is the latest folder added
+    // or one enclosing it. Throws std::invalid_argument for any other.
+    std::size_t add(std::size_t parent, const BookmarkNode& node);
+    // The same for an empty node of that kind.
     std::size_t add(std::size_t parent, BookmarkNode::Kind kind);
 
+    // Room for nodes encoded in that many bytes, taken from the system only as they come.
+    void reserve(std::size_t bytes) { encoded_.reserve(bytes); }
+
+    // Every node decoded, the root first: for tests and small trees. A copy: changing it changes
+    // nothing in the tree.
+    const std::vector<BookmarkNode> nodes() const;
     // Index one past the last node inside the folder at i (its whole subtree).
     std::size_t subtreeEnd(std::size_t i) const;
 
-private:
-    std::pmr::memory_resource* strings();
+    // The same nodes in the same order, every field.
+    bool operator==(const BookmarkTree& other) const;
 
-    // Before the nodes, so that it outlives them: their strings are freed into it. Behind a
-    // pointer, so that a move leaves the moved nodes' strings where they are.
-    std::unique_ptr<std::pmr::monotonic_buffer_resource> strings_;
-    std::vector<BookmarkNode> nodes_;
+    // The nodes after the root, encoded; read with a BookmarkTreeCursor.
+    std::string_view encoded() const
+    {
+        return {reinterpret_cast<const char*>(encoded_.data()), encoded_.size()};
+    }
+
+private:
+    std::size_t depthOf(std::size_t folder);
+
+    BookmarkNode root_;
+    std::vector<unsigned char> encoded_;
+    std::size_t size_ = 1;
+    // The index of the open folder at each depth, the root first: what a new node may go into.
+    std::vector<std::size_t> openFolders_{Root};
 };

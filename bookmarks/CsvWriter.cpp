@@ -1,5 +1,6 @@
 #include "CsvWriter.h"
 
+#include "BookmarkTreeCursor.h"
 #include "FolderPathWalker.h"
 
 #include <bit>
@@ -182,17 +183,6 @@ void appendRow(std::string& csv, std::string_view folder, const BookmarkNode& bo
     csv += "\r\n";
 }
 
-// Room for the rows with their dates and a short folder path, so that the text seldom moves as it
-// grows: it is as large as the file it came from, less its icons.
-std::size_t expectedSize(const BookmarkTree& tree)
-{
-    std::size_t size = Header.size() + ByteOrderMark.size();
-    for (const BookmarkNode& node : tree.nodes())
-        if (node.kind == BookmarkNode::Kind::Bookmark)
-            size += node.title.size() + node.url.size() + 96;
-    return size;
-}
-
 } // namespace
 
 std::string isoDate(std::optional<std::int64_t> value)
@@ -202,19 +192,20 @@ std::string isoDate(std::optional<std::int64_t> value)
     return text;
 }
 
-std::string writeCsvExport(const BookmarkTree& tree, const ExportOptions& options)
+void writeCsvExport(const BookmarkTree& tree, const ExportOptions& options, ExportOutput& out)
 {
-    std::string csv;
-    csv.reserve(expectedSize(tree));
+    std::string& csv = out.text();
     if (options.bom)
         csv += ByteOrderMark;
     csv += Header;
     FolderPathWalker paths;
     LastDate dates;
-    for (const BookmarkNode& node : tree.nodes()) {
+    for (BookmarkTreeCursor cursor(tree); cursor.next();) {
+        const BookmarkNode& node = cursor.node();
         const std::string_view folder = paths.visit(node);
-        if (node.kind == BookmarkNode::Kind::Bookmark)
+        if (node.kind == BookmarkNode::Kind::Bookmark) {
             appendRow(csv, folder, node, !options.removeDates, dates);
+            out.entryDone();
+        }
     }
-    return csv;
 }

@@ -16,5 +16,5 @@ void exportBookmarkFile(const std::string& inputFile, ExportFormat format, const
         return;
     }
     const BookmarkTree tree = readBookmarkFile(inputFile);
-    saveBytes(writeExport(tree, format, options), outputFile);
+    saveAtomically(outputFile, [&](int fd) { writeExport(tree, format, options, fd); });
 }

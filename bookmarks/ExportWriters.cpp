@@ -1,5 +1,6 @@
 #include "ExportWriters.h"
 
+#include "AtomicFile.h"
 #include "CsvWriter.h"
 #include "JsonWriter.h"
 #include "MarkdownWriter.h"
@@ -8,22 +9,47 @@
 
 #include <stdexcept>
 
-std::string writeExport(const BookmarkTree& tree, ExportFormat format, const ExportOptions& options)
+namespace {
+
+void writeFormat(const BookmarkTree& tree, ExportFormat format, const ExportOptions& options,
+                 ExportOutput& out)
 {
     switch (format) {
     case ExportFormat::Text:
-        return writeTextExport(tree, options.urlStyle);
+        return writeTextExport(tree, options.urlStyle, out);
     case ExportFormat::Markdown:
-        return writeMarkdownExport(tree);
+        return writeMarkdownExport(tree, out);
     case ExportFormat::Csv:
-        return writeCsvExport(tree, options);
+        return writeCsvExport(tree, options, out);
     case ExportFormat::Json:
-        return writeJsonExport(tree, options);
+        return writeJsonExport(tree, options, out);
     case ExportFormat::Urls:
-        return writeUrlList(tree);
+        return writeUrlList(tree, out);
     case ExportFormat::Html:
         break;
     }
     throw std::invalid_argument(
         "the html export is the line engine's converted file, not written from a tree");
+}
+
+} // namespace
+
+void writeExport(const BookmarkTree& tree, ExportFormat format, const ExportOptions& options,
+                 ExportOutput& out)
+{
+    writeFormat(tree, format, options, out);
+    out.finish();
+}
+
+std::string writeExport(const BookmarkTree& tree, ExportFormat format, const ExportOptions& options)
+{
+    ExportOutput out;
+    writeExport(tree, format, options, out);
+    return out.take();
+}
+
+void writeExport(const BookmarkTree& tree, ExportFormat format, const ExportOptions& options, int fd)
+{
+    ExportOutput out([fd](std::string_view bytes) { writeAll(fd, bytes.data(), bytes.size()); });
+    writeExport(tree, format, options, out);
 }

@@ -1,12 +1,13 @@
 #include "JsonWriter.h"
 
-#include <nlohmann/json.hpp>
+#include "BookmarkTreeCursor.h"
+#include "JsonObjectWriter.h"
 
 namespace {
 
 using Kind = BookmarkNode::Kind;
 // Keys in the order a reader expects them: what the node is first, its children last.
-using Json = nlohmann::ordered_json;
+using Json = JsonObjectWriter;
 
 void addDate(Json& object, const char* key, const std::optional<std::int64_t>& date, bool withDates)
 {
@@ -15,13 +16,12 @@ void addDate(Json& object, const char* key, const std::optional<std::int64_t>& d
 }
 
 // The node's own keys, with no children: those are written by the caller.
-Json nodeObject(const BookmarkNode& node, bool withDates)
+void nodeObject(Json& object, const BookmarkNode& node, bool withDates)
 {
-    Json object;
     switch (node.kind) {
     case Kind::Separator:
         object["type"] = "separator";
-        return object;
+        return;
     case Kind::Folder:
         object["type"] = "folder";
         object["title"] = node.title;
@@ -31,7 +31,7 @@ Json nodeObject(const BookmarkNode& node, bool withDates)
             object["toolbar"] = true;
         if (node.unfiled)
             object["unfiled"] = true;
-        return object;
+        return;
     case Kind::Bookmark:
         break;
     }
@@ -47,46 +47,42 @@ Json nodeObject(const BookmarkNode& node, bool withDates)
         object["keyword"] = *node.keyword;
     if (node.description)
         object["description"] = *node.description;
-    return object;
-}
-
-// Text that is not valid UTF-8 becomes U+FFFD rather than an exception.
-std::string dumped(const Json& object)
-{
-    return object.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 } // namespace
 
 // nlohmann/json builds and dumps nested values by recursion, and a file can nest folders a
 // hundred thousand deep: a single json value of the whole tree would overflow the stack. So each
-// node's own object is made and escaped by nlohmann/json, and the "children" arrays that nest
-// them are opened and closed here along the flat node list, with the depth as the only stack.
-std::string writeJsonExport(const BookmarkTree& tree, const ExportOptions& options)
+// node's own object is written on its own, and the "children" arrays that nest them are opened
+// and closed here along the flat node list, with the depth as the only stack.
+void writeJsonExport(const BookmarkTree& tree, const ExportOptions& options, ExportOutput& out)
 {
     const bool withDates = !options.removeDates;
-    std::string json;
+    std::string& json = out.text();
     std::size_t openDepth = 0; // depth of the innermost folder whose children are being written
     bool firstChild = true;
-    for (std::size_t i = 0; i < tree.size(); ++i) {
-        const BookmarkNode& node = tree[i];
-        for (; i > 0 && openDepth >= node.depth; --openDepth) {
+    for (BookmarkTreeCursor cursor(tree); cursor.next();) {
+        const BookmarkNode& node = cursor.node();
+        for (; cursor.index() > 0 && openDepth >= node.depth; --openDepth) {
             json += "]}";
             firstChild = false;
         }
         if (!firstChild)
             json += ',';
-        json += dumped(nodeObject(node, withDates));
+        Json object(json);
+        nodeObject(object, node, withDates);
         firstChild = false;
         if (node.kind == Kind::Folder) {
-            json.pop_back(); // the object's closing brace: the children go in first
+            // The object stays open: the children go in first.
             json += ",\"children\":[";
             openDepth = node.depth;
             firstChild = true;
+        } else {
+            object.close();
         }
+        out.entryDone();
     }
     for (std::size_t depth = 0; depth <= openDepth; ++depth)
         json += "]}";
     json += '\n';
-    return json;
 }

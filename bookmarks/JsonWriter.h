@@ -4,7 +4,8 @@
 
 #include "BookmarkTree.h"
 #include "ExportFormat.h"
+#include "ExportOutput.h"
 
 #include <string>
 
-std::string writeJsonExport(const BookmarkTree& tree, const ExportOptions& options);
+void writeJsonExport(const BookmarkTree& tree, const ExportOptions& options, ExportOutput& out);

@@ -1,6 +1,8 @@
 // writeLinkedHtml, declared in ExportWriters.h: the tree as nested HTML lists for the clipboard.
 #include "ExportWriters.h"
 
+#include "BookmarkTreeCursor.h"
+
 #include <string_view>
 
 namespace {
@@ -62,8 +64,9 @@ std::string writeLinkedHtml(const BookmarkTree& tree)
     }
     html += "<ul>\n";
     std::size_t openDepth = 0; // depth of the innermost folder whose list is open
-    for (std::size_t i = 1; i < tree.size(); ++i) {
-        const BookmarkNode& node = tree[i];
+    BookmarkTreeCursor cursor(tree);
+    for (cursor.next(); cursor.next();) {
+        const BookmarkNode& node = cursor.node();
         for (; openDepth >= node.depth; --openDepth)
             html += "</ul></li>\n";
         switch (node.kind) {

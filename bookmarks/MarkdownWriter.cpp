@@ -1,5 +1,6 @@
 #include "MarkdownWriter.h"
 
+#include "BookmarkTreeCursor.h"
 #include "ExportText.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@ namespace {
 using Kind = BookmarkNode::Kind;
 
 constexpr std::size_t DeepestHeading = 6;
-constexpr std::size_t NoNode = static_cast<std::size_t>(-1);
 
 // Appends the text with each special character (isSpecial(text, i)) handled by handle(out, c);
 // the runs between them go in whole, as most titles and URLs have no special character at all.
@@ -132,6 +132,8 @@ void appendDestination(std::string& out, std::string_view rawUrl)
 class MarkdownDocument
 {
 public:
+    explicit MarkdownDocument(std::string& text) : text_(text) {}
+
     void heading(std::size_t level, std::string_view title)
     {
         startBlock(Block::Heading);
@@ -160,7 +162,6 @@ public:
         startBlock(Block::Rule);
         text_ += "***\n";
     }
-    std::string take() { return std::move(text_); }
 
 private:
     enum class Block { None, Heading, ListItem, Rule };
@@ -173,40 +174,78 @@ private:
         last_ = block;
     }
 
-    std::string text_;
+    std::string& text_;
     Block last_ = Block::None;
 };
 
+// Where a folder's nodes are in the tree, so that its own bookmarks can be written without
+// walking its subfolders again: a few numbers a folder, nothing for the bookmarks.
+struct FolderSpan {
+    BookmarkTreeCursor::Position heading; // the folder's own node
+    BookmarkTreeCursor::Position end;     // the first node after its subtree
+    std::size_t nextFolder = 0;           // the first folder after its subtree, in document order
+};
+
+std::vector<FolderSpan> folderSpans(const BookmarkTree& tree)
+{
+    std::vector<FolderSpan> spans;
+    std::vector<std::pair<std::size_t, std::size_t>> open; // (span, depth) of the open folders
+    BookmarkTreeCursor cursor(tree);
+    BookmarkTreeCursor::Position here{0, 0};
+    const auto closeDownTo = [&](std::size_t depth, BookmarkTreeCursor::Position at) {
+        for (; !open.empty() && open.back().second >= depth; open.pop_back()) {
+            spans[open.back().first].end = at;
+            spans[open.back().first].nextFolder = spans.size();
+        }
+    };
+    cursor.next(); // the root
+    spans.push_back({{0, 0}, {}, 0});
+    open.emplace_back(0, 0);
+    for (here = cursor.nextPosition(); cursor.next(); here = cursor.nextPosition()) {
+        const BookmarkNode& node = cursor.node();
+        closeDownTo(node.depth, here);
+        if (node.kind == Kind::Folder) {
+            open.emplace_back(spans.size(), node.depth);
+            spans.push_back({here, {}, 0});
+        }
+    }
+    closeDownTo(0, here);
+    return spans;
+}
+
 } // namespace
 
-std::string writeMarkdownExport(const BookmarkTree& tree)
+void writeMarkdownExport(const BookmarkTree& tree, ExportOutput& out)
 {
     // A heading cannot be closed: a bookmark written after a subfolder's heading would read as
     // part of the subfolder. So each folder's own bookmarks and separators come right under its
     // heading, in file order, and its subfolders after them.
-    std::vector<std::size_t> firstItem(tree.size(), NoNode);
-    std::vector<std::size_t> lastItem(tree.size(), NoNode);
-    std::vector<std::size_t> nextItem(tree.size(), NoNode);
-    for (std::size_t i = 1; i < tree.size(); ++i) {
-        if (tree[i].kind == Kind::Folder)
-            continue;
-        const std::size_t folder = tree[i].parent;
-        (firstItem[folder] == NoNode ? firstItem[folder] : nextItem[lastItem[folder]]) = i;
-        lastItem[folder] = i;
-    }
+    const std::vector<FolderSpan> spans = folderSpans(tree);
 
-    MarkdownDocument document;
-    for (std::size_t folder = 0; folder < tree.size(); ++folder) {
-        if (tree[folder].kind != Kind::Folder)
-            continue;
-        if (folder != BookmarkTree::Root || !tree.root().title.empty())
-            document.heading(tree[folder].depth + 1, tree[folder].title);
-        for (std::size_t item = firstItem[folder]; item != NoNode; item = nextItem[item]) {
-            if (tree[item].kind == Kind::Separator)
+    MarkdownDocument document(out.text());
+    for (std::size_t folder = 0; folder < spans.size(); ++folder) {
+        // The root is walked from its own start, the others from their heading's node.
+        BookmarkTreeCursor cursor =
+            folder == 0 ? BookmarkTreeCursor(tree) : BookmarkTreeCursor(tree, spans[folder].heading);
+        cursor.next();
+        const std::size_t depth = cursor.node().depth;
+        if (folder != 0 || !tree.root().title.empty())
+            document.heading(depth + 1, cursor.node().title);
+        std::size_t subfolder = folder + 1;
+        while (cursor.next() && cursor.node().depth > depth) {
+            const BookmarkNode& item = cursor.node();
+            if (item.kind == Kind::Folder) {
+                // Its subtree is written under its own heading.
+                cursor = BookmarkTreeCursor(tree, spans[subfolder].end);
+                subfolder = spans[subfolder].nextFolder;
+                continue;
+            }
+            if (item.kind == Kind::Separator)
                 document.rule();
             else
-                document.link(tree[item]);
+                document.link(item);
+            out.entryDone();
         }
+        out.entryDone();
     }
-    return document.take();
 }

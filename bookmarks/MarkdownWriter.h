@@ -4,7 +4,8 @@
 #pragma once
 
 #include "BookmarkTree.h"
+#include "ExportOutput.h"
 
 #include <string>
 
-std::string writeMarkdownExport(const BookmarkTree& tree);
+void writeMarkdownExport(const BookmarkTree& tree, ExportOutput& out);

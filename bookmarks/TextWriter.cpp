@@ -1,5 +1,6 @@
 #include "TextWriter.h"
 
+#include "BookmarkTreeCursor.h"
 #include "ExportText.h"
 
 #include <algorithm>
@@ -46,18 +47,20 @@ std::string lineOf(const BookmarkNode& node, int urlStyle)
 
 } // namespace
 
-std::string writeTextExport(const BookmarkTree& tree, int urlStyle)
+void writeTextExport(const BookmarkTree& tree, int urlStyle, ExportOutput& out)
 {
-    std::string text;
+    std::string& text = out.text();
     if (!tree.root().title.empty())
         text += oneLineText(tree.root().title) + '\n';
     // The root's title heads the file, so what the root holds starts at the margin.
-    for (std::size_t i = 1; i < tree.size(); ++i) {
-        const std::string line = lineOf(tree[i], urlStyle);
+    BookmarkTreeCursor cursor(tree);
+    for (cursor.next(); cursor.next();) {
+        const BookmarkNode& node = cursor.node();
+        const std::string line = lineOf(node, urlStyle);
         if (!line.empty())
-            text.append(std::min(tree[i].depth - 1, MaxIndentLevels) * IndentWidth, ' ');
+            text.append(std::min(node.depth - 1, MaxIndentLevels) * IndentWidth, ' ');
         text += line;
         text += '\n';
+        out.entryDone();
     }
-    return text;
 }

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "BookmarkTree.h"
+#include "ExportOutput.h"
 
 #include <string>
 
-std::string writeTextExport(const BookmarkTree& tree, int urlStyle);
+void writeTextExport(const BookmarkTree& tree, int urlStyle, ExportOutput& out);

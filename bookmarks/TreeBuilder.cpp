@@ -205,7 +205,21 @@ void TreeBuilder::take(HtmlTokenizer& tokenizer, bool whole)
 BookmarkTree TreeBuilder::finish()
 {
     finishCollecting();
+    addBookmark();
     return std::move(tree_);
+}
+
+void TreeBuilder::addNode(std::size_t parent, const BookmarkNode& node)
+{
+    addBookmark();
+    tree_.add(parent, node);
+}
+
+void TreeBuilder::addBookmark()
+{
+    if (const std::optional<std::size_t> parent = std::exchange(bookmarkParent_, std::nullopt))
+        tree_.add(*parent, bookmark_);
+    describable_ = false;
 }
 
 void TreeBuilder::startTag(const HtmlToken& token)
@@ -216,7 +230,7 @@ void TreeBuilder::startTag(const HtmlToken& token)
     case HtmlTag::H1:
         if (!rootTitleSeen_ && open_.size() == 1)
             startCollecting(Collecting::RootTitle);
-        describable_.reset();
+        describable_ = false;
         break;
     case HtmlTag::H2:
     case HtmlTag::H3:
@@ -236,8 +250,7 @@ void TreeBuilder::startTag(const HtmlToken& token)
             startCollecting(Collecting::Description);
         break;
     case HtmlTag::Hr:
-        tree_.add(currentFolder(), BookmarkNode::Kind::Separator);
-        describable_.reset();
+        addNode(currentFolder(), BookmarkNode{.kind = BookmarkNode::Kind::Separator});
         break;
     default:
         break;
@@ -284,32 +297,38 @@ void TreeBuilder::startFolder(const HtmlToken& token)
     heading_.modified = dateAttribute(attributes[Attribute::LastModified]);
     heading_.toolbar = attributes[Attribute::Toolbar] != nullptr;
     heading_.unfiled = attributes[Attribute::Unfiled] != nullptr;
-    describable_.reset();
+    describable_ = false;
     startCollecting(Collecting::FolderTitle);
 }
 
 void TreeBuilder::startBookmark(const HtmlToken& token)
 {
-    describable_.reset();
+    describable_ = false;
     const KnownAttributes attributes(token);
     if (!attributes[Attribute::Href])
         return; // a named anchor, no bookmark
     const std::string_view url = attributes.text(Attribute::Href, value_);
     if (url.empty())
         return; // a browser skips a link to nowhere
-    bookmark_ = tree_.add(currentFolder(), BookmarkNode::Kind::Bookmark);
-    BookmarkNode& bookmark = tree_.nodes()[bookmark_];
+    addBookmark();
+    bookmarkParent_ = currentFolder();
+    // Assigned field by field, so that the strings keep what they have grown to.
+    BookmarkNode& bookmark = bookmark_;
+    bookmark.title.clear();
     bookmark.url = url;
     bookmark.added = dateAttribute(attributes[Attribute::AddDate]);
     bookmark.modified = dateAttribute(attributes[Attribute::LastModified]);
     bookmark.visited = dateAttribute(attributes[Attribute::LastVisit]);
+    bookmark.tags.clear();
     if (attributes[Attribute::Tags])
         bookmark.tags = splitTags(attributes.text(Attribute::Tags, value_));
+    bookmark.keyword.reset();
     if (attributes[Attribute::ShortcutUrl])
         if (const std::string_view keyword = attributes.text(Attribute::ShortcutUrl, value_);
             !keyword.empty())
             bookmark.keyword = std::string(keyword);
-    describable_ = bookmark_;
+    bookmark.description.reset();
+    describable_ = true;
     startCollecting(Collecting::BookmarkTitle);
 }
 
@@ -326,23 +345,24 @@ void TreeBuilder::finishCollecting()
     case Collecting::Nothing:
         return;
     case Collecting::RootTitle:
-        tree_.nodes()[BookmarkTree::Root].title = text_.take();
+        tree_.root().title = text_.take();
         rootTitleSeen_ = true;
         return;
     case Collecting::FolderTitle: {
         heading_.title = text_.take();
-        const std::size_t folder = tree_.add(currentFolder(), std::move(heading_));
+        addBookmark();
+        const std::size_t folder = tree_.add(currentFolder(), heading_);
         open_.push_back({folder, 0});
         return;
     }
     case Collecting::BookmarkTitle:
-        tree_.nodes()[bookmark_].title = text_.text();
+        bookmark_.title = text_.text();
         text_.clear();
         return;
     case Collecting::Description:
         if (std::string description = text_.take(); describable_ && !description.empty())
-            tree_.nodes()[*describable_].description = std::move(description);
-        describable_.reset();
+            bookmark_.description = std::move(description);
+        describable_ = false;
         return;
     }
 }
@@ -352,7 +372,7 @@ void TreeBuilder::finishTitle(std::string_view title)
 {
     if (isCollapsedPlainText(title)) {
         collecting_ = Collecting::Nothing;
-        tree_.nodes()[bookmark_].title = title;
+        bookmark_.title = title;
         return;
     }
     text_.append(title);
@@ -361,7 +381,7 @@ void TreeBuilder::finishTitle(std::string_view title)
 
 void TreeBuilder::openList()
 {
-    describable_.reset();
+    describable_ = false;
     ++open_.back().lists;
 }
 
@@ -369,7 +389,7 @@ void TreeBuilder::openList()
 // ignored.
 void TreeBuilder::closeList()
 {
-    describable_.reset();
+    describable_ = false;
     OpenFolder& folder = open_.back();
     if (folder.lists > 0)
         --folder.lists;

@@ -20,9 +20,10 @@ class TreeBuilder
 public:
     // Without shortcuts every token goes through the tokenizer's general way, which the fuzzer
     // sets beside the shortcuts taken for the lines browsers write.
-    explicit TreeBuilder(std::size_t expectedNodes = 0, bool shortcuts = true) : shortcuts_(shortcuts)
+    // expectedBytes: what the file holds, which its nodes seldom pass once encoded.
+    explicit TreeBuilder(std::size_t expectedBytes = 0, bool shortcuts = true) : shortcuts_(shortcuts)
     {
-        tree_.nodes().reserve(expectedNodes);
+        tree_.reserve(expectedBytes);
     }
 
     // Takes every token of the tokenizer's text; with whole, only those no text after it could
@@ -49,6 +50,10 @@ private:
     void finishTitle(std::string_view title);
     void openList();
     void closeList();
+    // A node is added to the tree once it is whole: a bookmark takes its title and description
+    // after its tag, and waits here until the next node or the end.
+    void addNode(std::size_t parent, const BookmarkNode& node);
+    void addBookmark();
 
     std::size_t currentFolder() const { return open_.back().node; }
 
@@ -57,9 +62,10 @@ private:
     std::vector<OpenFolder> open_{{BookmarkTree::Root, 0}};
     Collecting collecting_ = Collecting::Nothing;
     CollapsedText text_;
-    std::string value_;                      // the last attribute value decoded
-    BookmarkNode heading_;                   // the folder whose heading is being read
-    std::size_t bookmark_ = 0;               // the bookmark whose title is being read
-    std::optional<std::size_t> describable_; // the bookmark a <DD> now describes
+    std::string value_;                         // the last attribute value decoded
+    BookmarkNode heading_;                      // the folder whose heading is being read
+    BookmarkNode bookmark_;                     // the bookmark read last, not yet in the tree
+    std::optional<std::size_t> bookmarkParent_; // its folder, while it waits
+    bool describable_ = false;                  // whether a <DD> now describes it
     bool rootTitleSeen_ = false;
 };

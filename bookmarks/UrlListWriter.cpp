@@ -1,17 +1,21 @@
 #include "UrlListWriter.h"
 
+#include "BookmarkTreeCursor.h"
 #include "ExportText.h"
 
-std::string writeUrlList(const BookmarkTree& tree)
+void writeUrlList(const BookmarkTree& tree, ExportOutput& out)
 {
-    std::string list;
-    for (const BookmarkNode& node : tree.nodes()) {
+    std::string& list = out.text();
+    for (BookmarkTreeCursor cursor(tree); cursor.next();) {
+        const BookmarkNode& node = cursor.node();
         if (node.kind != BookmarkNode::Kind::Bookmark)
             continue;
         // A bookmark with no URL has nothing to give here; an empty line would only be noise.
         const std::string url = browserUrl(node.url);
-        if (!url.empty())
-            list += url + '\n';
+        if (!url.empty()) {
+            list += url;
+            list += '\n';
+            out.entryDone();
+        }
     }
-    return list;
 }

@@ -2,7 +2,8 @@
 #pragma once
 
 #include "BookmarkTree.h"
+#include "ExportOutput.h"
 
 #include <string>
 
-std::string writeUrlList(const BookmarkTree& tree);
+void writeUrlList(const BookmarkTree& tree, ExportOutput& out);

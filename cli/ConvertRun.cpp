@@ -1,10 +1,12 @@
 #include "ConvertRun.h"
 
 #include "CommandLine.h"
+#include "ConversionErrors.h"
 #include "ConvertedInput.h"
 #include "ConvertedOutput.h"
 #include "ConverterError.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,6 +19,17 @@ constexpr std::string_view StandardInputName = "-";
 void reportFailure(const std::string& input, const std::string& message)
 {
     std::cerr << ProgramName << ": " << input << ": " << message << '\n';
+}
+
+// The window takes only ordinary files, and so does the converter: a device or a FIFO named as
+// an input could block for ever or never end (/dev/zero), so it is reported as no file at all.
+// A folder is left to fail as reading it fails.
+void refuseSpecialFile(const std::string& input)
+{
+    struct stat status {
+    };
+    if (::stat(input.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+        throw InOutError(2);
 }
 
 } // namespace
@@ -50,7 +63,8 @@ void ConvertRun::convertOne(const std::string& input)
     const std::optional<std::string> output = outputFor(input);
     if (output)
         refuseToOverwrite(*output);
-    // Converted whole in memory first: an input that fails has written nothing anywhere.
+    // Read whole first: an input that cannot be read or converted has written nothing anywhere.
+    // The export's bytes are made as they are written, so that they are never all in memory.
     const ConvertedInput converted = convertInput(engineFileName(input), options_);
     if (output) {
         saveToFile(converted, *output);
@@ -83,8 +97,10 @@ void ConvertRun::refuseToOverwrite(const std::string& output) const
 
 std::string ConvertRun::engineFileName(const std::string& input)
 {
-    if (input != StandardInputName)
+    if (input != StandardInputName) {
+        refuseSpecialFile(input);
         return input;
+    }
     if (!standardInput_)
         standardInput_ = std::make_unique<StandardInputFile>();
     return standardInput_->fileName();

@@ -3,7 +3,6 @@
 #include "BookmarkReader.h"
 #include "Conversion.h"
 #include "ConverterError.h"
-#include "ExportWriters.h"
 
 namespace {
 
@@ -32,7 +31,9 @@ ConvertedInput convertFromTree(const std::string& fileName, const ConvertOptions
         converted.stats = countBookmarks(tree);
     if (options.unique)
         removeDuplicateUrls(tree);
-    converted.content = writeExport(tree, options.format, options.exportOptions);
+    converted.format = options.format;
+    converted.exportOptions = options.exportOptions;
+    converted.content = std::move(tree);
     return converted;
 }
 

@@ -1,8 +1,10 @@
-// One input converted in memory, ready to be written: the line engine's converted lines for html,
-// the bytes of the export for the other formats, and the input's counts when --stats asks.
+// One input read and converted in memory, ready to be written: the line engine's converted lines
+// for html, the tree the export is written from for the other formats (its bytes are made as they
+// are written), and the input's counts when --stats asks.
 #pragma once
 
 #include "BookmarkFilters.h"
+#include "BookmarkTree.h"
 #include "ConvertOptions.h"
 #include "LineList.h"
 
@@ -11,7 +13,9 @@
 #include <variant>
 
 struct ConvertedInput {
-    std::variant<LineList, std::string> content;
+    std::variant<LineList, BookmarkTree> content;
+    ExportFormat format = ExportFormat::Html;
+    ExportOptions exportOptions;
     std::optional<BookmarkStats> stats;
 };
 

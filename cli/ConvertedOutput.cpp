@@ -3,19 +3,27 @@
 #include "AtomicFile.h"
 #include "Conversion.h"
 #include "ConvertedLinesOutput.h"
+#include "ExportWriters.h"
 
 #include <unistd.h>
+
+namespace {
+
+void writeToDescriptor(const ConvertedInput& converted, int fd)
+{
+    if (const auto* lines = std::get_if<LineList>(&converted.content))
+        writeConvertedLines(fd, *lines);
+    else
+        writeExport(std::get<BookmarkTree>(converted.content), converted.format, converted.exportOptions, fd);
+}
+
+} // namespace
 
 void writeToStandardOutput(const ConvertedInput& converted)
 {
     // Standard output is written where it is, not replaced: it may be a pipe, a terminal, or a
     // file the shell opened for appending.
-    if (const auto* lines = std::get_if<LineList>(&converted.content)) {
-        writeConvertedLines(STDOUT_FILENO, *lines);
-    } else {
-        const std::string& bytes = std::get<std::string>(converted.content);
-        writeAll(STDOUT_FILENO, bytes.data(), bytes.size());
-    }
+    writeToDescriptor(converted, STDOUT_FILENO);
 }
 
 void saveToFile(const ConvertedInput& converted, const std::string& fileName)
@@ -23,5 +31,5 @@ void saveToFile(const ConvertedInput& converted, const std::string& fileName)
     if (const auto* lines = std::get_if<LineList>(&converted.content))
         SaveConvertedLines(*lines, fileName);
     else
-        saveBytes(std::get<std::string>(converted.content), fileName);
+        saveAtomically(fileName, [&](int fd) { writeToDescriptor(converted, fd); });
 }

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "ConversionErrors.h"
+#include "ConverterError.h"
 
 #include <cerrno>
 #include <sys/mman.h>
@@ -18,9 +19,10 @@ constexpr std::size_t CopyBlockSize = 256 * 1024;
     throw InOutError(InOutError::codeFromErrno(errno));
 }
 
-void copyStandardInputTo(int fd)
+void copyStandardInputTo(int fd, std::size_t limit)
 {
     std::vector<char> block(CopyBlockSize);
+    std::size_t copied = 0;
     for (;;) {
         const ssize_t got = ::read(STDIN_FILENO, block.data(), block.size());
         if (got < 0 && errno == EINTR)
@@ -29,19 +31,22 @@ void copyStandardInputTo(int fd)
             throwInOutError();
         if (got == 0)
             return;
+        copied += static_cast<std::size_t>(got);
+        if (copied > limit)
+            throw ConverterError("input too large");
         writeAll(fd, block.data(), static_cast<std::size_t>(got));
     }
 }
 
 } // namespace
 
-StandardInputFile::StandardInputFile()
+StandardInputFile::StandardInputFile(std::size_t limit)
 {
     fd_ = ::memfd_create("orvilane-convert standard input", MFD_CLOEXEC);
     if (fd_ < 0)
         throwInOutError();
     try {
-        copyStandardInputTo(fd_);
+        copyStandardInputTo(fd_, limit);
     } catch (...) {
         ::close(fd_);
         throw;

@@ -3,14 +3,20 @@
 // a socket or a file.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+// Standard input is kept in memory, and an endless stream (a pipe from /dev/zero) would take all
+// of it: more than this stops with "input too large". A file that large can still be converted
+// by its name, which is read from disk.
+constexpr std::size_t StandardInputLimit = std::size_t{4} << 30;
 
 class StandardInputFile
 {
 public:
     // Reads all of standard input into an anonymous file in memory; throws InOutError when
-    // standard input cannot be read.
-    StandardInputFile();
+    // standard input cannot be read, ConverterError when it holds more than limit bytes.
+    explicit StandardInputFile(std::size_t limit = StandardInputLimit);
     ~StandardInputFile();
     StandardInputFile(const StandardInputFile&) = delete;
     StandardInputFile& operator=(const StandardInputFile&) = delete;

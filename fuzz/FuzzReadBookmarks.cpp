@@ -77,12 +77,14 @@ void checkTree(const BookmarkTree& tree, std::string_view input)
     const bool plainInput = input.find('&') == std::string_view::npos &&
                             input.find('\0') == std::string_view::npos && isValidUtf8(input);
     const bool utf8Input = isValidUtf8(input);
-    for (std::size_t i = 0; i < tree.size(); ++i) {
-        const BookmarkNode& node = tree[i];
+    const std::vector<BookmarkNode> nodes = tree.nodes();
+    require(nodes.size() == tree.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const BookmarkNode& node = nodes[i];
         if (i > 0) {
             require(node.parent < i);
-            require(tree[node.parent].kind == BookmarkNode::Kind::Folder);
-            require(node.depth == tree[node.parent].depth + 1);
+            require(nodes[node.parent].kind == BookmarkNode::Kind::Folder);
+            require(node.depth == nodes[node.parent].depth + 1);
         }
         require(isCollapsed(node.title));
         if (node.description)
@@ -107,9 +109,10 @@ void checkTree(const BookmarkTree& tree, std::string_view input)
 
 std::size_t countBookmarks(const BookmarkTree& tree)
 {
-    return static_cast<std::size_t>(
-        std::count_if(tree.nodes().begin(), tree.nodes().end(),
-                      [](const BookmarkNode& node) { return node.kind == BookmarkNode::Kind::Bookmark; }));
+    const std::vector<BookmarkNode> nodes = tree.nodes();
+    return static_cast<std::size_t>(std::count_if(nodes.begin(), nodes.end(), [](const BookmarkNode& node) {
+        return node.kind == BookmarkNode::Kind::Bookmark;
+    }));
 }
 
 // The bookmarks of the JSON tree, walked with a stack of its own: the tree can be deep.

@@ -20,8 +20,9 @@ void expectReadable(const BookmarkTree& tree)
 {
     ASSERT_EQ(tree.size(), 2u);
     EXPECT_EQ(std::string_view(tree.root().title), "Root title");
-    EXPECT_EQ(std::string_view(tree[1].title), "A title longer than a small string");
-    EXPECT_EQ(std::string_view(tree[1].url), "https://example.org/a-long-enough-url");
+    const std::vector<BookmarkNode> nodes = tree.nodes();
+    EXPECT_EQ(std::string_view(nodes[1].title), "A title longer than a small string");
+    EXPECT_EQ(std::string_view(nodes[1].url), "https://example.org/a-long-enough-url");
 }
 
 TEST(BookmarkTree, CopiesAndMovesOutliveTheirSource)
@@ -51,8 +52,7 @@ TEST(BookmarkTree, CopiesAndMovesOutliveTheirSource)
         BookmarkTree tree = row.outlive(std::make_unique<BookmarkTree>(readBookmarks(File)));
         expectReadable(tree);
         // Nodes added after the copy or move go to the tree's own storage as well.
-        tree.add(BookmarkTree::Root, BookmarkNode::Kind::Bookmark);
-        tree.nodes().back().title = "A second title longer than a small string";
+        tree.add(BookmarkTree::Root, BookmarkNode{.title = "A second title longer than a small string"});
         EXPECT_EQ(std::string_view(tree.nodes().back().title), "A second title longer than a small string");
     }
 }

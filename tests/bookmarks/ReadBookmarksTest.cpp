@@ -17,8 +17,9 @@ using namespace std::string_literals;
 std::vector<std::string> outline(const BookmarkTree& tree)
 {
     std::vector<std::string> lines{"# " + std::string(tree.root().title)};
-    for (std::size_t i = 1; i < tree.size(); ++i) {
-        const BookmarkNode& node = tree[i];
+    const std::vector<BookmarkNode> nodes = tree.nodes();
+    for (std::size_t i = 1; i < nodes.size(); ++i) {
+        const BookmarkNode& node = nodes[i];
         std::string line(2 * (node.depth - 1), ' ');
         if (node.kind == Kind::Folder)
             line += "[" + std::string(node.title) + "]";
@@ -252,7 +253,7 @@ TEST_P(ReadBookmarksNode, KeepsWhatTheAttributesSay)
 {
     const BookmarkTree tree = readBookmarks(GetParam().input);
     ASSERT_GT(tree.size(), 1u);
-    const BookmarkNode& read = tree[1];
+    const BookmarkNode read = tree.nodes()[1];
     const BookmarkNode& expected = GetParam().first;
     EXPECT_EQ(read.kind, expected.kind);
     EXPECT_EQ(read.title, expected.title);

@@ -206,10 +206,11 @@ TEST_P(ReadFixtures, ReadsWhatABrowserImports)
     EXPECT_EQ(nodesOfKind(tree, Kind::Folder).size(), row.folders);
     EXPECT_EQ(nodesOfKind(tree, Kind::Separator).size(), row.separators);
     const std::vector<std::size_t> bookmarks = bookmarksOf(tree);
+    const std::vector<BookmarkNode> nodes = tree.nodes();
     for (const ExpectedBookmark& expected : row.chosen) {
         const auto found = std::find_if(bookmarks.begin(), bookmarks.end(), [&](std::size_t i) {
-            return std::string_view(tree[i].url) == expected.url &&
-                   std::string_view(tree[i].title) == expected.title;
+            return std::string_view(nodes[i].url) == expected.url &&
+                   std::string_view(nodes[i].title) == expected.title;
         });
         if (found == bookmarks.end()) {
             ADD_FAILURE() << "no bookmark \"" << expected.title << "\" <" << expected.url << ">";

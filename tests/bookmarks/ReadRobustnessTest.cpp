@@ -23,10 +23,12 @@ using Kind = BookmarkNode::Kind;
 void expectSound(const BookmarkTree& tree)
 {
     ASSERT_EQ(tree.root().kind, Kind::Folder);
-    for (std::size_t i = 1; i < tree.size(); ++i) {
-        ASSERT_LT(tree[i].parent, i);
-        ASSERT_EQ(tree[tree[i].parent].kind, Kind::Folder);
-        ASSERT_EQ(tree[i].depth, tree[tree[i].parent].depth + 1);
+    const std::vector<BookmarkNode> nodes = tree.nodes();
+    ASSERT_EQ(nodes.size(), tree.size());
+    for (std::size_t i = 1; i < nodes.size(); ++i) {
+        ASSERT_LT(nodes[i].parent, i);
+        ASSERT_EQ(nodes[nodes[i].parent].kind, Kind::Folder);
+        ASSERT_EQ(nodes[i].depth, nodes[nodes[i].parent].depth + 1);
     }
     EXPECT_EQ(tree.subtreeEnd(BookmarkTree::Root), tree.size());
 }
@@ -46,10 +48,10 @@ TEST(ReadRobustness, HundredThousandNestedFoldersAreReadWalkedAndDestroyed)
         const BookmarkTree tree = readBookmarks(text);
         ASSERT_EQ(tree.size(), Depth + 3);
         expectSound(tree);
-        EXPECT_EQ(tree[Depth + 1].url, "http://deep/");
-        EXPECT_EQ(tree[Depth + 1].depth, Depth + 1);
-        EXPECT_EQ(tree[Depth + 2].url, "http://top/");
-        EXPECT_EQ(tree[Depth + 2].depth, 1u);
+        EXPECT_EQ(tree.nodes()[Depth + 1].url, "http://deep/");
+        EXPECT_EQ(tree.nodes()[Depth + 1].depth, Depth + 1);
+        EXPECT_EQ(tree.nodes()[Depth + 2].url, "http://top/");
+        EXPECT_EQ(tree.nodes()[Depth + 2].depth, 1u);
         EXPECT_EQ(tree.subtreeEnd(1), Depth + 2);
     }
     // Never closed at all.
@@ -66,8 +68,8 @@ TEST(ReadRobustness, HundredMegabyteLine)
     {
         const BookmarkTree tree = readBookmarks(text);
         ASSERT_EQ(tree.size(), 3u);
-        EXPECT_EQ(tree[1].title, "a");
-        EXPECT_EQ(tree[2].url, "http://b/");
+        EXPECT_EQ(tree.nodes()[1].title, "a");
+        EXPECT_EQ(tree.nodes()[2].url, "http://b/");
     }
     // The same line with its quote never closed: the tag is cut off by the end of the text.
     text.resize(text.size() - 40);
@@ -129,7 +131,7 @@ TEST(ReadBookmarkFile, ReadsAFile)
     const BookmarkTree tree = readBookmarkFile(file.string());
     EXPECT_EQ(tree.root().title, "Root");
     ASSERT_EQ(tree.size(), 2u);
-    EXPECT_EQ(tree[1].url, "http://a/");
+    EXPECT_EQ(tree.nodes()[1].url, "http://a/");
 }
 
 // A Chinese export of many titles, one cut in the middle of a character, declared UTF-8 or not:

@@ -10,9 +10,10 @@
 // The titles of the folders above a node, from the top (the root left out), joined by "/".
 inline std::string pathOf(const BookmarkTree& tree, std::size_t node)
 {
-    std::vector<const std::pmr::string*> titles;
-    for (std::size_t folder = tree[node].parent; folder != BookmarkTree::Root; folder = tree[folder].parent)
-        titles.push_back(&tree[folder].title);
+    const std::vector<BookmarkNode> nodes = tree.nodes();
+    std::vector<const std::string*> titles;
+    for (std::size_t folder = nodes[node].parent; folder != BookmarkTree::Root; folder = nodes[folder].parent)
+        titles.push_back(&nodes[folder].title);
     std::string path;
     for (auto it = titles.rbegin(); it != titles.rend(); ++it)
         path += (path.empty() ? "" : "/") + std::string(**it);
@@ -22,8 +23,9 @@ inline std::string pathOf(const BookmarkTree& tree, std::size_t node)
 inline std::vector<std::size_t> nodesOfKind(const BookmarkTree& tree, BookmarkNode::Kind kind)
 {
     std::vector<std::size_t> found;
-    for (std::size_t i = 1; i < tree.size(); ++i)
-        if (tree[i].kind == kind)
+    const std::vector<BookmarkNode> nodes = tree.nodes();
+    for (std::size_t i = 1; i < nodes.size(); ++i)
+        if (nodes[i].kind == kind)
             found.push_back(i);
     return found;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,9 +126,12 @@ ProgramResult runProgram(const std::vector<std::string>& arguments, const Progra
         feedPipe(pipeEnds[1], *streams.pipedInput);
 
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    struct rusage usage {
+    };
+    while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     ProgramResult result;
+    result.peakKilobytes = usage.ru_maxrss;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = out.contents();
     result.err = err.contents();

@@ -13,7 +13,8 @@ struct ProgramStreams {
 };
 
 struct ProgramResult {
-    int exitCode = -1; // -1 when the program did not end normally
+    int exitCode = -1;      // -1 when the program did not end normally
+    long peakKilobytes = 0; // the most memory it held at once (its peak resident set)
     std::string out;
     std::string err;
 };

@@ -26,7 +26,7 @@ using Kind = BookmarkNode::Kind;
 BookmarkTree sampleTree()
 {
     BookmarkTree tree;
-    tree.nodes().front().title = "Bookmarks";
+    tree.root().title = "Bookmarks";
     const std::size_t toolbar = tree.add(BookmarkTree::Root, folderNode("Toolbar"));
     tree.add(tree.add(toolbar, folderNode("News")), bookmarkNode("paper", "https://news.example/"));
     tree.add(tree.add(toolbar, folderNode("a/b")), bookmarkNode("slashed", "https://example.com/slash"));
@@ -91,14 +91,15 @@ TEST(BookmarkFilters, selectFolderKeepsTheFirstFolderOfThePath)
         // The subtree exactly, renumbered from its own root.
         const std::size_t top = *row.folder;
         BookmarkTree expected;
+        const std::vector<BookmarkNode> nodes = tree.nodes();
         for (std::size_t i = top; i < tree.subtreeEnd(top); ++i) {
-            BookmarkNode node = tree[i];
-            node.depth -= tree[top].depth;
+            BookmarkNode node = nodes[i];
+            node.depth -= nodes[top].depth;
             node.parent = i == top ? 0 : node.parent - top;
             if (i == top)
-                expected.nodes().front() = node;
+                expected.root() = node;
             else
-                expected.nodes().push_back(node);
+                expected.add(node.parent, node);
         }
         expectSameTree(*selected, expected, row.name);
     }

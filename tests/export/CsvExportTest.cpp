@@ -49,23 +49,24 @@ TEST(CsvExport, everyBookmarkIsARowWithItsFolderTitleAndUrl)
 
     const std::vector<CsvRecord> rows = exportedRecords(tree);
     std::size_t row = 0;
+    const std::vector<BookmarkNode> nodes = tree.nodes();
     for (std::size_t i = 0; i < tree.size(); ++i) {
-        if (tree[i].kind != Kind::Bookmark)
+        if (nodes[i].kind != Kind::Bookmark)
             continue;
         ASSERT_LT(row, rows.size());
         const CsvRecord& record = rows[row++];
         ASSERT_EQ(record.size(), Header.size());
-        EXPECT_EQ(record[Title], std::string_view(tree[i].title));
-        EXPECT_EQ(record[Url], std::string_view(tree[i].url));
+        EXPECT_EQ(record[Title], std::string_view(nodes[i].title));
+        EXPECT_EQ(record[Url], std::string_view(nodes[i].url));
         EXPECT_EQ(record[Folder], folderPath(tree, i));
         // The folder column names the bookmark's own folder and no other; the one path two folders
         // share is "", the root's and an untitled top folder's, and the root comes first.
         const std::optional<BookmarkTree> folder = selectFolder(tree, record[Folder]);
         ASSERT_TRUE(folder) << record[Folder];
         const bool inRoot = record[Folder].empty();
-        EXPECT_EQ(folder->root().title, inRoot ? tree.root().title : tree[tree[i].parent].title);
-        EXPECT_EQ(folder->size(), tree.subtreeEnd(inRoot ? BookmarkTree::Root : tree[i].parent) -
-                                      (inRoot ? BookmarkTree::Root : tree[i].parent));
+        EXPECT_EQ(folder->root().title, inRoot ? tree.root().title : nodes[nodes[i].parent].title);
+        EXPECT_EQ(folder->size(), tree.subtreeEnd(inRoot ? BookmarkTree::Root : nodes[i].parent) -
+                                      (inRoot ? BookmarkTree::Root : nodes[i].parent));
     }
     EXPECT_EQ(row, rows.size());
 }

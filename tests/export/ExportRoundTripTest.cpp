@@ -38,9 +38,10 @@ protected:
 
 TEST_F(ExportRoundTrip, jsonOfASmallFile)
 {
-    const BookmarkTree tree = treeFromJson(nlohmann::json::parse(exported(ExportFormat::Json)));
-    ASSERT_EQ(tree.size(), 5u);
-    EXPECT_EQ(tree.root().title, "Bookmarks");
+    const BookmarkTree read = treeFromJson(nlohmann::json::parse(exported(ExportFormat::Json)));
+    ASSERT_EQ(read.size(), 5u);
+    const std::vector<BookmarkNode> tree = read.nodes();
+    EXPECT_EQ(read.root().title, "Bookmarks");
     EXPECT_EQ(tree[1].title, "Tool/bar");
     EXPECT_TRUE(tree[1].toolbar);
     EXPECT_EQ(tree[1].added, 1100000000);
@@ -109,10 +110,11 @@ TEST(ExportRoundTripOfRealExports, everyFormatKeepsEveryBookmark)
         exportBookmarkFile(fixture.string(), ExportFormat::Csv, {}, output);
         const std::vector<CsvRecord> records = readCsv(readFile(output));
         std::vector<CsvRecord> expected = {records.front()};
-        for (std::size_t i = 0; i < tree.size(); ++i)
-            if (tree[i].kind == Kind::Bookmark)
+        const std::vector<BookmarkNode> nodes = tree.nodes();
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            if (nodes[i].kind == Kind::Bookmark)
                 expected.push_back(
-                    {folderPath(tree, i), std::string(tree[i].title), std::string(tree[i].url)});
+                    {folderPath(tree, i), std::string(nodes[i].title), std::string(nodes[i].url)});
         ASSERT_EQ(records.size(), expected.size());
         for (std::size_t row = 1; row < records.size(); ++row)
             EXPECT_EQ(CsvRecord(records[row].begin(), records[row].begin() + 3), expected[row])

@@ -69,7 +69,7 @@ inline const std::vector<HostileEntry>& hostileEntries()
 inline BookmarkTree hostileTree()
 {
     BookmarkTree tree;
-    tree.nodes().front().title = "Bookmarks";
+    tree.root().title = "Bookmarks";
     for (const HostileEntry& entry : hostileEntries()) {
         const std::size_t folder = tree.add(BookmarkTree::Root, folderNode(entry.title));
         tree.add(folder, bookmarkNode(entry.title, entry.url));
@@ -84,7 +84,7 @@ constexpr std::size_t DeepNesting = 100'000;
 inline BookmarkTree deeplyNestedTree(std::size_t depth)
 {
     BookmarkTree tree;
-    tree.nodes().front().title = "Deep";
+    tree.root().title = "Deep";
     std::size_t folder = BookmarkTree::Root;
     for (std::size_t level = 0; level < depth; ++level)
         folder = tree.add(folder, folderNode("f"));

@@ -1,4 +1,6 @@
 // The json export parsed with nlohmann/json and built back into a tree, key by key.
+#include "BookmarkReader.h"
+#include "ExportFiles.h"
 #include "ExportTrees.h"
 #include "ExportWriters.h"
 #include "JsonReadBack.h"
@@ -20,7 +22,7 @@ BookmarkTree parsedExport(const BookmarkTree& tree, ExportOptions options = {})
 BookmarkTree fullyDescribedTree()
 {
     BookmarkTree tree;
-    tree.nodes().front().title = "Bookmarks Menu";
+    tree.root().title = "Bookmarks Menu";
     BookmarkNode toolbar = folderNode("Toolbar");
     toolbar.toolbar = true;
     toolbar.added = 1100000000;
@@ -62,15 +64,39 @@ TEST(JsonExport, theTreeComesBackKeyForKey)
         expectSameTree(parsedExport(row.tree), row.tree, row.name);
 }
 
+// Each object is written key by key without building an nlohmann/json value; nlohmann/json's own
+// dump of what it parses back, keys in their order, must be the same bytes.
+TEST(JsonExport, theBytesAreWhatNlohmannJsonWrites)
+{
+    std::vector<std::pair<std::string, BookmarkTree>> trees;
+    trees.emplace_back("nominal: every attribute, present or absent", fullyDescribedTree());
+    trees.emplace_back("nominal: hostile titles and URLs", hostileTree());
+    for (const std::filesystem::path& file : fixtureFiles())
+        trees.emplace_back("fixture " + file.filename().string(), readBookmarkFile(file.string()));
+    for (const auto& [name, tree] : trees) {
+        SCOPED_TRACE(name);
+        const std::string written = writeExport(tree, ExportFormat::Json, {});
+        const std::string dumped =
+            nlohmann::ordered_json::parse(written).dump(-1, ' ', false, Json::error_handler_t::replace);
+        EXPECT_TRUE(written == dumped + "\n");
+    }
+}
+
 TEST(JsonExport, removeDatesWritesNoDateKeys)
 {
     BookmarkTree tree = fullyDescribedTree();
     ExportOptions options;
     options.removeDates = true;
     const BookmarkTree parsed = parsedExport(tree, options);
-    for (BookmarkNode& node : tree.nodes())
+    BookmarkTree undated;
+    for (BookmarkNode node : tree.nodes()) {
         node.added = node.modified = node.visited = std::nullopt;
-    expectSameTree(parsed, tree, "dates removed");
+        if (node.depth == 0)
+            undated.root() = node;
+        else
+            undated.add(node.parent, node);
+    }
+    expectSameTree(parsed, undated, "dates removed");
 }
 
 TEST(JsonExport, textThatIsNotUtf8StillParses)
@@ -79,8 +105,8 @@ TEST(JsonExport, textThatIsNotUtf8StillParses)
     tree.add(BookmarkTree::Root, bookmarkNode("caf\xe9 \xff", "https://example.com/\x80"));
     const BookmarkTree parsed = parsedExport(tree);
     ASSERT_EQ(parsed.size(), 2u);
-    EXPECT_EQ(parsed[1].title, "caf\xef\xbf\xbd \xef\xbf\xbd");
-    EXPECT_EQ(parsed[1].url, "https://example.com/\xef\xbf\xbd");
+    EXPECT_EQ(parsed.nodes()[1].title, "caf\xef\xbf\xbd \xef\xbf\xbd");
+    EXPECT_EQ(parsed.nodes()[1].url, "https://example.com/\xef\xbf\xbd");
 }
 
 TEST(JsonExport, aHundredThousandNestedFolders)

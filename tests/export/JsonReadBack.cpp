@@ -60,7 +60,7 @@ BookmarkTree treeFromJson(const Json& document)
         std::size_t folder;
     };
     BookmarkTree tree;
-    tree.nodes().front() = nodeFromObject(document);
+    tree.root() = nodeFromObject(document);
     EXPECT_EQ(tree.root().kind, Kind::Folder);
     std::vector<Open> open{{&document.at("children"), 0, BookmarkTree::Root}};
     while (!open.empty()) {
@@ -70,8 +70,9 @@ BookmarkTree treeFromJson(const Json& document)
             continue;
         }
         const Json& child = (*top.children)[top.next++];
-        const std::size_t index = tree.add(top.folder, nodeFromObject(child));
-        if (tree[index].kind == Kind::Folder)
+        const BookmarkNode node = nodeFromObject(child);
+        const std::size_t index = tree.add(top.folder, node);
+        if (node.kind == Kind::Folder)
             open.push_back({&child.at("children"), 0, index});
     }
     return tree;

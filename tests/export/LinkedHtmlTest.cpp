@@ -101,8 +101,9 @@ ReadBack readLinkedHtml(const std::string& html)
 std::vector<Entry> expectedEntries(const BookmarkTree& tree)
 {
     std::vector<Entry> entries;
-    for (std::size_t i = 1; i < tree.size(); ++i) {
-        const BookmarkNode& node = tree[i];
+    const std::vector<BookmarkNode> nodes = tree.nodes();
+    for (std::size_t i = 1; i < nodes.size(); ++i) {
+        const BookmarkNode& node = nodes[i];
         Entry entry{node.kind, node.depth, std::string(node.title), std::nullopt};
         if (node.kind == Kind::Bookmark && !node.url.empty()) {
             entry.href = std::string(node.url);
@@ -117,7 +118,7 @@ std::vector<Entry> expectedEntries(const BookmarkTree& tree)
 TEST(LinkedHtml, nestedListsOfRealLinks)
 {
     BookmarkTree nested;
-    nested.nodes().front().title = "Root & <co>";
+    nested.root().title = "Root & <co>";
     const std::size_t outer = nested.add(BookmarkTree::Root, folderNode("Outer \"quoted\""));
     const std::size_t inner = nested.add(outer, folderNode("Inner"));
     nested.add(inner, bookmarkNode("deep", "https://example.com/deep?a=1&b='2'"));

@@ -43,7 +43,7 @@ TEST(MarkdownExport, headingLevelsFollowFolderDepth)
     };
     for (const Row& row : rows) {
         BookmarkTree tree;
-        tree.nodes().front().title = row.rootTitle;
+        tree.root().title = row.rootTitle;
         std::size_t folder = BookmarkTree::Root;
         for (std::size_t level = 1; level <= row.depth; ++level) {
             folder = tree.add(folder, folderNode("level " + std::to_string(level)));

@@ -46,10 +46,10 @@ std::vector<MarkdownItem> readMarkdown(const std::string& text)
 
 namespace {
 
-MarkdownItem headingFor(const BookmarkTree& tree, std::size_t folder)
+MarkdownItem headingFor(const BookmarkNode& folder)
 {
-    return MarkdownItem::heading(static_cast<int>(std::min<std::size_t>(tree[folder].depth + 1, 6)),
-                                 std::string(tree[folder].title));
+    return MarkdownItem::heading(static_cast<int>(std::min<std::size_t>(folder.depth + 1, 6)),
+                                 std::string(folder.title));
 }
 
 MarkdownItem itemFor(const BookmarkNode& node, const std::string& expectedUrl)
@@ -63,18 +63,19 @@ MarkdownItem itemFor(const BookmarkNode& node, const std::string& expectedUrl)
 
 std::vector<MarkdownItem> expectedMarkdown(const BookmarkTree& tree)
 {
+    const std::vector<BookmarkNode> nodes = tree.nodes();
     std::vector<std::vector<std::size_t>> ownItems(tree.size());
     for (std::size_t i = 1; i < tree.size(); ++i)
-        if (tree[i].kind != Kind::Folder)
-            ownItems[tree[i].parent].push_back(i);
+        if (nodes[i].kind != Kind::Folder)
+            ownItems[nodes[i].parent].push_back(i);
     std::vector<MarkdownItem> items;
     for (std::size_t folder = 0; folder < tree.size(); ++folder) {
-        if (tree[folder].kind != Kind::Folder)
+        if (nodes[folder].kind != Kind::Folder)
             continue;
         if (folder != BookmarkTree::Root || !tree.root().title.empty())
-            items.push_back(headingFor(tree, folder));
+            items.push_back(headingFor(nodes[folder]));
         for (const std::size_t i : ownItems[folder])
-            items.push_back(itemFor(tree[i], std::string(tree[i].url)));
+            items.push_back(itemFor(nodes[i], std::string(nodes[i].url)));
     }
     return items;
 }

@@ -28,6 +28,8 @@ inline void expectSameNode(const BookmarkNode& actual, const BookmarkNode& expec
 inline void expectSameTree(const BookmarkTree& actual, const BookmarkTree& expected, const std::string& name)
 {
     ASSERT_EQ(actual.size(), expected.size()) << name;
+    const std::vector<BookmarkNode> actualNodes = actual.nodes();
+    const std::vector<BookmarkNode> expectedNodes = expected.nodes();
     for (std::size_t i = 0; i < actual.size(); ++i)
-        expectSameNode(actual[i], expected[i], name + ", node " + std::to_string(i));
+        expectSameNode(actualNodes[i], expectedNodes[i], name + ", node " + std::to_string(i));
 }

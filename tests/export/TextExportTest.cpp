@@ -21,7 +21,7 @@ std::vector<std::string> linesOf(const std::string& text)
 BookmarkTree sampleTree(const std::string& rootTitle)
 {
     BookmarkTree tree;
-    tree.nodes().front().title = rootTitle;
+    tree.root().title = rootTitle;
     const std::size_t toolbar = tree.add(BookmarkTree::Root, folderNode("Toolbar"));
     tree.add(toolbar, bookmarkNode("Example", "https://example.com/"));
     const std::size_t sub = tree.add(toolbar, folderNode("Sub"));

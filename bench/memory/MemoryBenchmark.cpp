@@ -1,0 +1,172 @@
+// Peak memory and time of orvilane-convert, run as a whole process the way a user runs it, on the
+// generated shapes that cost memory: every shape should peak at most at twice its file and 16 MB,
+// the realistic million bookmarks at one and a half times and 16 MB; their csv should take at most
+// six times as long as a process that only reads the file and counts its line ends with memchr,
+// and their json at most twice as long as their csv.
+//
+// Options: --scale=N divides every shape's size by N; --repetitions=N runs each process N times
+// and keeps the fastest (a shared machine slows single runs at random).
+#include "BrowserExport.h"
+#include "LargeExports.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr double Megabyte = 1e6;
+constexpr double AllowanceMb = 16;
+constexpr const char* CountLineEndsMode = "--count-line-ends";
+
+struct ProcessFigures {
+    double seconds = 0;
+    double peakMb = 0;
+};
+
+// Runs the command with its output on /dev/null; a command that fails ends the benchmark.
+ProcessFigures runOnce(const std::vector<std::string>& command)
+{
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& argument : command)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child;
+    const int started = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) {
+        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+        std::exit(1);
+    }
+    int status = 0;
+    struct rusage usage {
+    };
+    while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "measurement failed: %s ended with status %d\n", argv[0], status);
+        std::exit(1);
+    }
+    return {took.count(), static_cast<double>(usage.ru_maxrss) * 1024 / Megabyte};
+}
+
+// The fastest of the runs, and the highest peak.
+ProcessFigures run(const std::vector<std::string>& command, int repetitions)
+{
+    ProcessFigures best = runOnce(command);
+    for (int i = 1; i < repetitions; ++i) {
+        const ProcessFigures next = runOnce(command);
+        best.seconds = std::min(best.seconds, next.seconds);
+        best.peakMb = std::max(best.peakMb, next.peakMb);
+    }
+    return best;
+}
+
+std::vector<std::string> convert(const char* format, const std::string& input)
+{
+    return {ORVILANE_CONVERT, "-f", format, input};
+}
+
+struct Shape {
+    const char* name;
+    std::function<std::size_t(const std::string&, std::size_t)> write;
+    std::size_t count;
+    double goal; // times the file, beside the allowance
+};
+
+struct Options {
+    std::size_t scale = 1;
+    int repetitions = 3;
+};
+
+Options parseOptions(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.starts_with("--scale="))
+            options.scale = std::max<std::size_t>(1, std::stoul(argument.substr(8)));
+        else if (argument.starts_with("--repetitions="))
+            options.repetitions = std::max(1, std::stoi(argument.substr(14)));
+        else {
+            std::fprintf(stderr, "unknown option %s\n", argv[i]);
+            std::exit(2);
+        }
+    }
+    return options;
+}
+
+void printPeak(const char* shape, const char* format, double fileMb, const ProcessFigures& figures,
+               double goal)
+{
+    std::printf(
+        "peak memory, %s, %s: %.1f MB for a %.1f MB file = %.2f x the file (goal <= %.1f x the file + "
+        "%.0f MB = %.1f MB)\n",
+        shape, format, figures.peakMb, fileMb, figures.peakMb / fileMb, goal, AllowanceMb,
+        goal * fileMb + AllowanceMb);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The yardstick as a process of its own: this program, reading the file and counting its line ends.
+    if (argc == 3 && std::strcmp(argv[1], CountLineEndsMode) == 0) {
+        std::printf("%zu\n", countLineEnds(argv[2]));
+        return 0;
+    }
+    const Options options = parseOptions(argc, argv);
+    std::string folderName = (std::filesystem::temp_directory_path() / "orvilane-memory-XXXXXX").string();
+    if (!::mkdtemp(folderName.data())) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 1;
+    }
+    const std::filesystem::path folder = folderName;
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+
+    const Shape shapes[] = {
+        {"realistic bookmarks", writeRealisticFile, RealisticBookmarks, 1.5},
+        {"separators", writeSeparatorFile, 5'000'000, 2},
+        {"bare links", writeBareLinkFile, 2'000'000, 2},
+    };
+    for (const Shape& shape : shapes) {
+        const std::string input = (folder / "input.html").string();
+        const std::size_t count = shape.count / options.scale;
+        const double fileMb = static_cast<double>(shape.write(input, count)) / Megabyte;
+        std::printf("%s: %zu in %.1f MB\n", shape.name, count, fileMb);
+        const ProcessFigures csv = run(convert("csv", input), options.repetitions);
+        const ProcessFigures json = run(convert("json", input), options.repetitions);
+        printPeak(shape.name, "csv", fileMb, csv, shape.goal);
+        printPeak(shape.name, "json", fileMb, json, shape.goal);
+        if (shape.goal < 2) { // the realistic export: its times too
+            const ProcessFigures read = run({self, CountLineEndsMode, input}, options.repetitions);
+            std::printf(
+                "time, %s: read-only pass %.3f s, csv %.3f s = %.2f x (goal <= 6), json %.3f s = %.2f x "
+                "the csv (goal <= 2)\n",
+                shape.name, read.seconds, csv.seconds, csv.seconds / read.seconds, json.seconds,
+                json.seconds / csv.seconds);
+        }
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+}

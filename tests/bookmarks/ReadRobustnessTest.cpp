@@ -159,9 +159,10 @@ TEST(ReadBookmarkFile, ACharacterCutInOneTitleSpoilsOnlyThatCharacter)
             }
             std::ofstream(file, std::ios::binary) << bytes << "</DL>\n";
             const BookmarkTree tree = readBookmarkFile(file.string());
+            const std::vector<BookmarkNode> nodes = tree.nodes();
             std::vector<std::string> titles;
-            for (std::size_t i = 1; i < tree.size(); ++i)
-                titles.emplace_back(tree[i].title);
+            for (std::size_t i = 1; i < nodes.size(); ++i)
+                titles.emplace_back(nodes[i].title);
             EXPECT_EQ(titles, expected) << count << " titles, " << (head.empty() ? "undeclared" : "declared");
         }
     }

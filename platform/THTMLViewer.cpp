@@ -194,7 +194,7 @@ void THTMLViewer::followLink(const QUrl& link)
             externalLinkOpener()(link);
             break;
         case LinkPolicy::Action::LoadFile:
-            LoadFromFile(decision.target);
+            emit fileLinkClicked(decision.target);
             break;
         case LinkPolicy::Action::Ignore:
             break;
@@ -251,3 +251,4 @@ void THTMLViewer::focusOutEvent(QFocusEvent* event)
     QTextBrowser::focusOutEvent(event);
     updateFrameColour();
 }
+

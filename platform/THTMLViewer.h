@@ -76,6 +76,9 @@ public:
 signals:
     // The whole of the latest document is shown (at once, or after its build in the background).
     void DocumentComplete();
+    // A link to a local HTML file was followed; the name may end in "#anchor". The window shows
+    // the file, so that it knows which file the view shows.
+    void fileLinkClicked(const QString& fileName);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

@@ -1,5 +1,6 @@
 #include "ViewActions.h"
 
+#include "Mainfrm.h"
 #include "THTMLViewer.h"
 
 #include <QAction>
@@ -22,7 +23,7 @@ QAction* Command(QObject* parent, const char* name, const QString& text, const Q
 
 } // namespace
 
-ViewActions::ViewActions(THTMLViewer& view, QWidget& window)
+ViewActions::ViewActions(THTMLViewer& view, TFM_Orvilane& window)
     : QObject(&window),
       copy(Command(this, "AC_Copy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C))),
       selectAll(
@@ -31,14 +32,13 @@ ViewActions::ViewActions(THTMLViewer& view, QWidget& window)
       copyAsMarkdown(Command(this, "AC_CopyAsMarkdown", QStringLiteral("Copy as &Markdown"), {})),
       exportFile(
           Command(this, "AC_Export", QStringLiteral("&Export\u2026"), QKeySequence(Qt::CTRL | Qt::Key_E))),
-      view_(view)
+      view_(view), window_(window)
 {
     // The view answers Ctrl+C and Ctrl+A itself where it has the focus, and the name field
     // keeps them for its own text; the menu only shows them.
     copy->setShortcutContext(Qt::WidgetShortcut);
     selectAll->setShortcutContext(Qt::WidgetShortcut);
-    window.addAction(find);
-    window.addAction(exportFile);
+    window.addActions({find, exportFile});
     for (QWidget* control : window.findChildren<QWidget*>())
         control->installEventFilter(this);
 
@@ -46,6 +46,7 @@ ViewActions::ViewActions(THTMLViewer& view, QWidget& window)
     connect(selectAll, &QAction::triggered, &view_, &THTMLViewer::SelectAll);
     connect(&view_, &THTMLViewer::copyAvailable, this, &ViewActions::updateEnabled);
     connect(&view_, &THTMLViewer::DocumentComplete, this, &ViewActions::updateEnabled);
+    connect(&window, &TFM_Orvilane::currentFileChanged, this, &ViewActions::updateEnabled);
 
     view_.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&view_, &THTMLViewer::customContextMenuRequested, this, &ViewActions::showMenu);
@@ -64,20 +65,15 @@ bool ViewActions::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void ViewActions::setBookmarkFile(const QString& fileName)
-{
-    bookmarkFile_ = fileName;
-    updateEnabled();
-}
-
 void ViewActions::updateEnabled()
 {
     const bool shown = !view_.document()->isEmpty();
     copy->setEnabled(view_.textCursor().hasSelection());
     selectAll->setEnabled(shown);
     find->setEnabled(shown);
-    copyAsMarkdown->setEnabled(shown && !bookmarkFile_.isEmpty());
-    exportFile->setEnabled(shown && !bookmarkFile_.isEmpty());
+    const bool hasFile = !window_.currentFile().isEmpty();
+    copyAsMarkdown->setEnabled(shown && hasFile);
+    exportFile->setEnabled(shown && hasFile);
 }
 
 void ViewActions::fillMenu(QMenu& menu, const QPoint& at)

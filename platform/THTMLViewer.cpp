@@ -6,8 +6,10 @@
 
 #include "LineList.h"
 
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextCursor>
 
@@ -252,3 +254,43 @@ void THTMLViewer::focusOutEvent(QFocusEvent* event)
     updateFrameColour();
 }
 
+// Qt's browser walks every link with Tab before it lets the focus go, which in a file of thousands
+// of bookmarks keeps the keyboard in the view for good. Tab moves on at once; the links have keys
+// of their own.
+bool THTMLViewer::focusNextPrevChild(bool next)
+{
+    return QTextEdit::focusNextPrevChild(next);
+}
+
+void THTMLViewer::keyPressEvent(QKeyEvent* event)
+{
+    if (walkLinks(*event))
+        return;
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        openContextMenuFromKeyboard(event->modifiers());
+        return;
+    }
+    QTextBrowser::keyPressEvent(event);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab (which X11 reports as Ctrl+Backtab) go to the next or the previous
+// link, past the last one on to the next control, as Qt's browser does with Tab.
+bool THTMLViewer::walkLinks(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+    if (!tab || !(modifiers & Qt::ControlModifier) ||
+        (modifiers & ~(Qt::ControlModifier | Qt::ShiftModifier)))
+        return false;
+    const bool back = key.key() == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier);
+    QTextBrowser::focusNextPrevChild(!back);
+    return true;
+}
+
+// What Qt does for the Menu key: a keyboard context menu event at the text cursor.
+void THTMLViewer::openContextMenuFromKeyboard(Qt::KeyboardModifiers modifiers)
+{
+    const QPoint at = inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, at, mapToGlobal(at), modifiers);
+    QCoreApplication::sendEvent(this, &menuEvent);
+}

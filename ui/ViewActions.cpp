@@ -29,7 +29,8 @@ ViewActions::ViewActions(THTMLViewer& view, TFM_Orvilane& window)
       selectAll(
           Command(this, "AC_SelectAll", QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A))),
       find(Command(this, "AC_Find", QStringLiteral("&Find\u2026"), QKeySequence(Qt::CTRL | Qt::Key_F))),
-      copyAsMarkdown(Command(this, "AC_CopyAsMarkdown", QStringLiteral("Copy as &Markdown"), {})),
+      copyAsMarkdown(Command(this, "AC_CopyAsMarkdown", QStringLiteral("Copy as &Markdown"),
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C))),
       exportFile(
           Command(this, "AC_Export", QStringLiteral("&Export\u2026"), QKeySequence(Qt::CTRL | Qt::Key_E))),
       view_(view), window_(window)
@@ -38,7 +39,7 @@ ViewActions::ViewActions(THTMLViewer& view, TFM_Orvilane& window)
     // keeps them for its own text; the menu only shows them.
     copy->setShortcutContext(Qt::WidgetShortcut);
     selectAll->setShortcutContext(Qt::WidgetShortcut);
-    window.addActions({find, exportFile});
+    window.addActions({find, copyAsMarkdown, exportFile});
     for (QWidget* control : window.findChildren<QWidget*>())
         control->installEventFilter(this);
 
@@ -58,7 +59,7 @@ bool ViewActions::eventFilter(QObject* watched, QEvent* event)
     // On X11 a line edit takes Ctrl+E as "end of line"; the window's own keys come first.
     if (event->type() == QEvent::ShortcutOverride) {
         const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-        for (const QAction* action : {find, exportFile})
+        for (const QAction* action : {find, copyAsMarkdown, exportFile})
             if (action->isEnabled() && action->shortcut() == pressed)
                 return true; // left unaccepted, so the shortcut is run
     }

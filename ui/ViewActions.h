@@ -1,6 +1,6 @@
 // The commands of the view's context menu, with their keys: Copy, Copy Link Address (over a
-// link), Select All, Find..., Copy as Markdown and Export.... Find and Export also answer their
-// keys wherever the focus is in the window.
+// link), Select All, Find..., Copy as Markdown and Export.... Find, Copy as Markdown and Export
+// also answer their keys wherever the focus is in the window.
 #pragma once
 
 #include <QObject>

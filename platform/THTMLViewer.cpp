@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "LinkPolicy.h"
+#include "PlainText.h"
 #include "ViewLoader.h"
 
 #include "LineList.h"
@@ -10,6 +11,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextCursor>
 
@@ -293,4 +295,13 @@ void THTMLViewer::openContextMenuFromKeyboard(Qt::KeyboardModifiers modifiers)
     const QPoint at = inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
     QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, at, mapToGlobal(at), modifiers);
     QCoreApplication::sendEvent(this, &menuEvent);
+}
+
+// Qt asks this for every copy of the selection (Ctrl+C, the menu's Copy, a drag): the text Copy to
+// Clipboard gives, without the blank Qt leaves at the end of every bookmark line.
+QMimeData* THTMLViewer::createMimeDataFromSelection() const
+{
+    auto* data = new QMimeData;
+    data->setText(PlainTextOf(textCursor()));
+    return data;
 }

@@ -4,7 +4,7 @@
 //
 // Keys: Tab and Shift+Tab move on through the window, as from any other control; Ctrl+Tab and
 // Ctrl+Shift+Tab walk the links (Enter follows the one reached); Shift+F10 opens the context menu
-// as the Menu key does.
+// as the Menu key does; Ctrl+C copies the selection as Copy to Clipboard gives it.
 //
 // A long document first appears as a quick view of its first lines while ViewLoader builds the
 // whole one in the background; the whole one is swapped in, at the same scroll position, when it
@@ -89,6 +89,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     void showHtml(QString html, qsizetype lineCount, const QUrl& baseUrl);

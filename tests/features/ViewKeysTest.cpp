@@ -113,4 +113,36 @@ TEST_F(ViewKeysTest, ShiftF10OpensTheViewsMenuAtTheTextCursor)
     EXPECT_TRUE(menuOpenedBy(Qt::Key_F10, Qt::NoModifier).isEmpty()) << "F10 alone opens nothing";
 }
 
+TEST_F(ViewKeysTest, CtrlCCopiesWhatCopyToClipboardCopies)
+{
+    convert(writeFile("list.htm", repeatedTitles()));
+    struct Row {
+        const char* what;
+        std::function<void()> select;
+    };
+    const Row rows[] = {
+        {"everything", [&] { key(Qt::Key_A, Qt::ControlModifier); }},
+        {"three lines from the middle of one to the middle of another",
+         [&] {
+             QTextCursor lines = view()->document()->find(QStringLiteral("two.example"));
+             lines.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 2);
+             view()->setTextCursor(lines);
+         }},
+    };
+    for (const Row& row : rows) {
+        view()->setFocus();
+        row.select();
+        ASSERT_GT(view()->SelLength(), 0) << row.what;
+        QGuiApplication::clipboard()->clear();
+        key(Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QGuiApplication::clipboard()->text();
+        MessageBox::queueAnswer(QMessageBox::Ok);
+        click("BitBtn1");
+        EXPECT_EQ(copied, QGuiApplication::clipboard()->text()) << row.what;
+        EXPECT_GE(copied.count(u'\n'), 2) << row.what << ": " << copied.toStdString();
+        for (const QString& line : copied.split(u'\n'))
+            EXPECT_FALSE(line.endsWith(u' ')) << row.what << ": blank at the end of " << line.toStdString();
+    }
+}
+
 } // namespace

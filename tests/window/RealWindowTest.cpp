@@ -310,7 +310,8 @@ TEST(RealWindowTest, TheViewsKeysOpenItsMenuLeaveItAndCopyWithoutBlanks)
         })) << keys
             << ": the menu stayed";
     }
-    EXPECT_EQ(menuPlaces.first(), menuPlaces.last()) << "the same menu at the same place";
+    EXPECT_EQ(menuPlaces.first().toStdString(), menuPlaces.last().toStdString())
+        << "the same menu at the same place";
     EXPECT_FALSE(menuPlaces.first().isEmpty());
 
     // X11 sends Shift+Tab as Backtab.

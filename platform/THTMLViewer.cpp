@@ -2,12 +2,16 @@
 
 #include "Application.h"
 #include "LinkPolicy.h"
+#include "PlainText.h"
 #include "ViewLoader.h"
 
 #include "LineList.h"
 
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextCursor>
 
@@ -194,7 +198,7 @@ void THTMLViewer::followLink(const QUrl& link)
             externalLinkOpener()(link);
             break;
         case LinkPolicy::Action::LoadFile:
-            LoadFromFile(decision.target);
+            emit fileLinkClicked(decision.target);
             break;
         case LinkPolicy::Action::Ignore:
             break;
@@ -250,4 +254,54 @@ void THTMLViewer::focusOutEvent(QFocusEvent* event)
 {
     QTextBrowser::focusOutEvent(event);
     updateFrameColour();
+}
+
+// Qt's browser walks every link with Tab before it lets the focus go, which in a file of thousands
+// of bookmarks keeps the keyboard in the view for good. Tab moves on at once; the links have keys
+// of their own.
+bool THTMLViewer::focusNextPrevChild(bool next)
+{
+    return QTextEdit::focusNextPrevChild(next);
+}
+
+void THTMLViewer::keyPressEvent(QKeyEvent* event)
+{
+    if (walkLinks(*event))
+        return;
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        openContextMenuFromKeyboard(event->modifiers());
+        return;
+    }
+    QTextBrowser::keyPressEvent(event);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab (which X11 reports as Ctrl+Backtab) go to the next or the previous
+// link, past the last one on to the next control, as Qt's browser does with Tab.
+bool THTMLViewer::walkLinks(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+    if (!tab || !(modifiers & Qt::ControlModifier) ||
+        (modifiers & ~(Qt::ControlModifier | Qt::ShiftModifier)))
+        return false;
+    const bool back = key.key() == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier);
+    QTextBrowser::focusNextPrevChild(!back);
+    return true;
+}
+
+// What Qt does for the Menu key: a keyboard context menu event at the text cursor.
+void THTMLViewer::openContextMenuFromKeyboard(Qt::KeyboardModifiers modifiers)
+{
+    const QPoint at = inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, at, mapToGlobal(at), modifiers);
+    QCoreApplication::sendEvent(this, &menuEvent);
+}
+
+// Qt asks this for every copy of the selection (Ctrl+C, the menu's Copy, a drag): the text Copy to
+// Clipboard gives, without the blank Qt leaves at the end of every bookmark line.
+QMimeData* THTMLViewer::createMimeDataFromSelection() const
+{
+    auto* data = new QMimeData;
+    data->setText(PlainTextOf(textCursor()));
+    return data;
 }

@@ -2,6 +2,10 @@
 // converted lines as one document, follows links by LinkPolicy's rules, and offers the selection
 // and the whole document to the output commands.
 //
+// Keys: Tab and Shift+Tab move on through the window, as from any other control; Ctrl+Tab and
+// Ctrl+Shift+Tab walk the links (Enter follows the one reached); Shift+F10 opens the context menu
+// as the Menu key does; Ctrl+C copies the selection as Copy to Clipboard gives it.
+//
 // A long document first appears as a quick view of its first lines while ViewLoader builds the
 // whole one in the background; the whole one is swapped in, at the same scroll position, when it
 // is ready. Everything that needs the whole document (selection, printing, plain text) waits for it.
@@ -76,16 +80,24 @@ public:
 signals:
     // The whole of the latest document is shown (at once, or after its build in the background).
     void DocumentComplete();
+    // A link to a local HTML file was followed; the name may end in "#anchor". The window shows
+    // the file, so that it knows which file the view shows.
+    void fileLinkClicked(const QString& fileName);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     void showHtml(QString html, qsizetype lineCount, const QUrl& baseUrl);
     void showDocument(std::unique_ptr<ViewDocument> document, bool keepPosition);
     void swapInBuild();
     void followLink(const QUrl& link);
+    bool walkLinks(const QKeyEvent& key);
+    void openContextMenuFromKeyboard(Qt::KeyboardModifiers modifiers);
     void updateFrameColour();
 
     ViewSettings settings_;

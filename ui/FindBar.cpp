@@ -121,12 +121,17 @@ QString FindBar::status() const
 void FindBar::openBar()
 {
     const bool wasOpen = isVisible();
+    showBar();
+    if (!wasOpen)
+        search();
+}
+
+void FindBar::showBar()
+{
     field_->setFocusPolicy(Qt::StrongFocus);
     show();
     field_->setFocus(Qt::ShortcutFocusReason);
     field_->selectAll();
-    if (!wasOpen)
-        search();
 }
 
 void FindBar::closeBar()
@@ -146,18 +151,28 @@ void FindBar::closeBar()
 
 void FindBar::findNext()
 {
-    if (isVisible())
-        step(1);
-    else
-        openBar();
+    findAgain(1);
 }
 
 void FindBar::findPrevious()
 {
-    if (isVisible())
-        step(-1);
-    else
+    findAgain(-1);
+}
+
+void FindBar::findAgain(int by)
+{
+    if (isVisible()) {
+        step(by);
+        return;
+    }
+    // A new document forgets the match (documentChanged), so this one is still on the view.
+    const bool closedOnAMatch = current_ >= 0 && searched_ == view_.document();
+    if (!closedOnAMatch) {
         openBar();
+        return;
+    }
+    showBar();
+    step(by);
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event)

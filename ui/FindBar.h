@@ -24,7 +24,8 @@ public:
     void openBar();
     // Hides the bar and its marks; the current match stays selected in the view.
     void closeBar();
-    // Both wrap around; while the bar is closed they only open it.
+    // Both wrap around. While the bar is closed they open it and go on from the match it was
+    // closed on, or, when there is none (nothing found, or a new document), search afresh.
     void findNext();
     void findPrevious();
 
@@ -41,6 +42,8 @@ protected:
 private:
     void addControls();
     void addKeys(QWidget* window);
+    void showBar();
+    void findAgain(int by);
     void followView();
     void search();
     void documentChanged();

@@ -88,6 +88,7 @@ void TFM_Orvilane::addViewCommands()
     connect(viewActions_->copyAsMarkdown, &QAction::triggered, this, &TFM_Orvilane::copyAsMarkdownClick);
     connect(viewActions_->exportFile, &QAction::triggered, this, &TFM_Orvilane::exportClick);
     connect(new FileDrop(*this), &FileDrop::fileDropped, this, &TFM_Orvilane::showDroppedFile);
+    connect(ui->HTMLViewer, &THTMLViewer::fileLinkClicked, this, &TFM_Orvilane::showLinkedFile);
     completeFileNames(*ui->ED_HTMLFile);
 }
 
@@ -128,8 +129,7 @@ void TFM_Orvilane::BT_SetAppClick()
     RunHandler([this] {
         if (OpenDialog.Execute()) {
             ui->ED_HTMLFile->setText(OpenDialog.FileName);
-            ui->HTMLViewer->LoadFromFile(ui->ED_HTMLFile->text());
-            viewActions_->setBookmarkFile(ui->ED_HTMLFile->text());
+            showFile(ui->ED_HTMLFile->text(), Shown::AsItIs);
         }
         ui->HTMLViewer->TakeFocus();
     });
@@ -141,14 +141,7 @@ void TFM_Orvilane::BT_ConvertClick()
         const QString fileName = ui->ED_HTMLFile->text();
         if (!FileExists(fileName))
             return;
-        {
-            // The cursor comes back however the conversion ends; the engine closes its file itself.
-            const WaitCursor wait;
-            ConvertBookmarkFile(QFile::encodeName(fileName).toStdString(), ui->CB_Style->currentIndex(),
-                                ui->CHK_RemoveDate->isChecked(), *convertedLines_);
-            ui->HTMLViewer->LoadStrings(*convertedLines_, fileName);
-            viewActions_->setBookmarkFile(fileName);
-        }
+        showFile(fileName, Shown::Converted);
         ui->HTMLViewer->TakeFocus();
     });
 }
@@ -156,10 +149,10 @@ void TFM_Orvilane::BT_ConvertClick()
 void TFM_Orvilane::BT_RestoreClick()
 {
     RunHandler([this] {
+        // An empty name shows nothing new, and the view keeps its file.
         const QString fileName = ui->ED_HTMLFile->text();
-        ui->HTMLViewer->LoadFromFile(fileName);
         if (!fileName.isEmpty())
-            viewActions_->setBookmarkFile(fileName);
+            showFile(fileName, Shown::AsItIs);
         ui->HTMLViewer->TakeFocus();
     });
 }
@@ -233,20 +226,19 @@ ExportOptions TFM_Orvilane::exportChoices() const
 
 void TFM_Orvilane::copyAsMarkdownClick()
 {
-    RunHandler([this] { copyBookmarksAsMarkdown(viewActions_->bookmarkFile(), exportChoices()); });
+    RunHandler([this] { copyBookmarksAsMarkdown(currentFile_, exportChoices()); });
 }
 
 void TFM_Orvilane::exportClick()
 {
     RunHandler([this] {
-        if (!ExportDialog.Execute(viewActions_->bookmarkFile()))
+        if (!ExportDialog.Execute(currentFile_))
             return;
         if (FileExists(ExportDialog.FileName) && !MayOverwrite())
             return;
         try {
-            exportBookmarkFile(QFile::encodeName(viewActions_->bookmarkFile()).toStdString(),
-                               ExportDialog.Format, exportChoices(),
-                               QFile::encodeName(ExportDialog.FileName).toStdString());
+            exportBookmarkFile(QFile::encodeName(currentFile_).toStdString(), ExportDialog.Format,
+                               exportChoices(), QFile::encodeName(ExportDialog.FileName).toStdString());
         } catch (const CreateFileError& error) {
             // Save As keeps the design's message; Export, beside the design, says why as well.
             throw PlatformError(error.withReason());
@@ -259,8 +251,33 @@ void TFM_Orvilane::showDroppedFile(const QString& fileName)
 {
     RunHandler([&] {
         ui->ED_HTMLFile->setText(fileName);
-        ui->HTMLViewer->LoadFromFile(fileName);
-        viewActions_->setBookmarkFile(fileName);
+        showFile(fileName, Shown::AsItIs);
         ui->HTMLViewer->TakeFocus();
     });
+}
+
+// A link followed in the view leaves the name field as the user wrote it: Convert Now and
+// Restore Original still mean that file.
+void TFM_Orvilane::showLinkedFile(const QString& fileName)
+{
+    RunHandler([&] { showFile(fileName, Shown::AsItIs); });
+}
+
+// Every way a file comes into the view ends here, so that the current file is always the one the
+// view shows. When the file cannot be shown the view keeps its document, and the window its file.
+void TFM_Orvilane::showFile(const QString& fileName, Shown shown)
+{
+    if (shown == Shown::Converted) {
+        // The cursor comes back however the conversion ends; the engine closes its file itself.
+        const WaitCursor wait;
+        ConvertBookmarkFile(QFile::encodeName(fileName).toStdString(), ui->CB_Style->currentIndex(),
+                            ui->CHK_RemoveDate->isChecked(), *convertedLines_);
+        ui->HTMLViewer->LoadStrings(*convertedLines_, fileName);
+        currentFile_ = fileName;
+    } else {
+        ui->HTMLViewer->LoadFromFile(fileName);
+        // The view reads a part from "#" on as an anchor to scroll to.
+        currentFile_ = fileName.section(u'#', 0, 0);
+    }
+    emit currentFileChanged(currentFile_);
 }

@@ -30,11 +30,17 @@ public:
 
     // The latest conversion; null once the window has closed.
     const LineList* ConvertedLines() const { return convertedLines_.get(); }
+    // The bookmark file the view shows, as it is or converted; empty until one is shown. The
+    // commands that read the file again (Copy as Markdown, Export) take this one.
+    const QString& currentFile() const { return currentFile_; }
 
     TOpenDialog OpenDialog;
     TSaveDialog SaveDialog1;
     TPrintDialog PrnDlg;
     TExportDialog ExportDialog;
+
+signals:
+    void currentFileChanged(const QString& fileName);
 
 private slots:
     void FormCreate();
@@ -50,11 +56,14 @@ private slots:
     void copyAsMarkdownClick();
     void exportClick();
     void showDroppedFile(const QString& fileName);
+    void showLinkedFile(const QString& fileName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    enum class Shown { AsItIs, Converted };
+    void showFile(const QString& fileName, Shown shown);
     void connectHandlers();
     void addViewCommands();
     ExportOptions exportChoices() const;
@@ -63,6 +72,7 @@ private:
 
     std::unique_ptr<Ui::TFM_Orvilane> ui;
     std::unique_ptr<LineList> convertedLines_;
+    QString currentFile_;
     // Owns the printer and the job; a child, so that a job still running when the window goes is
     // cancelled and waited for.
     DocumentPrinter* documentPrinter_;

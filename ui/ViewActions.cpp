@@ -1,5 +1,6 @@
 #include "ViewActions.h"
 
+#include "Mainfrm.h"
 #include "THTMLViewer.h"
 
 #include <QAction>
@@ -22,23 +23,23 @@ QAction* Command(QObject* parent, const char* name, const QString& text, const Q
 
 } // namespace
 
-ViewActions::ViewActions(THTMLViewer& view, QWidget& window)
+ViewActions::ViewActions(THTMLViewer& view, TFM_Orvilane& window)
     : QObject(&window),
       copy(Command(this, "AC_Copy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C))),
       selectAll(
           Command(this, "AC_SelectAll", QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A))),
       find(Command(this, "AC_Find", QStringLiteral("&Find\u2026"), QKeySequence(Qt::CTRL | Qt::Key_F))),
-      copyAsMarkdown(Command(this, "AC_CopyAsMarkdown", QStringLiteral("Copy as &Markdown"), {})),
+      copyAsMarkdown(Command(this, "AC_CopyAsMarkdown", QStringLiteral("Copy as &Markdown"),
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C))),
       exportFile(
           Command(this, "AC_Export", QStringLiteral("&Export\u2026"), QKeySequence(Qt::CTRL | Qt::Key_E))),
-      view_(view)
+      view_(view), window_(window)
 {
     // The view answers Ctrl+C and Ctrl+A itself where it has the focus, and the name field
     // keeps them for its own text; the menu only shows them.
     copy->setShortcutContext(Qt::WidgetShortcut);
     selectAll->setShortcutContext(Qt::WidgetShortcut);
-    window.addAction(find);
-    window.addAction(exportFile);
+    window.addActions({find, copyAsMarkdown, exportFile});
     for (QWidget* control : window.findChildren<QWidget*>())
         control->installEventFilter(this);
 
@@ -46,6 +47,7 @@ ViewActions::ViewActions(THTMLViewer& view, QWidget& window)
     connect(selectAll, &QAction::triggered, &view_, &THTMLViewer::SelectAll);
     connect(&view_, &THTMLViewer::copyAvailable, this, &ViewActions::updateEnabled);
     connect(&view_, &THTMLViewer::DocumentComplete, this, &ViewActions::updateEnabled);
+    connect(&window, &TFM_Orvilane::currentFileChanged, this, &ViewActions::updateEnabled);
 
     view_.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&view_, &THTMLViewer::customContextMenuRequested, this, &ViewActions::showMenu);
@@ -57,17 +59,11 @@ bool ViewActions::eventFilter(QObject* watched, QEvent* event)
     // On X11 a line edit takes Ctrl+E as "end of line"; the window's own keys come first.
     if (event->type() == QEvent::ShortcutOverride) {
         const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-        for (const QAction* action : {find, exportFile})
+        for (const QAction* action : {find, copyAsMarkdown, exportFile})
             if (action->isEnabled() && action->shortcut() == pressed)
                 return true; // left unaccepted, so the shortcut is run
     }
     return QObject::eventFilter(watched, event);
-}
-
-void ViewActions::setBookmarkFile(const QString& fileName)
-{
-    bookmarkFile_ = fileName;
-    updateEnabled();
 }
 
 void ViewActions::updateEnabled()
@@ -76,8 +72,9 @@ void ViewActions::updateEnabled()
     copy->setEnabled(view_.textCursor().hasSelection());
     selectAll->setEnabled(shown);
     find->setEnabled(shown);
-    copyAsMarkdown->setEnabled(shown && !bookmarkFile_.isEmpty());
-    exportFile->setEnabled(shown && !bookmarkFile_.isEmpty());
+    const bool hasFile = !window_.currentFile().isEmpty();
+    copyAsMarkdown->setEnabled(shown && hasFile);
+    exportFile->setEnabled(shown && hasFile);
 }
 
 void ViewActions::fillMenu(QMenu& menu, const QPoint& at)

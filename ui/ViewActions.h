@@ -1,15 +1,14 @@
 // The commands of the view's context menu, with their keys: Copy, Copy Link Address (over a
-// link), Select All, Find..., Copy as Markdown and Export.... Find and Export also answer their
-// keys wherever the focus is in the window.
+// link), Select All, Find..., Copy as Markdown and Export.... Find, Copy as Markdown and Export
+// also answer their keys wherever the focus is in the window.
 #pragma once
 
 #include <QObject>
-#include <QString>
 
 class QAction;
 class QMenu;
 class QPoint;
-class QWidget;
+class TFM_Orvilane;
 class THTMLViewer;
 
 class ViewActions : public QObject
@@ -17,12 +16,8 @@ class ViewActions : public QObject
     Q_OBJECT
 
 public:
-    ViewActions(THTMLViewer& view, QWidget& window);
-
-    // The bookmark file the window last loaded the view from; Copy as Markdown and Export
-    // need one.
-    void setBookmarkFile(const QString& fileName);
-    const QString& bookmarkFile() const { return bookmarkFile_; }
+    // Copy as Markdown and Export are on while the window has a current file.
+    ViewActions(THTMLViewer& view, TFM_Orvilane& window);
 
     // Fills the menu for a point of the view's viewport.
     void fillMenu(QMenu& menu, const QPoint& at);
@@ -41,5 +36,5 @@ private:
     void showMenu(const QPoint& at);
 
     THTMLViewer& view_;
-    QString bookmarkFile_;
+    const TFM_Orvilane& window_;
 };

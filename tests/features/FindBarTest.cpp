@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include <functional>
+
 namespace {
 
 class FindBarTest : public FeatureWindowTest
@@ -74,6 +76,39 @@ TEST_F(FindBarTest, CountsMatchesCaseInsensitivelyAndWrapsAround)
         }
         EXPECT_EQ(shown(), row.shown) << row.what;
         EXPECT_EQ(selected(), row.selected) << row.what;
+    }
+}
+
+TEST_F(FindBarTest, F3AfterEscapeGoesOnFromTheMatchTheBarWasClosedOn)
+{
+    const QString file = writeFile("list.htm", repeatedTitles());
+    convert(file);
+    open(QStringLiteral("alpha news"));
+    ASSERT_EQ(shown(), QStringLiteral("1 of 3"));
+    struct Row {
+        const char* what;
+        std::function<void()> whileClosed;
+        Qt::KeyboardModifiers modifiers;
+        QString shown;
+        QString selected;
+    };
+    const Row rows[] = {
+        {"F3 goes to the next", [] {}, Qt::NoModifier, "2 of 3", "ALPHA news"},
+        {"and again", [] {}, Qt::NoModifier, "3 of 3", "alpha news"},
+        {"Shift+F3 goes to the one before", [] {}, Qt::ShiftModifier, "2 of 3", "ALPHA news"},
+        {"after a new document F3 searches it afresh", [&] { convert(file); }, Qt::NoModifier, "1 of 3",
+         "Alpha news"},
+    };
+    for (const Row& row : rows) {
+        key(Qt::Key_Escape);
+        ASSERT_FALSE(bar()->isVisible()) << row.what;
+        row.whileClosed();
+        key(Qt::Key_F3, row.modifiers);
+        EXPECT_TRUE(bar()->isVisible()) << row.what;
+        EXPECT_EQ(window->focusWidget(), field()) << row.what;
+        EXPECT_EQ(shown(), row.shown) << row.what;
+        EXPECT_EQ(selected(), row.selected) << row.what;
+        EXPECT_EQ(view()->extraSelections().size(), 3) << row.what << ": the marks come back";
     }
 }
 

@@ -1,10 +1,13 @@
 #include "FeatureWindow.h"
 
+#include "BookmarkClipboard.h"
 #include "ViewActions.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QFile>
 #include <QMenu>
+#include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -51,16 +54,16 @@ TEST_F(ViewActionsTest, TheMenuShowsItsEntriesWithTheirKeys)
     const Row rows[] = {
         {"empty view: everything needing a document is off",
          [] {},
-         {"&Copy|Ctrl+C|off", "Select &All|Ctrl+A|off", "&Find\u2026|Ctrl+F|off", "Copy as &Markdown||off",
-          "&Export\u2026|Ctrl+E|off"}},
+         {"&Copy|Ctrl+C|off", "Select &All|Ctrl+A|off", "&Find\u2026|Ctrl+F|off",
+          "Copy as &Markdown|Ctrl+Shift+C|off", "&Export\u2026|Ctrl+E|off"}},
         {"converted, nothing selected: Copy is off",
          [&] { convert(file); },
-         {"&Copy|Ctrl+C|off", "Select &All|Ctrl+A|on", "&Find\u2026|Ctrl+F|on", "Copy as &Markdown||on",
-          "&Export\u2026|Ctrl+E|on"}},
+         {"&Copy|Ctrl+C|off", "Select &All|Ctrl+A|on", "&Find\u2026|Ctrl+F|on",
+          "Copy as &Markdown|Ctrl+Shift+C|on", "&Export\u2026|Ctrl+E|on"}},
         {"something selected: Copy is on",
          [&] { view()->SelectAll(); },
-         {"&Copy|Ctrl+C|on", "Select &All|Ctrl+A|on", "&Find\u2026|Ctrl+F|on", "Copy as &Markdown||on",
-          "&Export\u2026|Ctrl+E|on"}},
+         {"&Copy|Ctrl+C|on", "Select &All|Ctrl+A|on", "&Find\u2026|Ctrl+F|on",
+          "Copy as &Markdown|Ctrl+Shift+C|on", "&Export\u2026|Ctrl+E|on"}},
     };
     for (const Row& row : rows) {
         row.before();
@@ -131,6 +134,80 @@ TEST_F(ViewActionsTest, CopyAndSelectAllWorkOnTheView)
     Actions()->copy->trigger();
     EXPECT_TRUE(
         QGuiApplication::clipboard()->text().contains(QStringLiteral("Gamma - http://four.example/")));
+}
+
+TEST_F(ViewActionsTest, CtrlShiftCCopiesAsMarkdownWhereverTheFocusIs)
+{
+    const QString file = writeFile("list.htm", repeatedTitles());
+    convert(file);
+    const QString markdown = bookmarkMimeData(file, {})->text();
+    ASSERT_FALSE(markdown.isEmpty());
+    for (const char* focused : {"HTMLViewer", "ED_HTMLFile", "CB_Style", "BT_Print"}) {
+        QGuiApplication::clipboard()->clear();
+        find<QWidget>(focused)->setFocus();
+        key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), markdown) << focused;
+    }
+    EXPECT_EQ(MessageBox::shownCount(), 0);
+}
+
+// The view follows a link to another local bookmark file; every command then works on that file,
+// while the name field keeps the file the user named for Convert Now and Restore Original.
+TEST_F(ViewActionsTest, CommandsUseTheFileALinkHasShown)
+{
+    const QString linked = writeFile("linked.htm", repeatedTitles());
+    const QString start = writeFile("start.htm", "<DT><A HREF=\"http://start.example/\">Start page</A>\n"
+                                                 "<DT><A HREF=\"linked.htm\">Linked list</A>\n"
+                                                 "<DT><A HREF=\"linked.htm#News\">Linked news</A>\n");
+    const QString linkedMarkdown = bookmarkMimeData(linked, {})->text();
+    ASSERT_NE(linkedMarkdown, bookmarkMimeData(start, {})->text());
+    const auto followByClick = [&](const QString& text) {
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, pointAt(text));
+    };
+    // The second link: Ctrl+Tab walks to it, Enter follows it.
+    const auto followByKeys = [&](const QString&) {
+        view()->setFocus();
+        key(Qt::Key_Tab, Qt::ControlModifier);
+        key(Qt::Key_Tab, Qt::ControlModifier);
+        key(Qt::Key_Return);
+    };
+    struct Row {
+        const char* what;
+        const char* shownBy;
+        QString link;
+        std::function<void(const QString&)> follow;
+    };
+    const Row rows[] = {
+        {"a click after Restore Original", "BT_Restore", "Linked list", followByClick},
+        {"a click after Convert Now", "BT_Convert", "Linked list", followByClick},
+        {"a link with an anchor", "BT_Restore", "Linked news", followByClick},
+        {"Enter on the link the keys reached", "BT_Restore", "Linked list", followByKeys},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        nameField()->setText(start);
+        click(row.shownBy);
+        view()->FinishLoading();
+        ASSERT_EQ(window->currentFile(), start);
+        row.follow(row.link);
+        view()->FinishLoading();
+        EXPECT_EQ(window->currentFile(), linked);
+        EXPECT_EQ(nameField()->text(), start);
+        EXPECT_TRUE(view()->document()->toPlainText().contains(QStringLiteral("Gamma")));
+
+        QGuiApplication::clipboard()->clear();
+        Actions()->copyAsMarkdown->trigger();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), linkedMarkdown);
+
+        const QString urls = dir.filePath("urls.txt");
+        QFile::remove(urls);
+        FileDialog::queueFileName(urls, 5);
+        Actions()->exportFile->trigger();
+        EXPECT_EQ(readTestFile(urls).trimmed().split('\n'),
+                  QByteArrayList({"http://one.example/", "http://two.example/", "http://three.example/",
+                                  "http://four.example/", "http://five.example/"}));
+        EXPECT_EQ(MessageBox::shownCount(), 0);
+    }
 }
 
 TEST_F(ViewActionsTest, ExportKeyDoesNothingOnAnEmptyView)

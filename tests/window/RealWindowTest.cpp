@@ -1,7 +1,8 @@
 // Starts the real program on an X server (Xvfb), converts a real export through its controls as
 // a user would (typing the name, pressing the accelerator) and checks what the window shows, what
 // another program reads from the clipboard and what Save As writes through the real file dialog;
-// uses the view's find bar and Export with the keys; and types names as the name field completes them.
+// uses the view's find bar, Export, its menu keys, Tab and Ctrl+C with the keys X11 sends; and types
+// names as the name field completes them.
 #include "Conversion.h"
 #include "Fixtures.h"
 
@@ -50,6 +51,16 @@ double darkShare(const QImage& window)
 QImage grab(WId window)
 {
     return QGuiApplication::primaryScreen()->grabWindow(window).toImage();
+}
+
+// The view's frame is dark only while the view has the focus; otherwise it has the colour of the
+// window's background just above it.
+bool viewHasFocus(const QString& window)
+{
+    const QImage shot = grab(window.toULongLong());
+    const int frame = qGray(shot.pixel(0, 121 + 242 / 2)); // the middle of its left edge in the design
+    const int background = qGray(shot.pixel(0, 118));
+    return frame < background - 40;
 }
 
 // The first visible window whose title is exactly this, once it has appeared.
@@ -402,3 +413,66 @@ TEST(RealWindowTest, TheNameListAnswersDownAndTab)
 }
 
 } // namespace
+
+TEST(RealWindowTest, TheViewsKeysOpenItsMenuLeaveItAndCopyWithoutBlanks)
+{
+    const QString fixture = realExport();
+    if (!QFile::exists(fixture))
+        GTEST_SKIP() << missingFixtures(RealExportName);
+    QProcess program;
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(startAndConvert(program, fixture, window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewHasFocus(window); })) << "Convert Now focuses the view";
+
+    // The menu is a window of its own, of the program's class as the main window is.
+    const auto menuWindow = [&] {
+        QStringList found = runTool({"search", "--onlyvisible", "--classname", "^orvilane$"}).split(u'\n');
+        found.removeAll(window);
+        found.removeAll(QString());
+        return found.isEmpty() ? QString() : found.first();
+    };
+    QStringList menuPlaces;
+    for (const char* keys : {"Menu", "shift+F10"}) {
+        runTool({"key", keys});
+        QString menu;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !(menu = menuWindow()).isEmpty(); }))
+            << keys << " opened no menu";
+        menuPlaces << runTool({"getwindowgeometry", menu}).section(u'\n', 1); // after "Window <id>"
+        // Until the menu holds the keyboard, Escape goes to the view, which ignores it.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            runTool({"key", "Escape"});
+            return menuWindow().isEmpty();
+        })) << keys
+            << ": the menu stayed";
+    }
+    EXPECT_EQ(menuPlaces.first().toStdString(), menuPlaces.last().toStdString())
+        << "the same menu at the same place";
+    EXPECT_FALSE(menuPlaces.first().isEmpty());
+
+    // X11 sends Shift+Tab as Backtab.
+    struct Row {
+        const char* keys;
+        bool inView;
+    };
+    const Row rows[] = {{"Tab", false},
+                        {"shift+Tab", true},
+                        {"ctrl+Tab", true},
+                        {"ctrl+Tab", true},
+                        {"ctrl+shift+Tab", true}};
+    for (const Row& row : rows) {
+        runTool({"key", row.keys});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return viewHasFocus(window) == row.inView; }))
+            << row.keys << (row.inView ? " left the view" : " kept the focus in the view");
+    }
+
+    runTool({"key", "ctrl+a"});
+    runTool({"key", "ctrl+c"});
+    const QString copied = clipboardText();
+    ASSERT_NO_FATAL_FAILURE(copyToClipboard(window));
+    EXPECT_EQ(copied, clipboardText()) << "Ctrl+C and Copy to Clipboard copy the same";
+    EXPECT_TRUE(copied.contains(u'\n'));
+    for (const QString& line : copied.split(u'\n'))
+        EXPECT_FALSE(line.endsWith(u' ')) << "blank at the end of: " << line.toStdString();
+
+    endProgram(program, window);
+}

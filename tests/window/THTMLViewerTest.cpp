@@ -216,11 +216,13 @@ TEST_F(ViewerTest, FollowsLinksByItsOwnRules)
     html += "<p><a name=\"bottom\">bottom</a></p>";
     const QString page = writeTestFile(dir.filePath("links.htm"), html);
 
+    QStringList asked;
+    QObject::connect(&viewer, &THTMLViewer::fileLinkClicked, [&](const QString& file) { asked << file; });
     struct Row {
         const char* what;
         QString target;
         bool handedOut;
-        QString loaded; // what the view shows afterwards; empty: the page stays
+        QString asked; // the local file the view asks to have shown; the view itself keeps the page
         bool scrolls;
     };
     const Row rows[] = {
@@ -234,20 +236,19 @@ TEST_F(ViewerTest, FollowsLinksByItsOwnRules)
         {"missing local file does nothing", "missing.htm", false, {}, false},
         {"local file that is no HTML does nothing", "notes.txt", false, {}, false},
         {"anchor scrolls", "#bottom", false, {}, true},
-        {"local HTML file is loaded", "other.htm", false, QStringLiteral("other page"), false},
+        {"local HTML file is asked for", "other.htm", false, dir.filePath("other.htm"), false},
     };
     for (const Row& row : rows) {
         viewer.LoadFromFile(page);
         viewer.verticalScrollBar()->setValue(0);
         handedOut.clear();
+        asked.clear();
         ClickOn("go " + row.target);
         EXPECT_EQ(!handedOut.empty(), row.handedOut) << row.what;
         if (row.handedOut && !handedOut.empty())
             EXPECT_EQ(handedOut.front(), QUrl(row.target)) << row.what;
-        if (row.loaded.isEmpty())
-            EXPECT_TRUE(Text().contains(QStringLiteral("go http"))) << row.what;
-        else
-            EXPECT_EQ(Text(), row.loaded) << row.what;
+        EXPECT_EQ(asked, row.asked.isEmpty() ? QStringList() : QStringList(row.asked)) << row.what;
+        EXPECT_TRUE(Text().contains(QStringLiteral("go http"))) << row.what;
         EXPECT_EQ(viewer.verticalScrollBar()->value() > 0, row.scrolls) << row.what;
         EXPECT_EQ(MessageBox::shownCount(), 0) << row.what;
     }
@@ -302,6 +303,8 @@ TEST_F(ViewerTest, KeepsNoHistory)
     writeTestFile(dir.filePath("a.htm"), "<p>a <a href=\"b.htm\">to b</a></p>");
     writeTestFile(dir.filePath("b.htm"), "<p>b</p>");
     viewer.LoadFromFile(dir.filePath("a.htm"));
+    // As the window shows a linked file.
+    QObject::connect(&viewer, &THTMLViewer::fileLinkClicked, &viewer, &THTMLViewer::LoadFromFile);
     ClickOn(QStringLiteral("to b"));
     ASSERT_EQ(Text(), QStringLiteral("b"));
     EXPECT_FALSE(viewer.isBackwardAvailable());

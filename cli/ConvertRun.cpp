@@ -1,9 +1,13 @@
 #include "ConvertRun.h"
 
 #include "CommandLine.h"
+#include "ConversionErrors.h"
 #include "ConvertedInput.h"
 #include "ConvertedOutput.h"
 #include "ConverterError.h"
+#include "Diagnostics.h"
+#include "OutputError.h"
+#include "ShellQuoting.h"
 
 #include <unistd.h>
 
@@ -12,11 +16,15 @@
 
 namespace {
 
-constexpr std::string_view StandardInputName = "-";
-
 void reportFailure(const std::string& input, const std::string& message)
 {
-    std::cerr << ProgramName << ": " << input << ": " << message << '\n';
+    printDiagnostic(inputInMessages(input) + ": " + message);
+}
+
+// The system's reason when it gave one; the engine's own message otherwise.
+std::string messageOf(const InOutError& error)
+{
+    return error.errorNumber() != 0 ? reasonOf(error.errorNumber()) : error.what();
 }
 
 } // namespace
@@ -37,10 +45,17 @@ int ConvertRun::run()
     for (const std::string& input : options_.inputs) {
         try {
             convertOne(input);
+        } catch (const OutputError& error) {
+            printDiagnostic(error.what());
+            anyFailed = true;
+        } catch (const InOutError& error) {
+            reportFailure(input, messageOf(error));
+            anyFailed = true;
         } catch (const std::exception& error) {
             reportFailure(input, error.what());
             anyFailed = true;
         }
+        namedStream_.reset();
     }
     return anyFailed ? 1 : 0;
 }
@@ -58,6 +73,8 @@ void ConvertRun::convertOne(const std::string& input)
     } else {
         writeToStandardOutput(converted);
     }
+    if (converted.ctrlZCutLine != 0)
+        reportCtrlZCut(input, converted.ctrlZCutLine);
     if (converted.stats)
         reportStats(input, *converted.stats);
 }
@@ -74,25 +91,35 @@ std::optional<std::string> ConvertRun::outputFor(const std::string& input) const
 
 void ConvertRun::refuseToOverwrite(const std::string& output) const
 {
+    const std::string quoted = shellQuoted(output, QuoteWhen::Always);
     if (inputFiles_.contains(output))
-        throw ConverterError("will not overwrite the input file " + output);
+        throw ConverterError("will not overwrite the input file " + quoted);
     // Two inputs of the same name in different folders would otherwise silently keep only the last.
     if (writtenFiles_.contains(output))
-        throw ConverterError("will not overwrite just-created " + output);
+        throw ConverterError("will not overwrite just-created " + quoted);
 }
 
 std::string ConvertRun::engineFileName(const std::string& input)
 {
-    if (input != StandardInputName)
-        return input;
-    if (!standardInput_)
-        standardInput_ = std::make_unique<StandardInputFile>();
-    return standardInput_->fileName();
+    if (input == StandardInputName) {
+        if (!standardInput_)
+            standardInput_ = std::make_unique<StreamCopy>(STDIN_FILENO);
+        return standardInput_->fileName();
+    }
+    namedStream_ = StreamCopy::ofNamedStream(input);
+    return namedStream_ ? namedStream_->fileName() : input;
+}
+
+void ConvertRun::reportCtrlZCut(const std::string& input, std::size_t line)
+{
+    // A warning, not a failure: the html is what the window shows and saves for the same file.
+    printDiagnostic(inputInMessages(input) + ": line " + std::to_string(line) +
+                    ": the file ends at a Ctrl-Z byte; the rest is not converted");
 }
 
 void ConvertRun::reportStats(const std::string& input, const BookmarkStats& stats) const
 {
     if (options_.inputs.size() > 1)
-        std::cerr << input << ": ";
+        std::cerr << inputInMessages(input) << ": ";
     std::cerr << describeStats(stats) << '\n';
 }

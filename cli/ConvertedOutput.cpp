@@ -3,25 +3,53 @@
 #include "AtomicFile.h"
 #include "Conversion.h"
 #include "ConvertedLinesOutput.h"
+#include "Diagnostics.h"
+#include "OutputError.h"
+#include "ShellQuoting.h"
 
 #include <unistd.h>
 
+namespace {
+
+// Standard output is written where it is, not replaced: it may be a pipe, a terminal, or a file
+// the shell opened for appending. It has no name to give, so a failure is "write error".
+template <typename Write>
+void onStandardOutput(const Write& write)
+{
+    try {
+        write(STDOUT_FILENO);
+    } catch (const WriteError& error) {
+        throw OutputError("write error: " + reasonOf(error.errorNumber()));
+    }
+}
+
+} // namespace
+
 void writeToStandardOutput(const ConvertedInput& converted)
 {
-    // Standard output is written where it is, not replaced: it may be a pipe, a terminal, or a
-    // file the shell opened for appending.
-    if (const auto* lines = std::get_if<LineList>(&converted.content)) {
-        writeConvertedLines(STDOUT_FILENO, *lines);
-    } else {
-        const std::string& bytes = std::get<std::string>(converted.content);
-        writeAll(STDOUT_FILENO, bytes.data(), bytes.size());
-    }
+    if (const auto* lines = std::get_if<LineList>(&converted.content))
+        onStandardOutput([lines](int fd) { writeConvertedLines(fd, *lines); });
+    else
+        writeToStandardOutput(std::get<std::string>(converted.content));
+}
+
+void writeToStandardOutput(std::string_view text)
+{
+    onStandardOutput([text](int fd) { writeAll(fd, text.data(), text.size()); });
 }
 
 void saveToFile(const ConvertedInput& converted, const std::string& fileName)
 {
-    if (const auto* lines = std::get_if<LineList>(&converted.content))
-        SaveConvertedLines(*lines, fileName);
-    else
-        saveBytes(std::get<std::string>(converted.content), fileName);
+    try {
+        if (const auto* lines = std::get_if<LineList>(&converted.content))
+            SaveConvertedLines(*lines, fileName);
+        else
+            saveBytes(std::get<std::string>(converted.content), fileName);
+    } catch (const CreateFileError& error) {
+        throw OutputError("cannot create " + shellQuoted(fileName, QuoteWhen::Always) + ": " +
+                          reasonOf(error.errorNumber()));
+    } catch (const WriteError& error) {
+        throw OutputError("error writing " + shellQuoted(fileName, QuoteWhen::Always) + ": " +
+                          reasonOf(error.errorNumber()));
+    }
 }

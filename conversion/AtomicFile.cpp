@@ -2,6 +2,7 @@
 
 #include "ConversionErrors.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -33,7 +34,7 @@ public:
         const int fd = fd_;
         fd_ = -1;
         if (::close(fd) != 0 && errno != EINTR)
-            throw WriteError();
+            throw WriteError(errno);
     }
 
 private:
@@ -45,7 +46,7 @@ void writeDirectly(const std::string& fileName, const ContentWriter& writeConten
 {
     Descriptor file(::open(fileName.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
     if (file.get() < 0)
-        throw CreateFileError(fileName);
+        throw CreateFileError(fileName, errno);
     writeContent(file.get());
     file.close();
 }
@@ -77,6 +78,46 @@ int createUniqueFile(const std::string& prefix, std::string& name)
     return -1;
 }
 
+// The temporary file of the save being written, kept where a signal handler can reach it without
+// taking a lock or allocating: only plain bytes and a lock-free flag. A save begun while another
+// is still held here (the window's saves never overlap) is simply not tracked.
+class UnfinishedSave
+{
+public:
+    explicit UnfinishedSave(const std::string& temporary)
+    {
+        int free = Free;
+        if (temporary.size() >= sizeof name_ || !state_.compare_exchange_strong(free, Filling))
+            return;
+        temporary.copy(name_, temporary.size());
+        name_[temporary.size()] = '\0';
+        state_.store(Held);
+        held_ = true;
+    }
+    // Once the file is renamed or removed its name is no longer ours to remove.
+    ~UnfinishedSave()
+    {
+        if (held_)
+            state_.store(Free);
+    }
+    UnfinishedSave(const UnfinishedSave&) = delete;
+    UnfinishedSave& operator=(const UnfinishedSave&) = delete;
+
+    static void remove() noexcept
+    {
+        int held = Held;
+        if (state_.compare_exchange_strong(held, Filling))
+            ::unlink(name_);
+    }
+
+private:
+    enum { Free, Filling, Held };
+    static_assert(std::atomic<int>::is_always_lock_free);
+    static inline std::atomic<int> state_{Free};
+    static inline char name_[PATH_MAX];
+    bool held_ = false;
+};
+
 // A symbolic link stays a link: the file it points to is the one replaced.
 std::string replacedPath(const std::string& fileName)
 {
@@ -98,20 +139,22 @@ void replaceAtomically(const std::string& fileName, const ContentWriter& writeCo
     std::string temporary;
     Descriptor file(createUniqueFile((folder == "/" ? "" : folder) + "/." + base + ".", temporary));
     if (file.get() < 0)
-        throw CreateFileError(fileName);
+        throw CreateFileError(fileName, errno);
+    // Held until the file is renamed or removed, whichever way the save ends.
+    const UnfinishedSave unfinished(temporary);
     try {
         if (existing) {
             // Ownership can only be kept by root; the permission bits by anyone.
             [[maybe_unused]] const int ignored = ::fchown(file.get(), existing->st_uid, existing->st_gid);
             if (::fchmod(file.get(), existing->st_mode & 07777) != 0)
-                throw CreateFileError(fileName);
+                throw CreateFileError(fileName, errno);
         }
         writeContent(file.get());
         if (::fsync(file.get()) != 0)
-            throw WriteError();
+            throw WriteError(errno);
         file.close();
         if (::rename(temporary.c_str(), target.c_str()) != 0)
-            throw CreateFileError(fileName);
+            throw CreateFileError(fileName, errno);
     } catch (...) {
         ::unlink(temporary.c_str());
         throw;
@@ -132,8 +175,9 @@ void writeAll(int fd, const char* data, std::size_t size)
         const ssize_t done = ::write(fd, data, size);
         if (done < 0 && errno == EINTR)
             continue;
+        // A write that takes nothing and reports nothing can only mean the device is full.
         if (done <= 0)
-            throw WriteError();
+            throw WriteError(done < 0 ? errno : ENOSPC);
         data += done;
         size -= static_cast<std::size_t>(done);
     }
@@ -143,13 +187,18 @@ void saveAtomically(const std::string& fileName, const ContentWriter& writeConte
 {
     // The system would stop the name at an embedded NUL and write a different file.
     if (fileName.empty() || fileName.find('\0') != std::string::npos)
-        throw CreateFileError(fileName);
+        throw CreateFileError(fileName, fileName.empty() ? ENOENT : EINVAL);
     struct stat existing;
     const bool exists = ::stat(fileName.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode))
         writeDirectly(fileName, writeContent);
     else
         replaceAtomically(fileName, writeContent, exists ? &existing : nullptr);
+}
+
+void removeUnfinishedSave() noexcept
+{
+    UnfinishedSave::remove();
 }
 
 void saveBytes(std::string_view bytes, const std::string& fileName)

@@ -50,6 +50,7 @@ private slots:
     void copyAsMarkdownClick();
     void exportClick();
     void showDroppedFile(const QString& fileName);
+    void refuseDroppedFile(const QString& fileName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -19,6 +19,19 @@ constexpr std::string_view HtmlStarts[] = {
     "<!doctype html", "<html", "<head", "<script", "<iframe", "<h1", "<div", "<font",
     "<table", "<a", "<style", "<title", "<b", "<body", "<br", "<p", "<!--"};
 
+// How far into a file browsers look for binary bytes (the MIME Sniffing standard's resource header).
+constexpr std::size_t SniffLength = 1445;
+
+// The standard's binary data bytes, less Ctrl-Z, which old bookmark files end with: no text file
+// holds them, so a program or an image is told apart even when its bytes happen to hold a mark.
+bool holdsBinaryBytes(std::string_view start)
+{
+    return std::any_of(start.begin(), start.begin() + std::min(start.size(), SniffLength), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte <= 0x08 || byte == 0x0B || (byte >= 0x0E && byte <= 0x19) || (byte >= 0x1C && byte <= 0x1F);
+    });
+}
+
 char folded(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -78,16 +91,18 @@ public:
             first_ = false;
             takeByteOrderMark(block);
             text_ = narrowed(block);
-            htmlStart_ = sniffsAsHtml(text_);
+            binary_ = holdsBinaryBytes(text_);
+            htmlStart_ = !binary_ && sniffsAsHtml(text_);
         } else {
             // The end of the last block is kept, so that a mark cut by a block's end is whole.
             const std::size_t keep = std::min(text_.size(), BookmarkDoctype.size());
             text_.erase(0, text_.size() - keep);
             text_ += narrowed(block);
         }
-        return holdsBookmarkMark(text_);
+        return !binary_ && holdsBookmarkMark(text_);
     }
 
+    bool binary() const { return binary_; }
     BookmarkFileKind otherKind() const { return htmlStart_ ? BookmarkFileKind::OtherHtml : BookmarkFileKind::Other; }
 
 private:
@@ -118,6 +133,7 @@ private:
     }
 
     bool first_ = true;
+    bool binary_ = false;
     bool htmlStart_ = false;
     Width width_ = Width::Bytes;
     std::string text_;
@@ -147,7 +163,7 @@ BookmarkFileKind bookmarkFileKind(const std::string& fileName)
         const std::size_t got = readFull(file, block.data(), block.size());
         if (scanner.feed(std::string_view(block.data(), got)))
             return BookmarkFileKind::Bookmarks;
-        if (got < block.size())
+        if (got < block.size() || scanner.binary())
             break;
     }
     file.close();

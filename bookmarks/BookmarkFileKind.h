@@ -1,7 +1,8 @@
 // Whether a file is a bookmark file at all, decided from its bytes, so that the converter and a
 // window drop refuse a binary, a spreadsheet or a README the same way. A bookmark file is one with
 // a bookmark list (a <DL> tag) or the bookmark file type's DOCTYPE: an empty but real export,
-// DOCTYPE and <DL><p></DL>, is one. Of the rest, HTML is told apart the way browsers sniff it.
+// DOCTYPE and <DL><p></DL>, is one; a file that starts with binary bytes is none, whatever it
+// holds. Of the rest, HTML is told apart the way browsers sniff it.
 #pragma once
 
 #include <string>

@@ -4,12 +4,15 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 namespace {
 
@@ -118,6 +121,32 @@ private:
     bool held_ = false;
 };
 
+// Holds every signal back while a temporary file is made and noted in UnfinishedSave, so that a
+// signal cannot come between the two and find a file that is not noted yet.
+class SignalsHeld
+{
+public:
+    SignalsHeld()
+    {
+        sigset_t all;
+        sigfillset(&all);
+        held_ = ::pthread_sigmask(SIG_BLOCK, &all, &previous_) == 0;
+    }
+    ~SignalsHeld() { release(); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+    void release()
+    {
+        if (std::exchange(held_, false))
+            ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+
+private:
+    sigset_t previous_;
+    bool held_ = false;
+};
+
 // A symbolic link stays a link: the file it points to is the one replaced.
 std::string replacedPath(const std::string& fileName)
 {
@@ -137,11 +166,13 @@ void replaceAtomically(const std::string& fileName, const ContentWriter& writeCo
     const std::string folder = folderOf(target);
     const std::string base = target.substr(target.rfind('/') + 1);
     std::string temporary;
+    SignalsHeld signalsHeld;
     Descriptor file(createUniqueFile((folder == "/" ? "" : folder) + "/." + base + ".", temporary));
     if (file.get() < 0)
         throw CreateFileError(fileName, errno);
     // Held until the file is renamed or removed, whichever way the save ends.
     const UnfinishedSave unfinished(temporary);
+    signalsHeld.release();
     try {
         if (existing) {
             // Ownership can only be kept by root; the permission bits by anyone.

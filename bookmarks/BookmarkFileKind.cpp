@@ -16,8 +16,8 @@ constexpr std::string_view BookmarkDoctype = "<!doctype netscape-bookmark-file";
 // The starts by which browsers sniff a file of unknown type as HTML (the WHATWG MIME Sniffing
 // standard's HTML patterns), each to be followed by a space or '>'.
 constexpr std::string_view HtmlStarts[] = {
-    "<!doctype html", "<html", "<head", "<script", "<iframe", "<h1", "<div", "<font",
-    "<table", "<a", "<style", "<title", "<b", "<body", "<br", "<p", "<!--"};
+    "<!doctype html", "<html",  "<head", "<script", "<iframe", "<h1", "<div", "<font", "<table", "<a",
+    "<style",         "<title", "<b",    "<body",   "<br",     "<p",  "<!--"};
 
 // How far into a file browsers look for binary bytes (the MIME Sniffing standard's resource header).
 constexpr std::size_t SniffLength = 1445;
@@ -28,7 +28,8 @@ bool holdsBinaryBytes(std::string_view start)
 {
     return std::any_of(start.begin(), start.begin() + std::min(start.size(), SniffLength), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        return byte <= 0x08 || byte == 0x0B || (byte >= 0x0E && byte <= 0x19) || (byte >= 0x1C && byte <= 0x1F);
+        return byte <= 0x08 || byte == 0x0B || (byte >= 0x0E && byte <= 0x19) ||
+               (byte >= 0x1C && byte <= 0x1F);
     });
 }
 
@@ -73,7 +74,8 @@ bool sniffsAsHtml(std::string_view start)
         return false;
     return std::any_of(std::begin(HtmlStarts), std::end(HtmlStarts), [&](std::string_view pattern) {
         const std::size_t end = first + pattern.size();
-        return holdsAt(start, first, pattern) && end < start.size() && (start[end] == ' ' || start[end] == '>');
+        return holdsAt(start, first, pattern) && end < start.size() &&
+               (start[end] == ' ' || start[end] == '>');
     });
 }
 
@@ -103,7 +105,10 @@ public:
     }
 
     bool binary() const { return binary_; }
-    BookmarkFileKind otherKind() const { return htmlStart_ ? BookmarkFileKind::OtherHtml : BookmarkFileKind::Other; }
+    BookmarkFileKind otherKind() const
+    {
+        return htmlStart_ ? BookmarkFileKind::OtherHtml : BookmarkFileKind::Other;
+    }
 
 private:
     enum class Width { Bytes, Utf16Le, Utf16Be };

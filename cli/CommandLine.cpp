@@ -62,7 +62,8 @@ CommandLine usageError(std::string problem)
 
 std::string invalidArgument(std::string_view option, std::string_view value)
 {
-    return "invalid argument " + shellQuoted(value, QuoteWhen::Always) + " for '--" + std::string(option) + "'";
+    return "invalid argument " + shellQuoted(value, QuoteWhen::Always) + " for '--" + std::string(option) +
+           "'";
 }
 
 bool isFolder(const std::string& path)

@@ -13,8 +13,7 @@ namespace {
 
 // Standard output is written where it is, not replaced: it may be a pipe, a terminal, or a file
 // the shell opened for appending. It has no name to give, so a failure is "write error".
-template <typename Write>
-void onStandardOutput(const Write& write)
+template <typename Write> void onStandardOutput(const Write& write)
 {
     try {
         write(STDOUT_FILENO);

@@ -22,10 +22,12 @@ extern "C" void removeAndStop(int signal)
 void removeUnfinishedSaveOnSignals()
 {
     for (const int signal : StoppingSignals) {
-        struct sigaction previous {};
+        struct sigaction previous {
+        };
         if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
             continue;
-        struct sigaction action {};
+        struct sigaction action {
+        };
         action.sa_handler = removeAndStop;
         sigemptyset(&action.sa_mask);
         for (const int other : StoppingSignals)

@@ -52,7 +52,9 @@ private:
 class WriteError : public std::runtime_error
 {
 public:
-    explicit WriteError(int errorNumber) : std::runtime_error("Stream write error"), errorNumber_(errorNumber) {}
+    explicit WriteError(int errorNumber) : std::runtime_error("Stream write error"), errorNumber_(errorNumber)
+    {
+    }
     int errorNumber() const { return errorNumber_; }
 
 private:

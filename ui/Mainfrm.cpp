@@ -254,7 +254,8 @@ void TFM_Orvilane::exportClick()
 // The converter's words for the same file; the name field and the view keep what they show.
 void TFM_Orvilane::refuseDroppedFile(const QString& fileName)
 {
-    RunHandler([&] { throw PlatformError(fileName.toStdString() + ": " + std::string(NotABookmarkFileMessage)); });
+    RunHandler(
+        [&] { throw PlatformError(fileName.toStdString() + ": " + std::string(NotABookmarkFileMessage)); });
 }
 
 // Does what Browse does with a chosen file.

@@ -30,8 +30,9 @@ struct KindRow {
     BookmarkFileKind kind;
 };
 
-const std::string EmptyExport = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n"
-                                "<DL><p>\n</DL><p>\n";
+const std::string EmptyExport =
+    "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n"
+    "<DL><p>\n</DL><p>\n";
 
 const KindRow kindRows[] = {
     {"bookmarks: an empty but real export", EmptyExport, BookmarkFileKind::Bookmarks},
@@ -44,15 +45,22 @@ const KindRow kindRows[] = {
     {"html: a page with no list", "<!DOCTYPE html>\n<html><body><ol><li>x</ol></body></html>",
      BookmarkFileKind::OtherHtml},
     {"html: a fragment", "<p>first file</p>", BookmarkFileKind::OtherHtml},
-    {"html: after a byte-order mark and white space", "\xEF\xBB\xBF\n  <HTML>\n<P>x", BookmarkFileKind::OtherHtml},
+    {"html: after a byte-order mark and white space", "\xEF\xBB\xBF\n  <HTML>\n<P>x",
+     BookmarkFileKind::OtherHtml},
     {"html: UTF-16 with no list", utf16("<html><p>x</p></html>", true), BookmarkFileKind::OtherHtml},
     {"other: a tag that only starts like the list", "<DLX>\n<DT>", BookmarkFileKind::Other},
     {"html: a list tag cut off by the end is no list", "<p>x<DL", BookmarkFileKind::OtherHtml},
     {"other: a README", "# Orvilane\n\nMakes bookmark files readable.\n", BookmarkFileKind::Other},
     {"other: a csv", "title,url\nAlpha,https://example.org/a\n", BookmarkFileKind::Other},
     {"other: an empty file", "", BookmarkFileKind::Other},
-    {"other: binary bytes", "\x7F" "ELF\x02\x01\x01\0\0\0<a"s, BookmarkFileKind::Other},
-    {"other: binary bytes that hold a list tag", "\x7F" "ELF\x02\x01\x01\0\0\0<DL><p>"s, BookmarkFileKind::Other},
+    {"other: binary bytes",
+     "\x7F"
+     "ELF\x02\x01\x01\0\0\0<a"s,
+     BookmarkFileKind::Other},
+    {"other: binary bytes that hold a list tag",
+     "\x7F"
+     "ELF\x02\x01\x01\0\0\0<DL><p>"s,
+     BookmarkFileKind::Other},
     {"bookmarks: a Ctrl-Z is no binary byte", "<DL><p>\x1a", BookmarkFileKind::Bookmarks},
     {"other: a tag that is no HTML start", "<?xml version=\"1.0\"?>\n<xbel/>", BookmarkFileKind::Other},
 };
@@ -103,7 +111,8 @@ TEST(BookmarkFileKindTest, RealExportsAreBookmarkFilesAndOtherBrowserFilesAreNot
         if (!entry.is_regular_file() || entry.path().extension() == ".tsv")
             continue;
         const std::string extension = entry.path().extension().string();
-        const BookmarkFileKind expected = extension == ".html" ? BookmarkFileKind::OtherHtml : BookmarkFileKind::Other;
+        const BookmarkFileKind expected =
+            extension == ".html" ? BookmarkFileKind::OtherHtml : BookmarkFileKind::Other;
         EXPECT_EQ(bookmarkFileKind(entry.path().string()), expected) << entry.path();
     }
 }

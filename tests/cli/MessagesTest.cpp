@@ -40,8 +40,8 @@ TEST(Messages, AClosedStandardStreamIsAFailure)
     const ClosedStreamRow rows[] = {
         {"no FILE, standard input closed", "exec \"$0\" <&-", "standard input: Bad file descriptor"},
         {"\"-\", standard input closed", "exec \"$0\" -f json - <&-", "standard input: Bad file descriptor"},
-        {"standard input closed, the result going to a file",
-         "exec \"$0\" -o \"$1.out\" <&-", "standard input: Bad file descriptor"},
+        {"standard input closed, the result going to a file", "exec \"$0\" -o \"$1.out\" <&-",
+         "standard input: Bad file descriptor"},
         {"standard output closed", "exec \"$0\" \"$1\" >&-", "write error: Bad file descriptor"},
     };
     for (const ClosedStreamRow& row : rows) {
@@ -110,13 +110,13 @@ TEST(Messages, AFifoNamedAsInputIsReadOnce)
     // The input is looked at before it is converted; a FIFO gives its bytes only once.
     TempDir dir;
     const std::string fifo = dir.file("in.fifo");
-    const ProgramResult run = runProgram(
-        {"sh", "-c", "mkfifo \"$1\" && { cat \"$2\" > \"$1\" & } && exec \"$0\" -f urls \"$1\"", ORVILANE_CONVERT,
-         fifo, [&] {
-             const std::string sample = dir.file("sample.html");
-             writeFile(sample, SampleBookmarks);
-             return sample;
-         }()});
+    const ProgramResult run =
+        runProgram({"sh", "-c", "mkfifo \"$1\" && { cat \"$2\" > \"$1\" & } && exec \"$0\" -f urls \"$1\"",
+                    ORVILANE_CONVERT, fifo, [&] {
+                        const std::string sample = dir.file("sample.html");
+                        writeFile(sample, SampleBookmarks);
+                        return sample;
+                    }()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, runConverter({"-f", "urls", dir.file("sample.html")}).out);
 }
@@ -178,14 +178,14 @@ TEST(Messages, AReadOnlyFileSystemIsSaidSo)
     writeFile(input, SampleBookmarks);
     const std::string mounted = dir.file("read-only");
     fs::create_directory(mounted);
-    const ProgramResult probe = runProgram(
-        {"unshare", "--user", "--map-root-user", "--mount", "sh", "-c", "mount -t tmpfs -o ro none \"$0\"", mounted});
+    const ProgramResult probe = runProgram({"unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
+                                            "mount -t tmpfs -o ro none \"$0\"", mounted});
     if (probe.exitCode != 0)
         GTEST_SKIP() << "no read-only mount can be made here (unshare and mount said: " << probe.err << ")";
     const ProgramResult run =
         runProgram({"unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
-                    "mount -t tmpfs -o ro none \"$1\" && exec \"$0\" -o \"$1/out.html\" \"$2\"", ORVILANE_CONVERT,
-                    mounted, input});
+                    "mount -t tmpfs -o ro none \"$1\" && exec \"$0\" -o \"$1/out.html\" \"$2\"",
+                    ORVILANE_CONVERT, mounted, input});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "orvilane-convert: cannot create '" + mounted + "/out.html': Read-only file system\n");
 }
@@ -221,7 +221,8 @@ TEST(Messages, FileNamesAreQuotedAsCoreutilsQuotesThem)
         EXPECT_EQ(run.exitCode, 1) << row.name;
         EXPECT_EQ(run.err, "orvilane-convert: " + shown + ": No such file or directory\n") << row.name;
         const ProgramResult readBack = runProgram({"bash", "-c", "printf %s " + shown});
-        EXPECT_TRUE(readBack.out == missing) << row.name << ": a shell reads " << shown << " as " << readBack.out;
+        EXPECT_TRUE(readBack.out == missing)
+            << row.name << ": a shell reads " << shown << " as " << readBack.out;
     }
     // An output's name is always quoted, as coreutils quotes what it cannot create.
     const ProgramResult run = runConverter({"-o", dir.file("no\nfolder/out.html"), dir.file("plain.html")});

@@ -73,9 +73,9 @@ TEST(OutputSafety, AFailedInputLeavesNoFileAndTheOthersAreStillConverted)
     const ProgramResult run = runConverter({"-o", out, first, missing, folder, tooLong, last});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "orvilane-convert: " + missing + ": No such file or directory\n" + "orvilane-convert: " +
-                           folder + ": Is a directory\n" + "orvilane-convert: " + tooLong + ": more than " +
-                           std::to_string(LineList::MaxLines) +
+    EXPECT_EQ(run.err, "orvilane-convert: " + missing + ": No such file or directory\n" +
+                           "orvilane-convert: " + folder + ": Is a directory\n" + "orvilane-convert: " +
+                           tooLong + ": more than " + std::to_string(LineList::MaxLines) +
                            " lines (List index out of bounds); the other formats have no limit\n");
     EXPECT_EQ(namesIn(out), (std::set<std::string>{"first.html", "last.html"}));
     const ProgramResult alone = runConverter({first});
@@ -171,7 +171,8 @@ TEST(OutputSafety, TwoInputsOfOneNameKeepTheFirstAndFailTheOther)
     const ProgramResult run = runConverter({"-f", "urls", "-o", dir.file("out"), first, second});
     EXPECT_EQ(run.exitCode, 1);
     const std::string output = (fs::path(dir.file("out")) / "list.txt").string();
-    EXPECT_EQ(run.err, "orvilane-convert: " + second + ": will not overwrite just-created '" + output + "'\n");
+    EXPECT_EQ(run.err,
+              "orvilane-convert: " + second + ": will not overwrite just-created '" + output + "'\n");
     EXPECT_EQ(namesIn(dir.file("out")), std::set<std::string>{"list.txt"});
     EXPECT_EQ(readFile(output), runConverter({"-f", "urls", first}).out);
 }
@@ -209,14 +210,19 @@ TEST(OutputSafety, AFailedWriteIsAFailureThatSaysWhy)
              return std::vector<std::string>{"-o", dir.file("in.html") + "/out.html", dir.file("in.html")};
          },
          std::nullopt,
-         [](const TempDir& dir) { return "cannot create '" + dir.file("in.html") + "/out.html': Not a directory"; }},
+         [](const TempDir& dir) {
+             return "cannot create '" + dir.file("in.html") + "/out.html': Not a directory";
+         }},
         // sysfs takes no new files from anyone, root included.
         {"-o where no one may create a file",
          [](const TempDir& dir) {
-             return std::vector<std::string>{"-f", "json", "-o", "/sys/orvilane-out.json", dir.file("in.html")};
+             return std::vector<std::string>{"-f", "json", "-o", "/sys/orvilane-out.json",
+                                             dir.file("in.html")};
          },
          std::nullopt,
-         [](const TempDir&) { return std::string("cannot create '/sys/orvilane-out.json': Permission denied"); }},
+         [](const TempDir&) {
+             return std::string("cannot create '/sys/orvilane-out.json': Permission denied");
+         }},
     };
     for (const WriteFailureRow& row : rows) {
         TempDir dir;
@@ -237,8 +243,8 @@ std::string bookmarksFillingAPipe()
 {
     std::string text = "<DL><p>\n";
     for (int i = 0; i < 5000; ++i)
-        text += "<DT><A HREF=\"https://example.org/page/" + std::to_string(i) + "\">Page " + std::to_string(i) +
-                "</A>\n";
+        text += "<DT><A HREF=\"https://example.org/page/" + std::to_string(i) + "\">Page " +
+                std::to_string(i) + "</A>\n";
     return text + "</DL><p>\n";
 }
 

@@ -97,9 +97,9 @@ RunningProgram::RunningProgram(const std::vector<std::string>& arguments, const 
     } else {
         ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, streams.input.c_str(), O_RDONLY, 0);
     }
-    ::posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO,
-                                       streams.output ? streams.output->c_str() : captures_->out.path().c_str(),
-                                       O_WRONLY | O_TRUNC, 0);
+    ::posix_spawn_file_actions_addopen(
+        actions.get(), STDOUT_FILENO,
+        streams.output ? streams.output->c_str() : captures_->out.path().c_str(), O_WRONLY | O_TRUNC, 0);
     ::posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, captures_->err.path().c_str(),
                                        O_WRONLY | O_TRUNC, 0);
 

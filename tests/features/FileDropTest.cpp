@@ -153,8 +153,9 @@ TEST_F(FileDropTest, AFileThatIsNeitherBookmarksNorHtmlIsRefusedWithTheConverter
 
 TEST_F(FileDropTest, ABookmarkFileWithNoHtmlStartIsShown)
 {
-    const QString bookmarks = writeFile("exported.html", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
-                                                         "<DT><A HREF=\"https://example.org/\">Example</A>\n</DL><p>\n");
+    const QString bookmarks =
+        writeFile("exported.html", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+                                   "<DT><A HREF=\"https://example.org/\">Example</A>\n</DL><p>\n");
     nameField()->setText(QString());
     EXPECT_TRUE(dragAndDrop(view()->viewport(), *Urls({QUrl::fromLocalFile(bookmarks)})));
     EXPECT_TRUE(QTest::qWaitFor([&] { return nameField()->text() == bookmarks; }));

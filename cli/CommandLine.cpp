@@ -3,6 +3,7 @@
 #include "LineList.h"
 #include "OrvilaneVersion.h"
 #include "TextDecoder.h"
+#include "ShellQuoting.h"
 
 #include <getopt.h>
 #include <sys/stat.h>
@@ -63,7 +64,8 @@ CommandLine usageError(std::string problem)
 
 std::string invalidArgument(std::string_view option, std::string_view value)
 {
-    return "invalid argument '" + std::string(value) + "' for '--" + std::string(option) + "'";
+    return "invalid argument " + shellQuoted(value, QuoteWhen::Always) + " for '--" + std::string(option) +
+           "'";
 }
 
 bool isFolder(const std::string& path)
@@ -82,11 +84,13 @@ std::string conflictIn(const ConvertOptions& options)
     if (options.inputs.size() > 1 && !options.output)
         return "several inputs need -o FOLDER";
     if (options.inputs.size() > 1 && !options.outputIsFolder)
-        return "several inputs need -o FOLDER, and '" + *options.output + "' is not a folder";
+        return "several inputs need -o FOLDER, and " + shellQuoted(*options.output, QuoteWhen::Always) +
+               " is not a folder";
     if (options.outputIsFolder) {
         for (const std::string& input : options.inputs) {
-            if (input == "-")
-                return "standard input has no name to write in the folder '" + *options.output + "'";
+            if (input == StandardInputName)
+                return "standard input has no name to write in the folder " +
+                       shellQuoted(*options.output, QuoteWhen::Always);
         }
     }
     return {};
@@ -166,7 +170,7 @@ CommandLine parseCommandLine(int argc, char* argv[])
     }
     options.inputs.assign(arguments.begin() + optind, arguments.begin() + argc);
     if (options.inputs.empty())
-        options.inputs.push_back("-");
+        options.inputs.emplace_back(StandardInputName);
     options.outputIsFolder = options.output && isFolder(*options.output);
     if (std::string conflict = conflictIn(options); !conflict.empty())
         return usageError(std::move(conflict));

@@ -8,6 +8,8 @@
 #include <string_view>
 
 inline constexpr std::string_view ProgramName = "orvilane-convert";
+// The input that is standard input.
+inline constexpr std::string_view StandardInputName = "-";
 
 struct CommandLine {
     enum class Action { Convert, Help, Version, UsageError };

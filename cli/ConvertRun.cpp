@@ -5,6 +5,9 @@
 #include "ConvertedInput.h"
 #include "ConvertedOutput.h"
 #include "ConverterError.h"
+#include "Diagnostics.h"
+#include "OutputError.h"
+#include "ShellQuoting.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,22 +17,26 @@
 
 namespace {
 
-constexpr std::string_view StandardInputName = "-";
-
 void reportFailure(const std::string& input, const std::string& message)
 {
-    std::cerr << ProgramName << ": " << input << ": " << message << '\n';
+    printDiagnostic(inputInMessages(input) + ": " + message);
+}
+
+// The system's reason when it gave one; the engine's own message otherwise.
+std::string messageOf(const InOutError& error)
+{
+    return error.errorNumber() != 0 ? reasonOf(error.errorNumber()) : error.what();
 }
 
 // The window takes only ordinary files, and so does the converter: a device or a FIFO named as
-// an input could block for ever or never end (/dev/zero), so it is reported as no file at all.
-// A folder is left to fail as reading it fails.
+// an input could block for ever or never end (/dev/zero). A folder is left to fail as reading it
+// fails, with the system's reason.
 void refuseSpecialFile(const std::string& input)
 {
     struct stat status {
     };
     if (::stat(input.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
-        throw InOutError(2);
+        throw ConverterError("not a regular file");
 }
 
 } // namespace
@@ -50,6 +57,12 @@ int ConvertRun::run()
     for (const std::string& input : options_.inputs) {
         try {
             convertOne(input);
+        } catch (const OutputError& error) {
+            printDiagnostic(error.what());
+            anyFailed = true;
+        } catch (const InOutError& error) {
+            reportFailure(input, messageOf(error));
+            anyFailed = true;
         } catch (const std::exception& error) {
             reportFailure(input, error.what());
             anyFailed = true;
@@ -72,6 +85,8 @@ void ConvertRun::convertOne(const std::string& input)
     } else {
         writeToStandardOutput(converted);
     }
+    if (converted.ctrlZCutLine != 0)
+        reportCtrlZCut(input, converted.ctrlZCutLine);
     if (converted.stats)
         reportStats(input, *converted.stats);
 }
@@ -88,27 +103,35 @@ std::optional<std::string> ConvertRun::outputFor(const std::string& input) const
 
 void ConvertRun::refuseToOverwrite(const std::string& output) const
 {
+    const std::string quoted = shellQuoted(output, QuoteWhen::Always);
     if (inputFiles_.contains(output))
-        throw ConverterError("will not overwrite the input file " + output);
+        throw ConverterError("will not overwrite the input file " + quoted);
     // Two inputs of the same name in different folders would otherwise silently keep only the last.
     if (writtenFiles_.contains(output))
-        throw ConverterError("will not overwrite just-created " + output);
+        throw ConverterError("will not overwrite just-created " + quoted);
 }
 
 std::string ConvertRun::engineFileName(const std::string& input)
 {
-    if (input != StandardInputName) {
-        refuseSpecialFile(input);
-        return input;
+    if (input == StandardInputName) {
+        if (!standardInput_)
+            standardInput_ = std::make_unique<StreamCopy>(STDIN_FILENO);
+        return standardInput_->fileName();
     }
-    if (!standardInput_)
-        standardInput_ = std::make_unique<StandardInputFile>();
-    return standardInput_->fileName();
+    refuseSpecialFile(input);
+    return input;
+}
+
+void ConvertRun::reportCtrlZCut(const std::string& input, std::size_t line)
+{
+    // A warning, not a failure: the html is what the window shows and saves for the same file.
+    printDiagnostic(inputInMessages(input) + ": line " + std::to_string(line) +
+                    ": the file ends at a Ctrl-Z byte; the rest is not converted");
 }
 
 void ConvertRun::reportStats(const std::string& input, const BookmarkStats& stats) const
 {
     if (options_.inputs.size() > 1)
-        std::cerr << input << ": ";
+        std::cerr << inputInMessages(input) << ": ";
     std::cerr << describeStats(stats) << '\n';
 }

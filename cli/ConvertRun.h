@@ -1,11 +1,12 @@
 // One run of orvilane-convert over its inputs, each converted on its own: a failed input is
-// reported as "orvilane-convert: NAME: message" and the run goes on with the next.
+// reported as "orvilane-convert: NAME: message", a failed output by its own name and reason, and
+// the run goes on with the next input.
 #pragma once
 
 #include "BookmarkFilters.h"
 #include "ConvertOptions.h"
 #include "FileIdentities.h"
-#include "StandardInputFile.h"
+#include "StreamCopy.h"
 
 #include <memory>
 #include <optional>
@@ -25,9 +26,10 @@ private:
     void refuseToOverwrite(const std::string& output) const;
     std::string engineFileName(const std::string& input);
     void reportStats(const std::string& input, const BookmarkStats& stats) const;
+    static void reportCtrlZCut(const std::string& input, std::size_t line);
 
     const ConvertOptions& options_;
     FileIdentities inputFiles_;
     FileIdentities writtenFiles_;
-    std::unique_ptr<StandardInputFile> standardInput_;
+    std::unique_ptr<StreamCopy> standardInput_;
 };

@@ -1,5 +1,6 @@
 #include "ConvertedInput.h"
 
+#include "BookmarkFileKind.h"
 #include "BookmarkReader.h"
 #include "Conversion.h"
 #include "ConverterError.h"
@@ -11,7 +12,14 @@ ConvertedInput convertToHtml(const std::string& fileName, const ConvertOptions& 
 {
     ConvertedInput converted;
     LineList& lines = converted.content.emplace<LineList>();
-    ConvertBookmarkFile(fileName, options.exportOptions.urlStyle, options.exportOptions.removeDates, lines);
+    try {
+        converted.ctrlZCutLine = ConvertBookmarkFile(fileName, options.exportOptions.urlStyle,
+                                                     options.exportOptions.removeDates, lines);
+    } catch (const ListIndexError& error) {
+        // The window's own words, with what a user can do about them.
+        throw ConverterError("more than " + std::to_string(LineList::MaxLines) + " lines (" + error.what() +
+                             "); the other formats have no limit");
+    }
     if (options.stats)
         converted.stats = countBookmarks(readBookmarkFile(fileName, options.fromCharset));
     return converted;
@@ -41,6 +49,9 @@ ConvertedInput convertFromTree(const std::string& fileName, const ConvertOptions
 
 ConvertedInput convertInput(const std::string& fileName, const ConvertOptions& options)
 {
+    // Either conversion would turn a binary or a README into an empty success.
+    if (bookmarkFileKind(fileName) != BookmarkFileKind::Bookmarks)
+        throw ConverterError(std::string(NotABookmarkFileMessage));
     if (options.format == ExportFormat::Html)
         return convertToHtml(fileName, options);
     return convertFromTree(fileName, options);

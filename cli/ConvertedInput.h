@@ -8,6 +8,7 @@
 #include "ConvertOptions.h"
 #include "LineList.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <variant>
@@ -17,8 +18,11 @@ struct ConvertedInput {
     ExportFormat format = ExportFormat::Html;
     ExportOptions exportOptions;
     std::optional<BookmarkStats> stats;
+    // html: the line of a Ctrl-Z that ended the file early, 0 when all of it was converted.
+    std::size_t ctrlZCutLine = 0;
 };
 
-// Reads the file by name and converts it as the options say; throws the engine's errors
-// (InOutError, ListIndexError) and ConverterError for a --folder the file does not have.
+// Reads the file by name and converts it as the options say; throws the engine's InOutError, and
+// ConverterError for a file that is no bookmark file, html past the window's line limit and a
+// --folder the file does not have.
 ConvertedInput convertInput(const std::string& fileName, const ConvertOptions& options);

@@ -4,6 +4,9 @@
 #include "Conversion.h"
 #include "ConvertedLinesOutput.h"
 #include "ExportWriters.h"
+#include "Diagnostics.h"
+#include "OutputError.h"
+#include "ShellQuoting.h"
 
 #include <unistd.h>
 
@@ -17,19 +20,41 @@ void writeToDescriptor(const ConvertedInput& converted, int fd)
         writeExport(std::get<BookmarkTree>(converted.content), converted.format, converted.exportOptions, fd);
 }
 
+// Standard output is written where it is, not replaced: it may be a pipe, a terminal, or a file
+// the shell opened for appending. It has no name to give, so a failure is "write error".
+template <typename Write> void onStandardOutput(const Write& write)
+{
+    try {
+        write(STDOUT_FILENO);
+    } catch (const WriteError& error) {
+        throw OutputError("write error: " + reasonOf(error.errorNumber()));
+    }
+}
+
 } // namespace
 
 void writeToStandardOutput(const ConvertedInput& converted)
 {
-    // Standard output is written where it is, not replaced: it may be a pipe, a terminal, or a
-    // file the shell opened for appending.
-    writeToDescriptor(converted, STDOUT_FILENO);
+    onStandardOutput([&converted](int fd) { writeToDescriptor(converted, fd); });
+}
+
+void writeToStandardOutput(std::string_view text)
+{
+    onStandardOutput([text](int fd) { writeAll(fd, text.data(), text.size()); });
 }
 
 void saveToFile(const ConvertedInput& converted, const std::string& fileName)
 {
-    if (const auto* lines = std::get_if<LineList>(&converted.content))
-        SaveConvertedLines(*lines, fileName);
-    else
-        saveAtomically(fileName, [&](int fd) { writeToDescriptor(converted, fd); });
+    try {
+        if (const auto* lines = std::get_if<LineList>(&converted.content))
+            SaveConvertedLines(*lines, fileName);
+        else
+            saveAtomically(fileName, [&](int fd) { writeToDescriptor(converted, fd); });
+    } catch (const CreateFileError& error) {
+        throw OutputError("cannot create " + shellQuoted(fileName, QuoteWhen::Always) + ": " +
+                          reasonOf(error.errorNumber()));
+    } catch (const WriteError& error) {
+        throw OutputError("error writing " + shellQuoted(fileName, QuoteWhen::Always) + ": " +
+                          reasonOf(error.errorNumber()));
+    }
 }

@@ -5,9 +5,10 @@
 #include "ConvertedInput.h"
 
 #include <string>
+#include <string_view>
 
-// Throws WriteError when standard output takes fewer than all the bytes.
+// Each throws OutputError with the reason when the output takes fewer than all the bytes or, for
+// a file, cannot be made.
 void writeToStandardOutput(const ConvertedInput& converted);
-
-// Throws CreateFileError or WriteError.
+void writeToStandardOutput(std::string_view text);
 void saveToFile(const ConvertedInput& converted, const std::string& fileName);

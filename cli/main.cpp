@@ -1,21 +1,42 @@
 #include "CommandLine.h"
 #include "ConvertRun.h"
+#include "ConvertedOutput.h"
+#include "Diagnostics.h"
+#include "OutputError.h"
+#include "SignalCleanup.h"
+#include "StandardDescriptors.h"
 
 #include <iostream>
+#include <string_view>
+
+namespace {
+
+int printOnStandardOutput(std::string_view text)
+{
+    try {
+        writeToStandardOutput(text);
+        return 0;
+    } catch (const OutputError& error) {
+        printDiagnostic(error.what());
+        return 1;
+    }
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    holdClosedStandardDescriptors();
+    removeUnfinishedSaveOnSignals();
     const CommandLine commandLine = parseCommandLine(argc, argv);
     switch (commandLine.action) {
     case CommandLine::Action::Help:
-        std::cout << helpText();
-        return std::cout.flush() ? 0 : 1;
+        return printOnStandardOutput(helpText());
     case CommandLine::Action::Version:
-        std::cout << versionText();
-        return std::cout.flush() ? 0 : 1;
+        return printOnStandardOutput(versionText());
     case CommandLine::Action::UsageError:
         if (!commandLine.usageProblem.empty())
-            std::cerr << ProgramName << ": " << commandLine.usageProblem << '\n';
+            printDiagnostic(commandLine.usageProblem);
         std::cerr << tryHelpText();
         return 2;
     case CommandLine::Action::Convert:

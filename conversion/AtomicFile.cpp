@@ -2,13 +2,17 @@
 
 #include "ConversionErrors.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 namespace {
 
@@ -33,7 +37,7 @@ public:
         const int fd = fd_;
         fd_ = -1;
         if (::close(fd) != 0 && errno != EINTR)
-            throw WriteError();
+            throw WriteError(errno);
     }
 
 private:
@@ -77,6 +81,72 @@ int createUniqueFile(const std::string& prefix, std::string& name)
     return -1;
 }
 
+// The temporary file of the save being written, kept where a signal handler can reach it without
+// taking a lock or allocating: only plain bytes and a lock-free flag. A save begun while another
+// is still held here (the window's saves never overlap) is simply not tracked.
+class UnfinishedSave
+{
+public:
+    explicit UnfinishedSave(const std::string& temporary)
+    {
+        int free = Free;
+        if (temporary.size() >= sizeof name_ || !state_.compare_exchange_strong(free, Filling))
+            return;
+        temporary.copy(name_, temporary.size());
+        name_[temporary.size()] = '\0';
+        state_.store(Held);
+        held_ = true;
+    }
+    // Once the file is renamed or removed its name is no longer ours to remove.
+    ~UnfinishedSave()
+    {
+        if (held_)
+            state_.store(Free);
+    }
+    UnfinishedSave(const UnfinishedSave&) = delete;
+    UnfinishedSave& operator=(const UnfinishedSave&) = delete;
+
+    static void remove() noexcept
+    {
+        int held = Held;
+        if (state_.compare_exchange_strong(held, Filling))
+            ::unlink(name_);
+    }
+
+private:
+    enum { Free, Filling, Held };
+    static_assert(std::atomic<int>::is_always_lock_free);
+    static inline std::atomic<int> state_{Free};
+    static inline char name_[PATH_MAX];
+    bool held_ = false;
+};
+
+// Holds every signal back while a temporary file is made and noted in UnfinishedSave, so that a
+// signal cannot come between the two and find a file that is not noted yet.
+class SignalsHeld
+{
+public:
+    SignalsHeld()
+    {
+        sigset_t all;
+        sigfillset(&all);
+        held_ = ::pthread_sigmask(SIG_BLOCK, &all, &previous_) == 0;
+    }
+    ~SignalsHeld() { release(); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+    void release()
+    {
+        if (std::exchange(held_, false))
+            ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+
+private:
+    sigset_t previous_;
+    bool held_ = false;
+};
+
 // A symbolic link stays a link: the file it points to is the one replaced.
 std::string replacedPath(const std::string& fileName)
 {
@@ -96,9 +166,13 @@ void replaceAtomically(const std::string& fileName, const ContentWriter& writeCo
     const std::string folder = folderOf(target);
     const std::string base = target.substr(target.rfind('/') + 1);
     std::string temporary;
+    SignalsHeld signalsHeld;
     Descriptor file(createUniqueFile((folder == "/" ? "" : folder) + "/." + base + ".", temporary));
     if (file.get() < 0)
         throw CreateFileError(fileName, errno);
+    // Held until the file is renamed or removed, whichever way the save ends.
+    const UnfinishedSave unfinished(temporary);
+    signalsHeld.release();
     try {
         if (existing) {
             // Ownership can only be kept by root; the permission bits by anyone.
@@ -108,7 +182,7 @@ void replaceAtomically(const std::string& fileName, const ContentWriter& writeCo
         }
         writeContent(file.get());
         if (::fsync(file.get()) != 0)
-            throw WriteError();
+            throw WriteError(errno);
         file.close();
         if (::rename(temporary.c_str(), target.c_str()) != 0)
             throw CreateFileError(fileName, errno);
@@ -132,8 +206,9 @@ void writeAll(int fd, const char* data, std::size_t size)
         const ssize_t done = ::write(fd, data, size);
         if (done < 0 && errno == EINTR)
             continue;
+        // A write that takes nothing and reports nothing can only mean the device is full.
         if (done <= 0)
-            throw WriteError();
+            throw WriteError(done < 0 ? errno : ENOSPC);
         data += done;
         size -= static_cast<std::size_t>(done);
     }
@@ -150,6 +225,11 @@ void saveAtomically(const std::string& fileName, const ContentWriter& writeConte
         writeDirectly(fileName, writeContent);
     else
         replaceAtomically(fileName, writeContent, exists ? &existing : nullptr);
+}
+
+void removeUnfinishedSave() noexcept
+{
+    UnfinishedSave::remove();
 }
 
 void saveBytes(std::string_view bytes, const std::string& fileName)

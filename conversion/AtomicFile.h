@@ -19,3 +19,7 @@ void saveBytes(std::string_view bytes, const std::string& fileName);
 
 // Writes every byte, going on after short writes and interruptions; throws WriteError.
 void writeAll(int fd, const char* data, std::size_t size);
+
+// Removes the temporary file of a save still being written, if there is one. Safe in a signal
+// handler: a program stopped by a signal calls it there, so that no temporary file is left behind.
+void removeUnfinishedSave() noexcept;

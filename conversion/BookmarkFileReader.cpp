@@ -40,6 +40,13 @@ bool BookmarkFileReader::fillBlock()
     return true;
 }
 
+void BookmarkFileReader::noteCtrlZ(bool bytesFollowInBlock)
+{
+    char probe;
+    if (bytesFollowInBlock || file_.read(&probe, 1) > 0)
+        ctrlZCutLine_ = linesRead_ + 1;
+}
+
 bool BookmarkFileReader::nextLine(std::string_view& line)
 {
     TagMarks marks;
@@ -55,6 +62,7 @@ bool BookmarkFileReader::nextLine(std::string_view& line, TagMarks& marks)
             // A last line without a line end is a line; a final line end adds none.
             line = carry_;
             marks = TagMarks::of(line);
+            linesRead_ += carrying;
             return carrying;
         }
         if (skipLf_) {
@@ -78,6 +86,7 @@ bool BookmarkFileReader::nextLine(std::string_view& line, TagMarks& marks)
                 break;
             }
             if (c == CtrlZ) {
+                noteCtrlZ(stop + 1 < end_);
                 end_ = eol = stop;
                 atEnd_ = true;
                 stopCount_ = nextStop_;
@@ -105,6 +114,7 @@ bool BookmarkFileReader::nextLine(std::string_view& line, TagMarks& marks)
             }
         }
         const std::string_view piece(block_.data() + start, eol - start);
+        ++linesRead_;
         if (!carrying) {
             line = piece;
             return true;

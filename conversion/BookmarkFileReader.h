@@ -32,12 +32,18 @@ public:
     // The same with the line's tag marks.
     bool nextLine(std::string_view& line, TagMarks& marks);
 
+    // The number of the line (from 1) holding a Ctrl-Z that ended the file while bytes still
+    // followed it, once the reader has reached it; 0 while none has. A Ctrl-Z as the very last
+    // byte, the old end-of-file mark, cuts nothing off and is not reported.
+    std::size_t ctrlZCutLine() const { return ctrlZCutLine_; }
+
     // Closes the file; throws InOutError when the close fails. The destructor closes a file
     // that is still open without a word, for runs stopped by an error.
     void close();
 
 private:
     bool fillBlock();
+    void noteCtrlZ(bool bytesFollowInBlock);
 
     InputFile file_;
     std::vector<char> block_;
@@ -49,4 +55,6 @@ private:
     bool atEnd_ = false;  // physical end or Ctrl-Z seen: nothing more is read
     bool skipLf_ = false; // a CR ended the last block: a LF starting the next belongs to it
     std::string carry_;   // a line that runs across blocks
+    std::size_t linesRead_ = 0;
+    std::size_t ctrlZCutLine_ = 0;
 };

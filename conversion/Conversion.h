@@ -6,6 +6,7 @@
 #include "ConversionErrors.h"
 #include "LineList.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,9 @@ using UrlStyle = int;
 
 std::string ConvertBookmarkLine(std::string_view line, UrlStyle urlStyle, bool removeDates);
 
-void ConvertBookmarkFile(const std::string& fileName, UrlStyle urlStyle, bool removeDates,
-                         LineList& convertedLines);
+// Returns the line of a Ctrl-Z that ended the file before its last byte (see
+// BookmarkFileReader::ctrlZCutLine), 0 when the whole file was converted.
+std::size_t ConvertBookmarkFile(const std::string& fileName, UrlStyle urlStyle, bool removeDates,
+                                LineList& convertedLines);
 
 void SaveConvertedLines(const LineList& convertedLines, const std::string& fileName);

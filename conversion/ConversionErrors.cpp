@@ -3,7 +3,15 @@
 #include <cerrno>
 #include <system_error>
 
-InOutError::InOutError(int code) : std::runtime_error(messageFor(code)), code_(code) {}
+InOutError::InOutError(int code, int errorNumber)
+    : std::runtime_error(messageFor(code)), code_(code), errorNumber_(errorNumber)
+{
+}
+
+InOutError InOutError::fromErrno(int errnoValue)
+{
+    return InOutError(codeFromErrno(errnoValue), errnoValue);
+}
 
 std::string InOutError::messageFor(int code)
 {

@@ -2,8 +2,8 @@
 #include "Conversion.h"
 #include "ConvertBookmarkLine.h"
 
-void ConvertBookmarkFile(const std::string& fileName, UrlStyle urlStyle, bool removeDates,
-                         LineList& convertedLines)
+std::size_t ConvertBookmarkFile(const std::string& fileName, UrlStyle urlStyle, bool removeDates,
+                                LineList& convertedLines)
 {
     convertedLines.clear();
     BookmarkFileReader reader(fileName);
@@ -12,4 +12,5 @@ void ConvertBookmarkFile(const std::string& fileName, UrlStyle urlStyle, bool re
     while (reader.nextLine(line, marks))
         convertedLines.add(ConvertBookmarkLine(line, marks, urlStyle, removeDates));
     reader.close();
+    return reader.ctrlZCutLine();
 }

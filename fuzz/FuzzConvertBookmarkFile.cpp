@@ -1,7 +1,8 @@
 // Fuzzes the file reading: the first byte picks a read block size, the rest is the file.
 // Checks the lines against a plain splitter, for a tiny block size (so that line ends and
 // Ctrl-Z fall on block edges) and through ConvertBookmarkFile itself: as many lines as the
-// reader found, each converted by the line rule, nothing taken from past a Ctrl-Z.
+// reader found, each converted by the line rule, nothing taken from past a Ctrl-Z, and the line
+// of a Ctrl-Z that cuts the file short told by both.
 #include "BookmarkFileReader.h"
 #include "Conversion.h"
 #include "FuzzOracle.h"
@@ -35,6 +36,21 @@ std::vector<std::string> expectedLines(std::string_view bytes)
     if (open)
         lines.push_back(line);
     return lines;
+}
+
+// The line a Ctrl-Z with bytes after it stands on, counted plainly: the line ends before it, plus one.
+std::size_t expectedCtrlZCutLine(std::string_view bytes)
+{
+    const std::size_t ctrlZ = bytes.find('\x1a');
+    if (ctrlZ == std::string_view::npos || ctrlZ + 1 == bytes.size())
+        return 0;
+    std::size_t lineEnds = 0;
+    for (std::size_t i = 0; i < ctrlZ; ++i) {
+        if (bytes[i] == '\n' && i > 0 && bytes[i - 1] == '\r')
+            continue;
+        lineEnds += bytes[i] == '\r' || bytes[i] == '\n';
+    }
+    return lineEnds + 1;
 }
 
 // One temporary file for the whole run, unlinked at once and reached by its descriptor's name,
@@ -82,10 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         read.emplace_back(line);
     reader.close();
     require(read == expected);
+    const std::size_t cutLine = expectedCtrlZCutLine(bytes);
+    require(reader.ctrlZCutLine() == cutLine);
 
     LineList converted;
     try {
-        ConvertBookmarkFile(inputFile(), 0, false, converted);
+        require(ConvertBookmarkFile(inputFile(), 0, false, converted) == cutLine);
         require(converted.size() == expected.size());
     } catch (const ListIndexError&) {
         require(expected.size() > LineList::MaxLines && converted.size() == LineList::MaxLines);

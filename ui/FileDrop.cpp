@@ -1,11 +1,28 @@
 #include "FileDrop.h"
 
+#include "BookmarkFileKind.h"
+
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
+
+namespace {
+
+// A file that cannot be read is handed on, so that the view says why, as it does for Browse.
+bool holdsNoDocument(const QString& fileName)
+{
+    try {
+        return bookmarkFileKind(QFile::encodeName(fileName).toStdString()) == BookmarkFileKind::Other;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
 
 FileDrop::FileDrop(QWidget& window) : QObject(&window)
 {
@@ -47,6 +64,11 @@ bool FileDrop::eventFilter(QObject* watched, QEvent* event)
         const auto fileName = droppedFile(*drop->mimeData());
         if (!fileName) {
             drop->ignore();
+            return true;
+        }
+        if (holdsNoDocument(*fileName)) {
+            drop->ignore();
+            QTimer::singleShot(0, this, [this, name = *fileName] { emit fileRefused(name); });
             return true;
         }
         drop->acceptProposedAction();

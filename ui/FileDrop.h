@@ -1,6 +1,8 @@
 // Takes a file dropped anywhere on a window, its controls included: the first dropped URL, when
 // it names a local file that is no folder, is handed on; anything else is refused while it is
-// dragged, so the drop cursor says so.
+// dragged, so the drop cursor says so. A dropped file that is neither a bookmark file nor HTML
+// (a spreadsheet, a program) is refused when it is dropped, and said so, rather than shown as
+// garbage; HTML of any other kind is handed on as Browse would show it.
 #pragma once
 
 #include <QObject>
@@ -25,6 +27,8 @@ public:
 signals:
     // Sent after the drop has ended, so that whatever the receiver shows is no part of it.
     void fileDropped(const QString& fileName);
+    // Sent the same way for a dropped file that is refused for what it holds.
+    void fileRefused(const QString& fileName);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

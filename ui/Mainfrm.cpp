@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "BookmarkClipboard.h"
+#include "BookmarkFileKind.h"
 #include "Conversion.h"
 #include "DocumentPrinter.h"
 #include "ExportBookmarkFile.h"
@@ -87,7 +88,9 @@ void TFM_Orvilane::addViewCommands()
     connect(viewActions_->find, &QAction::triggered, findBar_, &FindBar::openBar);
     connect(viewActions_->copyAsMarkdown, &QAction::triggered, this, &TFM_Orvilane::copyAsMarkdownClick);
     connect(viewActions_->exportFile, &QAction::triggered, this, &TFM_Orvilane::exportClick);
-    connect(new FileDrop(*this), &FileDrop::fileDropped, this, &TFM_Orvilane::showDroppedFile);
+    auto* fileDrop = new FileDrop(*this);
+    connect(fileDrop, &FileDrop::fileDropped, this, &TFM_Orvilane::showDroppedFile);
+    connect(fileDrop, &FileDrop::fileRefused, this, &TFM_Orvilane::refuseDroppedFile);
     connect(ui->HTMLViewer, &THTMLViewer::fileLinkClicked, this, &TFM_Orvilane::showLinkedFile);
     completeFileNames(*ui->ED_HTMLFile);
 }
@@ -244,6 +247,13 @@ void TFM_Orvilane::exportClick()
             throw PlatformError(error.withReason());
         }
     });
+}
+
+// The converter's words for the same file; the name field and the view keep what they show.
+void TFM_Orvilane::refuseDroppedFile(const QString& fileName)
+{
+    RunHandler(
+        [&] { throw PlatformError(fileName.toStdString() + ": " + std::string(NotABookmarkFileMessage)); });
 }
 
 // Does what Browse does with a chosen file.

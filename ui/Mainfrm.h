@@ -57,6 +57,7 @@ private slots:
     void exportClick();
     void showDroppedFile(const QString& fileName);
     void showLinkedFile(const QString& fileName);
+    void refuseDroppedFile(const QString& fileName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -199,8 +199,10 @@ TEST(ConvertOutput, HtmlKeepsTheWindowsLineLimitAndTheOtherFormatsHaveNone)
         const ProgramResult run = runConverter(arguments, streams);
         EXPECT_EQ(run.exitCode, row.exitCode) << row.name << ": " << run.err;
         if (row.exitCode != 0) {
-            const std::string name = row.piped ? "-" : input;
-            EXPECT_EQ(run.err, "orvilane-convert: " + name + ": List index out of bounds\n") << row.name;
+            const std::string name = row.piped ? "standard input" : input;
+            EXPECT_EQ(run.err, "orvilane-convert: " + name + ": more than " + std::to_string(limit) +
+                                   " lines (List index out of bounds); the other formats have no limit\n")
+                << row.name;
             EXPECT_FALSE(fs::exists(output)) << row.name << ": a failed input left a file";
             continue;
         }

@@ -2,7 +2,7 @@
 // could never end or never start, and standard input beyond what is kept in memory.
 #include "ConverterError.h"
 #include "ConverterRun.h"
-#include "StandardInputFile.h"
+#include "StreamCopy.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ struct SpecialFileRow {
     std::function<std::string(const TempDir&)> make; // gives the name to convert
 };
 
-TEST(InputLimits, ADeviceOrAFifoIsRefusedAsNoFile)
+TEST(InputLimits, ADeviceOrAFifoIsRefused)
 {
     const SpecialFileRow rows[] = {
         {"endless device", [](const TempDir&) { return std::string("/dev/zero"); }},
@@ -43,7 +43,7 @@ TEST(InputLimits, ADeviceOrAFifoIsRefusedAsNoFile)
             const ProgramResult run = runConverter({"-f", format, input});
             EXPECT_EQ(run.exitCode, 1);
             EXPECT_EQ(run.out, "");
-            EXPECT_EQ(run.err, "orvilane-convert: " + input + ": File not found\n");
+            EXPECT_EQ(run.err, "orvilane-convert: " + input + ": not a regular file\n");
         }
     }
 }
@@ -104,18 +104,18 @@ TEST(InputLimits, StandardInputBeyondTheLimitStops)
         SCOPED_TRACE(row.name);
         const PipedStandardInput input(row.bytes);
         if (!row.tooLarge) {
-            const StandardInputFile file(Limit);
+            const StreamCopy file(STDIN_FILENO, Limit);
             EXPECT_EQ(readFile(file.fileName()).size(), row.bytes);
             continue;
         }
         try {
-            const StandardInputFile file(Limit);
+            const StreamCopy file(STDIN_FILENO, Limit);
             ADD_FAILURE() << "read " << row.bytes << " bytes";
         } catch (const ConverterError& error) {
             EXPECT_STREQ(error.what(), "input too large");
         }
     }
-    EXPECT_EQ(StandardInputLimit, std::size_t{4} * 1024 * 1024 * 1024);
+    EXPECT_EQ(StreamCopyLimit, std::size_t{4} * 1024 * 1024 * 1024);
 }
 
 } // namespace

@@ -82,9 +82,13 @@ void feedPipe(int fd, const std::string& bytes)
 
 } // namespace
 
-ProgramResult runProgram(const std::vector<std::string>& arguments, const ProgramStreams& streams)
-{
+struct RunningProgram::Captures {
     CaptureFile out, err;
+};
+
+RunningProgram::RunningProgram(const std::vector<std::string>& arguments, const ProgramStreams& streams)
+    : captures_(std::make_unique<Captures>())
+{
     FileActions actions;
     int pipeEnds[2] = {-1, -1};
     if (streams.pipedInput) {
@@ -94,11 +98,11 @@ ProgramResult runProgram(const std::vector<std::string>& arguments, const Progra
     } else {
         ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, streams.input.c_str(), O_RDONLY, 0);
     }
-    ::posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO,
-                                       streams.output ? streams.output->c_str() : out.path().c_str(),
+    ::posix_spawn_file_actions_addopen(
+        actions.get(), STDOUT_FILENO,
+        streams.output ? streams.output->c_str() : captures_->out.path().c_str(), O_WRONLY | O_TRUNC, 0);
+    ::posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, captures_->err.path().c_str(),
                                        O_WRONLY | O_TRUNC, 0);
-    ::posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, err.path().c_str(), O_WRONLY | O_TRUNC,
-                                       0);
 
     // The child starts with the default handling of every signal, whatever the test process set.
     posix_spawnattr_t attributes;
@@ -112,8 +116,7 @@ ProgramResult runProgram(const std::vector<std::string>& arguments, const Progra
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    pid_t child;
-    const int started = ::posix_spawnp(&child, argv[0], actions.get(), &attributes, argv.data(), environ);
+    const int started = ::posix_spawnp(&child_, argv[0], actions.get(), &attributes, argv.data(), environ);
     ::posix_spawnattr_destroy(&attributes);
     if (streams.pipedInput)
         ::close(pipeEnds[0]);
@@ -124,16 +127,34 @@ ProgramResult runProgram(const std::vector<std::string>& arguments, const Progra
     }
     if (streams.pipedInput)
         feedPipe(pipeEnds[1], *streams.pipedInput);
+}
 
+RunningProgram::~RunningProgram()
+{
+    if (waited_)
+        return;
+    ::kill(child_, SIGKILL);
+    wait();
+}
+
+ProgramResult RunningProgram::wait()
+{
     int status = 0;
     struct rusage usage {
     };
-    while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+    while (::wait4(child_, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    waited_ = true;
     ProgramResult result;
     result.peakKilobytes = usage.ru_maxrss;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = out.contents();
-    result.err = err.contents();
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    result.out = captures_->out.contents();
+    result.err = captures_->err.contents();
     return result;
+}
+
+ProgramResult runProgram(const std::vector<std::string>& arguments, const ProgramStreams& streams)
+{
+    return RunningProgram(arguments, streams).wait();
 }

@@ -32,6 +32,7 @@ struct ReadCase {
     std::string name;
     std::string bytes;
     Lines expected;
+    std::size_t ctrlZCutLine = 0; // the line of a Ctrl-Z with bytes after it
 };
 
 void PrintTo(const ReadCase& row, std::ostream* os)
@@ -57,12 +58,17 @@ const std::vector<ReadCase> readCases = {
     {"Ctrl-Z ends the file",
      "a\r\nb\x1a"
      "c\r\nd",
-     {"a", "b"}},
+     {"a", "b"},
+     2},
     {"Ctrl-Z at the start",
      "\x1a"
      "abc\r\n",
-     {}},
-    {"Ctrl-Z right after CR", "a\r\x1a\nb", {"a"}},
+     {},
+     1},
+    {"Ctrl-Z right after CR", "a\r\x1a\nb", {"a"}, 2},
+    {"Ctrl-Z as the last byte cuts nothing off", "a\r\nb\x1a", {"a", "b"}},
+    {"Ctrl-Z as the last byte after a line end", "a\n\x1a", {"a"}},
+    {"a second Ctrl-Z is after the first", "a\x1a\x1a", {"a"}, 1},
     {"line over 255 bytes is kept whole", line300 + "\r\nnext", {line300, "next"}},
     {"line over 64 KB is kept whole", line70k + "\nnext\n", {line70k, "next"}},
     {"line longer than a read block", "a\r" + line600k + "\r\nb", {"a", line600k, "b"}},
@@ -82,7 +88,7 @@ TEST_P(ReadRulesTest, ConvertBookmarkFileSplitsLinesAsTheRuleSays)
     writeFile(fileName, GetParam().bytes);
     LineList lines;
     lines.add("left over from an earlier run");
-    ConvertBookmarkFile(fileName, 0, true, lines);
+    EXPECT_EQ(ConvertBookmarkFile(fileName, 0, true, lines), GetParam().ctrlZCutLine);
     EXPECT_EQ(linesOf(lines), GetParam().expected);
 }
 
@@ -100,6 +106,7 @@ TEST_P(ReadRulesTest, ReaderGivesTheSameLinesForEveryBlockSize)
             got.emplace_back(line);
         reader.close();
         EXPECT_EQ(got, GetParam().expected) << "block size " << blockSize;
+        EXPECT_EQ(reader.ctrlZCutLine(), GetParam().ctrlZCutLine) << "block size " << blockSize;
     }
 }
 

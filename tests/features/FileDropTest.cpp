@@ -2,6 +2,7 @@
 
 #include "FileDrop.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
@@ -122,6 +123,44 @@ TEST_F(FileDropTest, AFileThatCannotBeReadGivesTheViewsError)
     EXPECT_EQ(MessageBox::lastShown()->icon, QMessageBox::Critical);
     EXPECT_EQ(nameField()->text(), unreadable) << "the name goes in first, as with Browse";
     EXPECT_EQ(ViewText(), QStringLiteral("shown before"));
+}
+
+TEST_F(FileDropTest, AFileThatIsNeitherBookmarksNorHtmlIsRefusedWithTheConvertersWords)
+{
+    const QString shown = writeFile("shown.htm", "<p>shown before</p>");
+    struct Row {
+        const char* what;
+        QString fileName;
+    };
+    const Row rows[] = {
+        {"a csv", writeFile("bookmarks.csv", "title,url\nAlpha,https://example.org/a\n")},
+        {"a program", QCoreApplication::applicationFilePath()},
+        {"a text file", writeFile("README.txt", "Export the bookmarks from the browser first.\n")},
+    };
+    for (const Row& row : rows) {
+        MessageBox::reset();
+        nameField()->setText(shown);
+        click("BT_Restore");
+        MessageBox::queueAnswer(QMessageBox::Ok);
+        EXPECT_FALSE(dragAndDrop(view()->viewport(), *Urls({QUrl::fromLocalFile(row.fileName)}))) << row.what;
+        ASSERT_TRUE(QTest::qWaitFor([] { return MessageBox::lastShown().has_value(); })) << row.what;
+        EXPECT_EQ(MessageBox::lastShown()->text, row.fileName + ": not a bookmark file.") << row.what;
+        EXPECT_EQ(MessageBox::lastShown()->icon, QMessageBox::Critical) << row.what;
+        EXPECT_EQ(nameField()->text(), shown) << row.what;
+        EXPECT_EQ(ViewText(), QStringLiteral("shown before")) << row.what;
+    }
+}
+
+TEST_F(FileDropTest, ABookmarkFileWithNoHtmlStartIsShown)
+{
+    const QString bookmarks =
+        writeFile("exported.html", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+                                   "<DT><A HREF=\"https://example.org/\">Example</A>\n</DL><p>\n");
+    nameField()->setText(QString());
+    EXPECT_TRUE(dragAndDrop(view()->viewport(), *Urls({QUrl::fromLocalFile(bookmarks)})));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nameField()->text() == bookmarks; }));
+    EXPECT_TRUE(ViewText().contains(QStringLiteral("Example")));
+    EXPECT_EQ(MessageBox::shownCount(), 0);
 }
 
 } // namespace

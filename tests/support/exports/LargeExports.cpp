@@ -86,7 +86,8 @@ std::size_t writeSeparatorFile(const std::string& fileName, std::size_t count)
 
 std::size_t writeBareLinkFile(const std::string& fileName, std::size_t count)
 {
-    return writeRepeated(fileName, "", "<A HREF=x>", count);
+    // A list to hold them, or the file would not be a bookmark file at all.
+    return writeRepeated(fileName, "<DL>", "<A HREF=x>", count);
 }
 
 std::size_t writeRealisticFile(const std::string& fileName, std::size_t count)

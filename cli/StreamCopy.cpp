@@ -1,4 +1,4 @@
-#include "StandardInputFile.h"
+#include "StreamCopy.h"
 
 #include "AtomicFile.h"
 #include "ConversionErrors.h"
@@ -16,15 +16,15 @@ constexpr std::size_t CopyBlockSize = 256 * 1024;
 
 [[noreturn]] void throwInOutError()
 {
-    throw InOutError(InOutError::codeFromErrno(errno));
+    throw InOutError::fromErrno(errno);
 }
 
-void copyStandardInputTo(int fd, std::size_t limit)
+void copyStream(int from, int to, std::size_t limit)
 {
     std::vector<char> block(CopyBlockSize);
     std::size_t copied = 0;
     for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, block.data(), block.size());
+        const ssize_t got = ::read(from, block.data(), block.size());
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -34,19 +34,19 @@ void copyStandardInputTo(int fd, std::size_t limit)
         copied += static_cast<std::size_t>(got);
         if (copied > limit)
             throw ConverterError("input too large");
-        writeAll(fd, block.data(), static_cast<std::size_t>(got));
+        writeAll(to, block.data(), static_cast<std::size_t>(got));
     }
 }
 
 } // namespace
 
-StandardInputFile::StandardInputFile(std::size_t limit)
+StreamCopy::StreamCopy(int fd, std::size_t limit)
 {
-    fd_ = ::memfd_create("orvilane-convert standard input", MFD_CLOEXEC);
+    fd_ = ::memfd_create("orvilane-convert input", MFD_CLOEXEC);
     if (fd_ < 0)
         throwInOutError();
     try {
-        copyStandardInputTo(fd_, limit);
+        copyStream(fd, fd_, limit);
     } catch (...) {
         ::close(fd_);
         throw;
@@ -55,7 +55,7 @@ StandardInputFile::StandardInputFile(std::size_t limit)
     fileName_ = "/proc/self/fd/" + std::to_string(fd_);
 }
 
-StandardInputFile::~StandardInputFile()
+StreamCopy::~StreamCopy()
 {
     ::close(fd_);
 }

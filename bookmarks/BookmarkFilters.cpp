@@ -30,22 +30,19 @@ std::size_t folderOf(const BookmarkTree& tree, std::size_t node)
     return tree[node].kind == Kind::Folder ? node : tree[node].parent;
 }
 
-BookmarkTree copySubtree(const BookmarkTree& tree, std::size_t top)
+// Appends what the folder at top holds to the end of into, as children of into's root.
+void appendChildren(BookmarkTree& into, const BookmarkTree& tree, std::size_t top)
 {
     const std::size_t end = tree.subtreeEnd(top);
     const std::size_t baseDepth = tree[top].depth;
-    BookmarkTree subtree;
-    std::vector<BookmarkNode>& nodes = subtree.nodes();
-    nodes.reserve(end - top);
-    nodes.front() = tree[top];
+    std::vector<BookmarkNode>& nodes = into.nodes();
+    const std::size_t first = nodes.size(); // where the node after top lands
+    nodes.reserve(first + (end - top - 1));
     for (std::size_t i = top + 1; i < end; ++i) {
         BookmarkNode& node = nodes.emplace_back(tree[i]);
-        node.parent -= top;
+        node.parent = node.parent == top ? BookmarkTree::Root : node.parent - (top + 1) + first;
         node.depth -= baseDepth;
     }
-    nodes.front().parent = BookmarkTree::Root;
-    nodes.front().depth = 0;
-    return subtree;
 }
 
 } // namespace
@@ -63,12 +60,24 @@ std::string folderPath(const BookmarkTree& tree, std::size_t node)
 
 std::optional<BookmarkTree> selectFolder(const BookmarkTree& tree, std::string_view path)
 {
+    std::optional<BookmarkTree> selected;
     FolderPathWalker paths;
     for (std::size_t i = 0; i < tree.size(); ++i) {
-        if (tree[i].kind == Kind::Folder && paths.visit(tree[i]) == path)
-            return copySubtree(tree, i);
+        if (tree[i].kind != Kind::Folder || paths.visit(tree[i]) != path)
+            continue;
+        if (!selected) {
+            selected.emplace();
+            BookmarkNode& root = selected->nodes().front();
+            root = tree[i];
+            root.parent = BookmarkTree::Root;
+            root.depth = 0;
+        }
+        appendChildren(*selected, tree, i);
+        // Nothing inside has this path but an untitled top folder inside the root, which the
+        // root has just taken along: its bookmarks must not come twice.
+        i = tree.subtreeEnd(i) - 1;
     }
-    return std::nullopt;
+    return selected;
 }
 
 std::size_t removeDuplicateUrls(BookmarkTree& tree)

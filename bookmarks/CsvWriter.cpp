@@ -1,9 +1,9 @@
 #include "CsvWriter.h"
 
+#include "BookmarkDate.h"
 #include "FolderPathWalker.h"
 
 #include <bit>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -15,48 +15,6 @@ namespace {
 
 constexpr std::string_view Header = "folder,title,url,added,modified,visited,tags,keyword,description\r\n";
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-
-// 9999-12-31T23:59:59Z, the last second ISO 8601 writes with four digits.
-constexpr std::int64_t LastSecond = 253402300799;
-constexpr std::int64_t FirstSecond = -62167219200; // 0000-01-01T00:00:00Z
-
-void putDigits(char* out, unsigned value, int width)
-{
-    for (int i = width - 1; i >= 0; --i, value /= 10)
-        out[i] = static_cast<char>('0' + value % 10);
-}
-
-// Written digit by digit into one buffer: a large file has tens of thousands of dates, and a
-// formatted print of each would cost more than the rest of the row.
-void appendIsoDate(std::string& text, std::optional<std::int64_t> value)
-{
-    if (!value)
-        return;
-    // The dates are meant to be seconds, but some exporters (Google Bookmarks) write microseconds
-    // and some milliseconds; a number too large to be seconds before the year 10000 is read so.
-    std::int64_t seconds = *value;
-    for (int step = 0; step < 2 && (seconds > LastSecond || seconds < FirstSecond); ++step)
-        seconds /= 1000;
-    if (seconds > LastSecond || seconds < FirstSecond)
-        return;
-
-    using namespace std::chrono;
-    const sys_seconds time{std::chrono::seconds(seconds)};
-    const sys_days day = floor<days>(time);
-    const year_month_day date(day);
-    const auto secondOfDay = static_cast<unsigned>((time - day).count());
-    // The digits go straight into the text: copying them from a buffer filled byte by byte
-    // stalled on every date.
-    const std::size_t at = text.size();
-    text += "0000-00-00T00:00:00Z";
-    char* const iso = text.data() + at;
-    putDigits(iso, static_cast<unsigned>(static_cast<int>(date.year())), 4);
-    putDigits(iso + 5, static_cast<unsigned>(date.month()), 2);
-    putDigits(iso + 8, static_cast<unsigned>(date.day()), 2);
-    putDigits(iso + 11, secondOfDay / 3600, 2);
-    putDigits(iso + 14, secondOfDay / 60 % 60, 2);
-    putDigits(iso + 17, secondOfDay % 60, 2);
-}
 
 // One pass, eight bytes at a time, testing a word's bytes for all four characters at once: this
 // scan is most of the writer's time, and four passes of memchr each paid their call on fields
@@ -194,13 +152,6 @@ std::size_t expectedSize(const BookmarkTree& tree)
 }
 
 } // namespace
-
-std::string isoDate(std::optional<std::int64_t> value)
-{
-    std::string text;
-    appendIsoDate(text, value);
-    return text;
-}
 
 std::string writeCsvExport(const BookmarkTree& tree, const ExportOptions& options)
 {

@@ -5,11 +5,6 @@
 #include "BookmarkTree.h"
 #include "ExportFormat.h"
 
-#include <cstdint>
-#include <optional>
 #include <string>
 
 std::string writeCsvExport(const BookmarkTree& tree, const ExportOptions& options);
-
-// "2023-05-01T12:00:00Z"; empty for a value that is no date between the years 0 and 9999.
-std::string isoDate(std::optional<std::int64_t> value);

@@ -3,10 +3,12 @@
 #include "CsvReader.h"
 #include "ExportTrees.h"
 #include "ExportWriters.h"
+#include "IsoDateReading.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-#include <ctime>
+#include <utility>
 
 namespace {
 
@@ -22,16 +24,6 @@ std::vector<CsvRecord> exportedRecords(const BookmarkTree& tree, ExportOptions o
     EXPECT_FALSE(records.empty());
     EXPECT_EQ(records.front(), Header);
     return {records.begin() + 1, records.end()};
-}
-
-// The seconds an ISO 8601 UTC date stands for, read with the C library's own parser.
-std::optional<std::int64_t> secondsOf(const std::string& date)
-{
-    std::tm fields{};
-    const char* end = ::strptime(date.c_str(), "%Y-%m-%dT%H:%M:%SZ", &fields);
-    if (!end || *end != '\0')
-        return std::nullopt;
-    return static_cast<std::int64_t>(::timegm(&fields));
 }
 
 TEST(CsvExport, everyBookmarkIsARowWithItsFolderTitleAndUrl)
@@ -70,16 +62,18 @@ TEST(CsvExport, everyBookmarkIsARowWithItsFolderTitleAndUrl)
     EXPECT_EQ(row, rows.size());
 }
 
-TEST(CsvExport, datesAreIsoUtc)
+// The json writes each date as the same text as the csv: one row of this table checks both.
+TEST(CsvExport, datesAreIsoUtcAndTheJsonHasTheSame)
 {
     struct Row {
         const char* name;
         std::optional<std::int64_t> written;
-        std::optional<std::int64_t> seconds; // nullopt: the column stays empty
+        std::optional<std::int64_t> seconds; // nullopt: the column stays empty, the json has no key
     };
     const Row rows[] = {
         {"nominal: seconds", 1682942400, 1682942400},
-        {"nominal: the first second of 1970", 0, 0},
+        {"quirk: 0 is Netscape's never", 0, std::nullopt},
+        {"edge: the second after 1970 began", 1, 1},
         {"edge: before 1970", -86400, -86400},
         {"edge: the last second of the year 9999", 253402300799, 253402300799},
         {"quirk: milliseconds", 1682942400123, 1682942400},
@@ -95,12 +89,20 @@ TEST(CsvExport, datesAreIsoUtc)
         tree.add(BookmarkTree::Root, bookmark);
         const std::vector<CsvRecord> records = exportedRecords(tree);
         ASSERT_EQ(records.size(), 1u) << row.name;
-        for (const Column column : {Added, Modified, Visited}) {
+        const nlohmann::json json = nlohmann::json::parse(writeExport(tree, ExportFormat::Json, {}));
+        const nlohmann::json& object = json.at("children").at(0);
+        for (const auto& [column, key] : {std::pair{Added, "added"}, {Modified, "modified"}, {Visited, "visited"}}) {
             const std::string& date = records[0][column];
             if (row.seconds)
-                EXPECT_EQ(secondsOf(date), row.seconds) << row.name << ": " << date;
+                EXPECT_EQ(secondsOfIsoDate(date), row.seconds) << row.name << ": " << date;
             else
                 EXPECT_EQ(date, "") << row.name;
+            if (!row.seconds) {
+                EXPECT_FALSE(object.contains(key)) << row.name << ": " << object;
+                continue;
+            }
+            ASSERT_TRUE(object.contains(key)) << row.name;
+            EXPECT_EQ(object[key], date) << row.name << ": the json and the csv differ";
         }
     }
 }

@@ -1,5 +1,6 @@
 // Bookmark files exported to a file in each format and read back with a real parser: a small
 // file written here, then every real export.
+#include "BookmarkDate.h"
 #include "BookmarkFilters.h"
 #include "BookmarkReader.h"
 #include "CsvReader.h"
@@ -86,6 +87,16 @@ TEST_F(ExportRoundTrip, markdownOfASmallFile)
             MarkdownItem::link("Example & *co*", "https://example.com/a?x=1&y=2"), MarkdownItem::rule()}));
 }
 
+// The tree with its dates as the exports read them: microseconds and milliseconds in seconds,
+// Netscape's 0 for "never" no date.
+BookmarkTree inSeconds(BookmarkTree tree)
+{
+    for (BookmarkNode& node : tree.nodes())
+        for (std::optional<std::int64_t>* date : {&node.added, &node.modified, &node.visited})
+            *date = bookmarkDateSeconds(*date);
+    return tree;
+}
+
 // Every real export, through every format but html, comes back with every bookmark.
 TEST(ExportRoundTripOfRealExports, everyFormatKeepsEveryBookmark)
 {
@@ -100,7 +111,7 @@ TEST(ExportRoundTripOfRealExports, everyFormatKeepsEveryBookmark)
         EXPECT_GT(countBookmarks(tree).bookmarks, 0u);
 
         exportBookmarkFile(fixture.string(), ExportFormat::Json, {}, output);
-        expectSameTree(treeFromJson(nlohmann::json::parse(readFile(output))), tree,
+        expectSameTree(treeFromJson(nlohmann::json::parse(readFile(output))), inSeconds(tree),
                        fixture.filename().string());
 
         exportBookmarkFile(fixture.string(), ExportFormat::Markdown, {}, output);
@@ -118,6 +129,28 @@ TEST(ExportRoundTripOfRealExports, everyFormatKeepsEveryBookmark)
             EXPECT_EQ(CsvRecord(records[row].begin(), records[row].begin() + 3), expected[row])
                 << "row " << row;
     }
+}
+
+// Netscape 4 writes LAST_VISIT="0" and LAST_MODIFIED="0" for "never": no date in 1970.
+TEST(ExportRoundTripOfRealExports, netscapesNeverIsAnEmptyDate)
+{
+    const fs::path fixture = fs::path(fixturesDir()) / "netscape47_joe_snuffy.html";
+    if (!fs::exists(fixture))
+        GTEST_SKIP() << missingFixtures(fixture.filename().string());
+    TempDir dir;
+    const std::string output = dir.file("exported.csv");
+    exportBookmarkFile(fixture.string(), ExportFormat::Csv, {}, output);
+    const std::vector<CsvRecord> records = readCsv(readFile(output));
+    ASSERT_EQ(records.size(), 111u);
+    std::size_t undated = 0;
+    for (std::size_t row = 1; row < records.size(); ++row) {
+        const CsvRecord& record = records[row];
+        EXPECT_NE(record[3], "") << "row " << row << ": every bookmark was added on a day";
+        EXPECT_EQ(record[4].empty(), record[5].empty()) << "row " << row;
+        EXPECT_FALSE(record[4].starts_with("1970")) << "row " << row;
+        undated += record[5].empty();
+    }
+    EXPECT_EQ(undated, 109u);
 }
 
 } // namespace

@@ -58,15 +58,36 @@ bool needsQuotes(std::string_view field)
     return false;
 }
 
-void appendField(std::string& row, std::string_view field)
+// What a row is written with, as the options and the kind of csv ask.
+struct RowStyle {
+    bool withDates = true;
+    // A spreadsheet program runs a cell that starts with one of FormulaStarts as a formula (a
+    // title "=HYPERLINK(...)" or "@SUM(...)" in a bookmark file could do so); a leading "'" makes
+    // it text, as OWASP advises for CSV files meant for spreadsheets.
+    bool guardFormulas = false;
+};
+
+constexpr std::string_view FormulaStarts = "=+-@\t\r";
+
+bool startsFormula(std::string_view field)
+{
+    return FormulaStarts.find(field.front()) != std::string_view::npos;
+}
+
+void appendField(std::string& row, std::string_view field, const RowStyle& style)
 {
     if (field.empty()) // most keywords and descriptions: no scan, no append
         return;
+    const bool guard = style.guardFormulas && startsFormula(field);
     if (!needsQuotes(field)) {
+        if (guard)
+            row += '\'';
         row += field;
         return;
     }
     row += '"';
+    if (guard)
+        row += '\'';
     for (const char c : field) {
         if (c == '"')
             row += '"';
@@ -75,7 +96,7 @@ void appendField(std::string& row, std::string_view field)
     row += '"';
 }
 
-void appendTags(std::string& row, const std::vector<std::string>& tags)
+void appendTags(std::string& row, const std::vector<std::string>& tags, const RowStyle& style)
 {
     if (tags.empty())
         return;
@@ -85,7 +106,7 @@ void appendTags(std::string& row, const std::vector<std::string>& tags)
             joined += ',';
         joined += tag;
     }
-    appendField(row, joined);
+    appendField(row, joined, style);
 }
 
 std::string_view textOf(const std::optional<std::string>& value)
@@ -118,25 +139,25 @@ private:
     std::size_t length_ = 0;
 };
 
-void appendRow(std::string& csv, std::string_view folder, const BookmarkNode& bookmark, bool withDates,
+void appendRow(std::string& csv, std::string_view folder, const BookmarkNode& bookmark, const RowStyle& style,
                LastDate& dates)
 {
-    appendField(csv, folder);
+    appendField(csv, folder, style);
     csv += ',';
-    appendField(csv, bookmark.title);
+    appendField(csv, bookmark.title, style);
     csv += ',';
-    appendField(csv, bookmark.url);
+    appendField(csv, bookmark.url, style);
     for (const auto& date : {bookmark.added, bookmark.modified, bookmark.visited}) {
         csv += ',';
-        if (withDates)
+        if (style.withDates)
             dates.append(csv, date);
     }
     csv += ',';
-    appendTags(csv, bookmark.tags);
+    appendTags(csv, bookmark.tags, style);
     csv += ',';
-    appendField(csv, textOf(bookmark.keyword));
+    appendField(csv, textOf(bookmark.keyword), style);
     csv += ',';
-    appendField(csv, textOf(bookmark.description));
+    appendField(csv, textOf(bookmark.description), style);
     csv += "\r\n";
 }
 
@@ -153,11 +174,12 @@ std::size_t expectedSize(const BookmarkTree& tree)
 
 } // namespace
 
-std::string writeCsvExport(const BookmarkTree& tree, const ExportOptions& options)
+std::string writeCsvExport(const BookmarkTree& tree, const ExportOptions& options, bool forSpreadsheets)
 {
+    const RowStyle style{!options.removeDates, forSpreadsheets};
     std::string csv;
     csv.reserve(expectedSize(tree));
-    if (options.bom)
+    if (options.bom || forSpreadsheets) // spreadsheet programs read UTF-8 only after one
         csv += ByteOrderMark;
     csv += Header;
     FolderPathWalker paths;
@@ -165,7 +187,7 @@ std::string writeCsvExport(const BookmarkTree& tree, const ExportOptions& option
     for (const BookmarkNode& node : tree.nodes()) {
         const std::string_view folder = paths.visit(node);
         if (node.kind == BookmarkNode::Kind::Bookmark)
-            appendRow(csv, folder, node, !options.removeDates, dates);
+            appendRow(csv, folder, node, style, dates);
     }
     return csv;
 }

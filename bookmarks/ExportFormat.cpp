@@ -10,11 +10,13 @@ struct FormatNames {
     std::string_view extension;
 };
 
-constexpr std::array<FormatNames, 6> Formats{{
+// The first row of a name is the format the name gives.
+constexpr std::array<FormatNames, 7> Formats{{
     {ExportFormat::Html, "html", "html"},
     {ExportFormat::Text, "text", "txt"},
     {ExportFormat::Markdown, "markdown", "md"},
     {ExportFormat::Csv, "csv", "csv"},
+    {ExportFormat::SpreadsheetCsv, "csv", "csv"},
     {ExportFormat::Json, "json", "json"},
     {ExportFormat::Urls, "urls", "txt"},
 }};

@@ -16,7 +16,8 @@ std::string writeExport(const BookmarkTree& tree, ExportFormat format, const Exp
     case ExportFormat::Markdown:
         return writeMarkdownExport(tree);
     case ExportFormat::Csv:
-        return writeCsvExport(tree, options);
+    case ExportFormat::SpreadsheetCsv:
+        return writeCsvExport(tree, options, format == ExportFormat::SpreadsheetCsv);
     case ExportFormat::Json:
         return writeJsonExport(tree, options);
     case ExportFormat::Urls:

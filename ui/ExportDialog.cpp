@@ -13,13 +13,14 @@ struct FilterEntry {
     ExportFormat format;
 };
 
-constexpr std::array<FilterEntry, 6> Filters = {{
+constexpr std::array<FilterEntry, 7> Filters = {{
     {"Markdown", ExportFormat::Markdown},
     {"CSV", ExportFormat::Csv},
     {"JSON", ExportFormat::Json},
     {"Text", ExportFormat::Text},
     {"URLs", ExportFormat::Urls},
     {"Converted bookmark file", ExportFormat::Html},
+    {"CSV for spreadsheets", ExportFormat::SpreadsheetCsv},
 }};
 
 QString ExtensionOf(ExportFormat format)

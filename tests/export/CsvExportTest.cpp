@@ -172,6 +172,61 @@ TEST(CsvExport, byteOrderMarkOnlyWhenAsked)
     EXPECT_EQ(records[0], Header);
 }
 
+// Each field in turn holds the text: the plain csv keeps it exactly, the csv for spreadsheets
+// puts a "'" before it when it starts as a formula would.
+TEST(CsvExport, theCsvForSpreadsheetsGuardsFormulasAndThePlainCsvKeepsThem)
+{
+    struct Row {
+        const char* name;
+        Column column;
+        std::string text;
+        bool guarded;
+    };
+    const Row rows[] = {
+        {"nominal: = in a title", Title, "=1+2", true},
+        {"nominal: + in a folder's title", Folder, "+SUM(A1:A9)", true},
+        {"nominal: - in a keyword", Keyword, "-2+3", true},
+        {"nominal: @ in a description", Description, "@SUM(1,2)", true},
+        {"nominal: TAB first in a tag", Tags, "\t=1", true},
+        {"robustness: CR first, quoted as well", Title, "\r=1", true},
+        {"robustness: a formula with quotes and commas", Title, "=HYPERLINK(\"http://x.example\",\"a, b\")", true},
+        {"nominal: = after the first character", Title, "a=1", false},
+        {"nominal: a space first", Title, " =1", false},
+        {"nominal: a URL", Url, "https://example.com/?a=-1", false},
+    };
+    constexpr std::string_view Mark = "\xEF\xBB\xBF";
+    for (const Row& row : rows) {
+        BookmarkTree tree;
+        const std::size_t folder =
+            tree.add(BookmarkTree::Root, folderNode(row.column == Folder ? row.text : "folder"));
+        BookmarkNode bookmark = bookmarkNode(row.column == Title ? row.text : "title",
+                                             row.column == Url ? row.text : "https://example.com/");
+        bookmark.added = 1682942400;
+        if (row.column == Tags)
+            bookmark.tags = {row.text, "second"};
+        if (row.column == Keyword)
+            bookmark.keyword = row.text;
+        if (row.column == Description)
+            bookmark.description = row.text;
+        tree.add(folder, bookmark);
+        const std::string expected = row.column == Tags ? row.text + ",second" : row.text;
+
+        const std::vector<CsvRecord> plain = exportedRecords(tree);
+        ASSERT_EQ(plain.size(), 1u) << row.name;
+        EXPECT_EQ(plain[0][row.column], expected) << row.name << ": the plain csv";
+
+        const std::string csv = writeExport(tree, ExportFormat::SpreadsheetCsv, {});
+        ASSERT_TRUE(csv.starts_with(Mark)) << row.name;
+        const std::vector<CsvRecord> records = readCsv(std::string_view(csv).substr(Mark.size()));
+        ASSERT_EQ(records.size(), 2u) << row.name;
+        EXPECT_EQ(records[0], Header) << row.name;
+        EXPECT_EQ(records[1][row.column], (row.guarded ? "'" : "") + expected) << row.name;
+        EXPECT_EQ(records[1][Added], "2023-05-01T12:00:00Z") << row.name;
+        EXPECT_EQ(records[1][row.column == Title ? Url : Title], plain[0][row.column == Title ? Url : Title])
+            << row.name << ": the other fields as in the plain csv";
+    }
+}
+
 TEST(CsvExport, aTreeWithNoBookmarksIsTheHeaderAlone)
 {
     BookmarkTree tree;

@@ -152,7 +152,7 @@ TEST_F(ExportTest, TheDialogOffersOneFilterPerFormat)
 {
     EXPECT_EQ(FileDialog::nameFilters(TExportDialog::Filter()),
               QStringList({"Markdown (*.md)", "CSV (*.csv)", "JSON (*.json)", "Text (*.txt)", "URLs (*.txt)",
-                           "Converted bookmark file (*.html)"}));
+                           "Converted bookmark file (*.html)", "CSV for spreadsheets (*.csv)"}));
 }
 
 TEST_F(ExportTest, TheFormatFollowsTheFilterUnlessTheNameSaysOtherwise)
@@ -175,6 +175,10 @@ TEST_F(ExportTest, TheFormatFollowsTheFilterUnlessTheNameSaysOtherwise)
         {"html", "/x/list.html", 1, "/x/list.html", ExportFormat::Html},
         {"an extension of no filter is kept", "/x/list.bak", 4, "/x/list.bak", ExportFormat::Text},
         {"a dot in a folder's name is no extension", "/x.d/list", 1, "/x.d/list.md", ExportFormat::Markdown},
+        {"no extension, CSV for spreadsheets chosen", "/x/list", 7, "/x/list.csv", ExportFormat::SpreadsheetCsv},
+        {"csv with CSV for spreadsheets chosen stays so", "/x/list.csv", 7, "/x/list.csv",
+         ExportFormat::SpreadsheetCsv},
+        {"csv with Markdown chosen is the plain csv", "/x/list.csv", 1, "/x/list.csv", ExportFormat::Csv},
     };
     for (const Row& row : rows) {
         const TExportDialog::Choice choice = TExportDialog::Resolve(row.typed, row.filterIndex);
@@ -216,6 +220,11 @@ TEST_F(ExportTest, ExportsEachFormatReadBackByItsParser)
         {"converted file with the window's style and dates", 6, "list", "list.html",
          [this](const std::string& text) {
              EXPECT_EQ(QByteArray::fromStdString(text), converted(source, 1, true));
+         }},
+        {"CSV for spreadsheets, a byte-order mark first", 7, "sheet", "sheet.csv",
+         [](const std::string& text) {
+             ASSERT_TRUE(text.starts_with("\xEF\xBB\xBF"));
+             EXPECT_EQ(CsvBookmarks(text.substr(3)), Expected);
          }},
     };
     for (const Row& row : rows) {

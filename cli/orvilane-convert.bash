@@ -1,6 +1,13 @@
 # bash completion for orvilane-convert: its options, the names of its formats and styles, and files.
 # Plain bash, so that it needs nothing but itself once bash-completion has loaded it.
 
+# The names of files and folders that start with the word.
+_orvilane_convert_files()
+{
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -f -- "$1")
+}
+
 _orvilane_convert()
 {
     local cur=${COMP_WORDS[COMP_CWORD]}
@@ -8,8 +15,19 @@ _orvilane_convert()
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
     local formats="html text markdown csv json urls"
     local styles="dash paren"
-    local options="--format --style --remove-dates --output --folder --unique --bom --stats --help --version"
+    local options="--format --style --remove-dates --output --folder --unique --bom --spreadsheet --stats
+        --help --version"
     COMPREPLY=()
+
+    # After "--" every word is a file, whatever it starts with; a "--" that is an option's value
+    # ends nothing.
+    local i
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        if [[ ${COMP_WORDS[i]} == -- && ${COMP_WORDS[i - 1]} != @(-f|--format|-s|--style|-o|--output|--folder) ]]; then
+            _orvilane_convert_files "$cur"
+            return
+        fi
+    done
 
     # A value given with "=": bash splits "--format=cs" into "--format" "=" "cs" when "=" is one of
     # its word breaks, and keeps it one word when it is not.
@@ -36,8 +54,7 @@ _orvilane_convert()
         return
         ;;
     -o | --output)
-        compopt -o filenames 2>/dev/null
-        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+        _orvilane_convert_files "$cur"
         return
         ;;
     esac
@@ -46,7 +63,6 @@ _orvilane_convert()
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return
     fi
-    compopt -o filenames 2>/dev/null
-    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+    _orvilane_convert_files "$cur"
 }
 complete -F _orvilane_convert orvilane-convert

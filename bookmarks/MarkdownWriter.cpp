@@ -4,14 +4,11 @@
 
 #include <algorithm>
 #include <string_view>
-#include <vector>
 
 namespace {
 
 using Kind = BookmarkNode::Kind;
 
-constexpr std::size_t DeepestHeading = 6;
-constexpr std::size_t NoNode = static_cast<std::size_t>(-1);
 
 // Appends the text with each special character (isSpecial(text, i)) handled by handle(out, c);
 // the runs between them go in whole, as most titles and URLs have no special character at all.
@@ -129,23 +126,47 @@ void appendDestination(std::string& out, std::string_view rawUrl)
         out += '>';
 }
 
+// Appends the title as the text of a folder's "**Title**": with no space at either end, or the
+// "**" would not read as emphasis. A title with no text left adds nothing.
+void appendFolderTitle(std::string& out, std::string_view title)
+{
+    std::string text;
+    appendText(text, title);
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return;
+    // A trailing space is never an escaped one: appendText escapes no space.
+    const std::size_t last = text.find_last_not_of(' ');
+    out += " **";
+    out.append(text, first, last + 1 - first);
+    out += "**";
+}
+
+// The tree as one nested list under the root's heading, each entry one line at the depth of its
+// folder: a heading cannot be closed, so a bookmark written after a subfolder's heading would read
+// as part of the subfolder, and only a list keeps every entry in its place and in file order.
 class MarkdownDocument
 {
 public:
-    void heading(std::size_t level, std::string_view title)
+    void heading(std::string_view title)
     {
-        startBlock(Block::Heading);
-        text_.append(std::min(level, DeepestHeading), '#');
+        text_ += '#';
         if (!title.empty()) {
             text_ += ' ';
             appendText(text_, title);
         }
+        text_ += "\n\n";
+    }
+    void folder(std::size_t depth, std::string_view title)
+    {
+        startItem(depth);
+        appendFolderTitle(text_, title);
         text_ += '\n';
     }
-    void link(const BookmarkNode& bookmark)
+    void link(std::size_t depth, const BookmarkNode& bookmark)
     {
-        startBlock(Block::ListItem);
-        text_ += "- [";
+        startItem(depth);
+        text_ += " [";
         // A link with no text could not be seen or clicked: an untitled bookmark shows its URL.
         if (bookmark.title.empty())
             appendText(text_, browserUrl(bookmark.url));
@@ -155,57 +176,49 @@ public:
         appendDestination(text_, bookmark.url);
         text_ += ")\n";
     }
-    void rule()
+    // "- ***": a list item holding a thematic break, the "-" and "*" being no break together.
+    void rule(std::size_t depth)
     {
-        startBlock(Block::Rule);
-        text_ += "***\n";
+        startItem(depth);
+        text_ += " ***\n";
     }
     std::string take() { return std::move(text_); }
 
 private:
-    enum class Block { None, Heading, ListItem, Rule };
-
-    // Blocks are parted by a blank line, except the items of one list, which stay tight.
-    void startBlock(Block block)
+    // The item's marker, indented under its folder's. Nesting stops growing past this many
+    // levels: folders nested a hundred thousand deep would otherwise make the output grow with the
+    // square of the depth, so deeper entries are written as entries of the deepest list.
+    void startItem(std::size_t depth)
     {
-        if (last_ != Block::None && !(last_ == Block::ListItem && block == Block::ListItem))
-            text_ += '\n';
-        last_ = block;
+        text_.append((std::min(depth, DeepestList) - 1) * ItemIndent, ' ');
+        text_ += '-';
     }
 
+    static constexpr std::size_t DeepestList = 32;
+    static constexpr std::size_t ItemIndent = 2; // the width of "- ", where an item's text starts
+
     std::string text_;
-    Block last_ = Block::None;
 };
 
 } // namespace
 
 std::string writeMarkdownExport(const BookmarkTree& tree)
 {
-    // A heading cannot be closed: a bookmark written after a subfolder's heading would read as
-    // part of the subfolder. So each folder's own bookmarks and separators come right under its
-    // heading, in file order, and its subfolders after them.
-    std::vector<std::size_t> firstItem(tree.size(), NoNode);
-    std::vector<std::size_t> lastItem(tree.size(), NoNode);
-    std::vector<std::size_t> nextItem(tree.size(), NoNode);
-    for (std::size_t i = 1; i < tree.size(); ++i) {
-        if (tree[i].kind == Kind::Folder)
-            continue;
-        const std::size_t folder = tree[i].parent;
-        (firstItem[folder] == NoNode ? firstItem[folder] : nextItem[lastItem[folder]]) = i;
-        lastItem[folder] = i;
-    }
-
     MarkdownDocument document;
-    for (std::size_t folder = 0; folder < tree.size(); ++folder) {
-        if (tree[folder].kind != Kind::Folder)
-            continue;
-        if (folder != BookmarkTree::Root || !tree.root().title.empty())
-            document.heading(tree[folder].depth + 1, tree[folder].title);
-        for (std::size_t item = firstItem[folder]; item != NoNode; item = nextItem[item]) {
-            if (tree[item].kind == Kind::Separator)
-                document.rule();
-            else
-                document.link(tree[item]);
+    if (!tree.root().title.empty())
+        document.heading(tree.root().title);
+    for (std::size_t i = 1; i < tree.size(); ++i) {
+        const BookmarkNode& node = tree[i];
+        switch (node.kind) {
+        case Kind::Folder:
+            document.folder(node.depth, node.title);
+            break;
+        case Kind::Separator:
+            document.rule(node.depth);
+            break;
+        case Kind::Bookmark:
+            document.link(node.depth, node);
+            break;
         }
     }
     return document.take();

@@ -81,10 +81,9 @@ TEST_F(ExportRoundTrip, markdownOfASmallFile)
 {
     EXPECT_EQ(
         readMarkdown(exported(ExportFormat::Markdown)),
-        (std::vector<MarkdownItem>{
-            MarkdownItem::heading(1, "Bookmarks"), MarkdownItem::link("Top", "https://example.com/top"),
-            MarkdownItem::heading(2, "Tool/bar"),
-            MarkdownItem::link("Example & *co*", "https://example.com/a?x=1&y=2"), MarkdownItem::rule()}));
+        (std::vector<MarkdownItem>{MarkdownItem::heading(1, "Bookmarks"), MarkdownItem::folder(1, "Tool/bar"),
+                                   MarkdownItem::link(2, "Example & *co*", "https://example.com/a?x=1&y=2"),
+                                   MarkdownItem::rule(2), MarkdownItem::link(1, "Top", "https://example.com/top")}));
 }
 
 // The tree with its dates as the exports read them: microseconds and milliseconds in seconds,

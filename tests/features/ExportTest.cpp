@@ -32,14 +32,6 @@ const Bookmarks Expected = {{"Alpha news", "http://one.example/"},
                             {"Gamma", "http://four.example/"},
                             {"alpha news", "http://five.example/"}};
 
-// Markdown cannot close a heading's section, so a folder's own bookmarks come before its
-// subfolders there: the links are compared in any order.
-Bookmarks sorted(Bookmarks bookmarks)
-{
-    std::sort(bookmarks.begin(), bookmarks.end());
-    return bookmarks;
-}
-
 std::string TextOf(cmark_node* node)
 {
     std::string text;
@@ -200,7 +192,7 @@ TEST_F(ExportTest, ExportsEachFormatReadBackByItsParser)
     };
     const Row rows[] = {
         {"Markdown", 1, "list", "list.md",
-         [](const std::string& text) { EXPECT_EQ(sorted(MarkdownLinks(text)), sorted(Expected)); }},
+         [](const std::string& text) { EXPECT_EQ(MarkdownLinks(text), Expected); }},
         {"CSV", 2, "list", "list.csv",
          [](const std::string& text) { EXPECT_EQ(CsvBookmarks(text), Expected); }},
         {"JSON", 3, "list", "list.json",
@@ -265,7 +257,7 @@ TEST_F(ExportTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
         EXPECT_EQ(box->buttons, QMessageBox::Yes | QMessageBox::No) << row.what;
         EXPECT_EQ(readTestFile(target) != "kept", row.replaced) << row.what;
     }
-    EXPECT_EQ(sorted(MarkdownLinks(Read(target))), sorted(Expected));
+    EXPECT_EQ(MarkdownLinks(Read(target)), Expected);
 }
 
 TEST_F(ExportTest, ExportsTheFileTheViewWasLoadedFrom)
@@ -322,7 +314,8 @@ TEST_F(ExportTest, CopyAsMarkdownOffersMarkdownAndHtmlWithRealLinks)
         << copied->formats().join(u' ').toStdString();
     EXPECT_TRUE(copied->formats().contains(QStringLiteral("text/html")))
         << copied->formats().join(u' ').toStdString();
-    EXPECT_EQ(sorted(MarkdownLinks(copied->text().toStdString())), sorted(Expected));
+    // Both flavours in the file's order, the bookmark after the folder last as in the file.
+    EXPECT_EQ(MarkdownLinks(copied->text().toStdString()), Expected);
 
     // The HTML read as a word processor reads it: the anchors with their targets.
     QTextDocument pasted;

@@ -9,7 +9,6 @@ namespace {
 
 using Kind = BookmarkNode::Kind;
 
-
 // Appends the text with each special character (isSpecial(text, i)) handled by handle(out, c);
 // the runs between them go in whole, as most titles and URLs have no special character at all.
 template <typename IsSpecial, typename Handle>

@@ -39,10 +39,10 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput)
 TEST(CommandLine, HelpNamesEveryOptionAndFormat)
 {
     const ProgramResult run = runConverter({"--help"});
-    const char* const names[] = {"--format", "--style",       "--remove-dates", "--output", "--folder",
-                                 "--unique", "--bom",         "--spreadsheet",  "--stats",  "--help",
-                                 "--version", "html",         "text",           "markdown", "csv",
-                                 "json",     "urls",          "dash",           "paren"};
+    const char* const names[] = {"--format",  "--style", "--remove-dates", "--output", "--folder",
+                                 "--unique",  "--bom",   "--spreadsheet",  "--stats",  "--help",
+                                 "--version", "html",    "text",           "markdown", "csv",
+                                 "json",      "urls",    "dash",           "paren"};
     for (const char* name : names)
         EXPECT_NE(run.out.find(name), std::string::npos) << name;
 }
@@ -63,10 +63,11 @@ std::string collapsedSpaces(const std::string& text)
 TEST(CommandLine, HelpSaysWhatRemoveDatesTakesFromHtml)
 {
     const ProgramResult help = runConverter({"--help"});
-    EXPECT_NE(collapsedSpaces(help.out).find("-d, --remove-dates html: as the window does, remove everything from "
-                                             "ADD_DATE to the end of its tag: the dates and all that follows them "
-                                             "there (icons, tags) go too;"),
-              std::string::npos)
+    EXPECT_NE(
+        collapsedSpaces(help.out).find("-d, --remove-dates html: as the window does, remove everything from "
+                                       "ADD_DATE to the end of its tag: the dates and all that follows them "
+                                       "there (icons, tags) go too;"),
+        std::string::npos)
         << help.out;
 
     TempDir dir;
@@ -75,7 +76,8 @@ TEST(CommandLine, HelpSaysWhatRemoveDatesTakesFromHtml)
                      "ICON=\"data:image/png;base64,AAAA\" TAGS=\"news\">News</A>\n</DL><p>\n");
     const ProgramResult run = runConverter({"-d", input});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("<A HREF=\"https://example.org/\">News - https://example.org/</A>"), std::string::npos)
+    EXPECT_NE(run.out.find("<A HREF=\"https://example.org/\">News - https://example.org/</A>"),
+              std::string::npos)
         << run.out;
     for (const char* gone : {"ADD_DATE", "ICON", "TAGS"})
         EXPECT_EQ(run.out.find(gone), std::string::npos) << gone << " in " << run.out;

@@ -55,8 +55,8 @@ TEST(ManPage, ExamplesPrintAsWritten)
     constexpr std::string_view Heading = "\nExamples:\n";
     const std::size_t examplesAt = help.out.find(Heading);
     ASSERT_NE(examplesAt, std::string::npos);
-    const ProgramResult man = runProgram({"env", "LC_ALL=C", "MANWIDTH=60", "man", "--local-file", "--pager=cat",
-                                          ORVILANE_CONVERT_MAN_PAGE});
+    const ProgramResult man = runProgram(
+        {"env", "LC_ALL=C", "MANWIDTH=60", "man", "--local-file", "--pager=cat", ORVILANE_CONVERT_MAN_PAGE});
     ASSERT_EQ(man.exitCode, 0) << man.err;
     const std::vector<std::string> page = trimmedLines(man.out);
     const std::vector<std::string> examples = trimmedLines(help.out.substr(examplesAt + Heading.size()));
@@ -108,8 +108,8 @@ TEST(Completion, OffersOptionsFormatsStylesAndFiles)
         {"options by their start", {"--st"}, {"--style", "--stats"}},
         {"every option",
          {"--"},
-         {"--format", "--style", "--remove-dates", "--output", "--folder", "--unique", "--bom", "--spreadsheet",
-          "--stats", "--help", "--version"}},
+         {"--format", "--style", "--remove-dates", "--output", "--folder", "--unique", "--bom",
+          "--spreadsheet", "--stats", "--help", "--version"}},
         {"every format", {"-f", ""}, {"html", "text", "markdown", "csv", "json", "urls"}},
         {"a format by its start", {"--format", "m"}, {"markdown"}},
         {"a format after =", {"--format", "=", "cs"}, {"csv"}},
@@ -119,7 +119,9 @@ TEST(Completion, OffersOptionsFormatsStylesAndFiles)
         {"the output file", {"-o", "sa"}, {"saved"}},
         {"nothing for a folder inside the bookmarks", {"--folder", ""}, {}},
         {"after --, a word with a dash is a file", {"-d", "--", "-"}, {"-dashed.html"}},
-        {"after --, files and no options", {"--", "-f", ""}, {"-dashed.html", "bookmarks.html", "old list.htm", "saved"}},
+        {"after --, files and no options",
+         {"--", "-f", ""},
+         {"-dashed.html", "bookmarks.html", "old list.htm", "saved"}},
         {"a -- that is --output's value ends no options", {"-o", "--", "--st"}, {"--style", "--stats"}},
     };
     TempDir dir;

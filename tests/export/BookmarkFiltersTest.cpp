@@ -123,28 +123,32 @@ TEST(BookmarkFilters, selectFolderTakesEveryFolderOfThePathInOrder)
         expected.add(BookmarkTree::Root, separatorNode());
         expected.add(BookmarkTree::Root, bookmarkNode("search", "https://search.example/"));
         expected.add(BookmarkTree::Root, bookmarkNode("second", "https://example.com/2"));
-        rows.push_back({"nominal: two sibling top folders, the first's content first", sampleTree(), "Toolbar",
-                        std::move(expected)});
+        rows.push_back({"nominal: two sibling top folders, the first's content first", sampleTree(),
+                        "Toolbar", std::move(expected)});
     }
     {
         BookmarkTree tree;
         for (const char* name : {"one", "two"}) {
             const std::size_t a = tree.add(BookmarkTree::Root, folderNode("A"));
             const std::size_t b = tree.add(a, folderNode("B"));
-            tree.add(tree.add(b, folderNode("C")), bookmarkNode(name, "https://example.com/" + std::string(name)));
+            tree.add(tree.add(b, folderNode("C")),
+                     bookmarkNode(name, "https://example.com/" + std::string(name)));
             tree.add(a, bookmarkNode("beside B", "https://example.com/beside"));
         }
         BookmarkTree expected;
         expected.nodes().front() = folderNode("B");
-        expected.add(expected.add(BookmarkTree::Root, folderNode("C")), bookmarkNode("one", "https://example.com/one"));
-        expected.add(expected.add(BookmarkTree::Root, folderNode("C")), bookmarkNode("two", "https://example.com/two"));
+        expected.add(expected.add(BookmarkTree::Root, folderNode("C")),
+                     bookmarkNode("one", "https://example.com/one"));
+        expected.add(expected.add(BookmarkTree::Root, folderNode("C")),
+                     bookmarkNode("two", "https://example.com/two"));
         rows.push_back({"nominal: the same path under two different folders", std::move(tree), "A/B",
                         std::move(expected)});
     }
     {
         BookmarkTree tree;
         tree.nodes().front().title = "Root";
-        tree.add(tree.add(BookmarkTree::Root, folderNode("")), bookmarkNode("inside", "https://example.com/in"));
+        tree.add(tree.add(BookmarkTree::Root, folderNode("")),
+                 bookmarkNode("inside", "https://example.com/in"));
         tree.add(BookmarkTree::Root, bookmarkNode("top", "https://example.com/top"));
         BookmarkTree expected = tree;
         rows.push_back({"edge: the untitled top folder the root holds comes once", std::move(tree), "",

@@ -91,7 +91,8 @@ TEST(CsvExport, datesAreIsoUtcAndTheJsonHasTheSame)
         ASSERT_EQ(records.size(), 1u) << row.name;
         const nlohmann::json json = nlohmann::json::parse(writeExport(tree, ExportFormat::Json, {}));
         const nlohmann::json& object = json.at("children").at(0);
-        for (const auto& [column, key] : {std::pair{Added, "added"}, {Modified, "modified"}, {Visited, "visited"}}) {
+        for (const auto& [column, key] :
+             {std::pair{Added, "added"}, {Modified, "modified"}, {Visited, "visited"}}) {
             const std::string& date = records[0][column];
             if (row.seconds)
                 EXPECT_EQ(secondsOfIsoDate(date), row.seconds) << row.name << ": " << date;
@@ -189,7 +190,8 @@ TEST(CsvExport, theCsvForSpreadsheetsGuardsFormulasAndThePlainCsvKeepsThem)
         {"nominal: @ in a description", Description, "@SUM(1,2)", true},
         {"nominal: TAB first in a tag", Tags, "\t=1", true},
         {"robustness: CR first, quoted as well", Title, "\r=1", true},
-        {"robustness: a formula with quotes and commas", Title, "=HYPERLINK(\"http://x.example\",\"a, b\")", true},
+        {"robustness: a formula with quotes and commas", Title, "=HYPERLINK(\"http://x.example\",\"a, b\")",
+         true},
         {"nominal: = after the first character", Title, "a=1", false},
         {"nominal: a space first", Title, " =1", false},
         {"nominal: a URL", Url, "https://example.com/?a=-1", false},

@@ -79,11 +79,11 @@ TEST_F(ExportRoundTrip, csvOfASmallFile)
 
 TEST_F(ExportRoundTrip, markdownOfASmallFile)
 {
-    EXPECT_EQ(
-        readMarkdown(exported(ExportFormat::Markdown)),
-        (std::vector<MarkdownItem>{MarkdownItem::heading(1, "Bookmarks"), MarkdownItem::folder(1, "Tool/bar"),
-                                   MarkdownItem::link(2, "Example & *co*", "https://example.com/a?x=1&y=2"),
-                                   MarkdownItem::rule(2), MarkdownItem::link(1, "Top", "https://example.com/top")}));
+    EXPECT_EQ(readMarkdown(exported(ExportFormat::Markdown)),
+              (std::vector<MarkdownItem>{
+                  MarkdownItem::heading(1, "Bookmarks"), MarkdownItem::folder(1, "Tool/bar"),
+                  MarkdownItem::link(2, "Example & *co*", "https://example.com/a?x=1&y=2"),
+                  MarkdownItem::rule(2), MarkdownItem::link(1, "Top", "https://example.com/top")}));
 }
 
 // The tree with its dates as the exports read them: microseconds and milliseconds in seconds,

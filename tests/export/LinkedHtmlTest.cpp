@@ -223,10 +223,12 @@ TEST(LinkedHtml, theMarkdownHasTheHtmlsEntriesInFileOrder)
         const BookmarkTree tree = readBookmarkFile(fixture.string());
         std::vector<Place> inFile;
         for (std::size_t i = 1; i < tree.size(); ++i)
-            inFile.push_back({tree[i].kind, tree[i].depth, tree[i].kind == Kind::Bookmark ? std::string(tree[i].url) : ""});
+            inFile.push_back({tree[i].kind, tree[i].depth,
+                              tree[i].kind == Kind::Bookmark ? std::string(tree[i].url) : ""});
         const std::vector<Place> html = placesInHtml(writeLinkedHtml(tree));
         EXPECT_EQ(html, inFile) << name << ": the html";
-        EXPECT_EQ(placesInMarkdown(writeExport(tree, ExportFormat::Markdown, {})), html) << name << ": the markdown";
+        EXPECT_EQ(placesInMarkdown(writeExport(tree, ExportFormat::Markdown, {})), html)
+            << name << ": the markdown";
     }
 }
 

@@ -179,7 +179,7 @@ std::string writeCsvExport(const BookmarkTree& tree, const ExportOptions& option
     const RowStyle style{!options.removeDates, forSpreadsheets};
     std::string csv;
     csv.reserve(expectedSize(tree));
-    if (options.bom || forSpreadsheets) // spreadsheet programs read UTF-8 only after one
+    if (options.bom || forSpreadsheets) // Excel takes a csv for UTF-8 only after a byte-order mark
         csv += ByteOrderMark;
     csv += Header;
     FolderPathWalker paths;

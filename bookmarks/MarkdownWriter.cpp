@@ -149,11 +149,8 @@ class MarkdownDocument
 public:
     void heading(std::string_view title)
     {
-        text_ += '#';
-        if (!title.empty()) {
-            text_ += ' ';
-            appendText(text_, title);
-        }
+        text_ += "# ";
+        appendText(text_, title);
         text_ += "\n\n";
     }
     void folder(std::size_t depth, std::string_view title)
@@ -184,16 +181,14 @@ public:
     std::string take() { return std::move(text_); }
 
 private:
-    // The item's marker, indented under its folder's. Nesting stops growing past this many
-    // levels: folders nested a hundred thousand deep would otherwise make the output grow with the
-    // square of the depth, so deeper entries are written as entries of the deepest list.
+    // The item's marker, indented under its folder's as the text export indents it: past
+    // MaxIndentLevels, entries are entries of the deepest list.
     void startItem(std::size_t depth)
     {
-        text_.append((std::min(depth, DeepestList) - 1) * ItemIndent, ' ');
+        text_.append(std::min(depth - 1, MaxIndentLevels) * ItemIndent, ' ');
         text_ += '-';
     }
 
-    static constexpr std::size_t DeepestList = 32;
     static constexpr std::size_t ItemIndent = 2; // the width of "- ", where an item's text starts
 
     std::string text_;

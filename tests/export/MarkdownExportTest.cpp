@@ -1,5 +1,6 @@
 // The Markdown export read back with cmark: every link's destination is the bookmark's URL and
 // its text the title, every entry in file order in the list of its folder.
+#include "ExportText.h"
 #include "ExportTrees.h"
 #include "ExportWriters.h"
 #include "MarkdownReadBack.h"
@@ -38,7 +39,7 @@ TEST(MarkdownExport, listsNestAsDeepAsTheFolders)
     const Row rows[] = {
         {"nominal: titled root, one folder", "Bookmarks", 1},
         {"nominal: folders seven deep, past the six levels of headings", "Bookmarks", 7},
-        {"edge: thirty-two levels, the deepest list", "Bookmarks", 31},
+        {"edge: the deepest list", "Bookmarks", MaxIndentLevels + 1},
         {"edge: deeper folders stay in the deepest list", "Bookmarks", 40},
         {"edge: untitled root writes no heading", "", 3},
     };

@@ -1,5 +1,7 @@
 #include "MarkdownReadBack.h"
 
+#include "ExportText.h"
+
 #include <cmark.h>
 
 #include <algorithm>
@@ -86,7 +88,7 @@ std::vector<MarkdownItem> expectedMarkdown(const BookmarkTree& tree)
         items.push_back(MarkdownItem::heading(1, std::string(tree.root().title)));
     for (std::size_t i = 1; i < tree.size(); ++i) {
         const BookmarkNode& node = tree[i];
-        const int level = static_cast<int>(std::min<std::size_t>(node.depth, 32));
+        const int level = static_cast<int>(std::min(node.depth, MaxIndentLevels + 1));
         switch (node.kind) {
         case Kind::Folder:
             items.push_back(MarkdownItem::folder(level, std::string(node.title)));

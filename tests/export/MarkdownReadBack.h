@@ -39,5 +39,5 @@ std::ostream& operator<<(std::ostream& out, const MarkdownItem& item);
 std::vector<MarkdownItem> readMarkdown(const std::string& text);
 
 // The root's title as the one heading, then every other node in file order, each at its depth
-// (down to the 32 levels of list the export nests).
+// (indented MaxIndentLevels times at the most, as the export nests its lists).
 std::vector<MarkdownItem> expectedMarkdown(const BookmarkTree& tree);

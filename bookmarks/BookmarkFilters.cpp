@@ -37,21 +37,21 @@ private:
     std::unordered_set<std::string_view> seen_;
 };
 
-// A tree of its own from the node at top and its subtree, one level up for each level top was
-// down: the subtree is the nodes after top deeper than it, and their folders come before them.
-BookmarkTree copySubtree(BookmarkTreeCursor& cursor)
+// Appends what the folder at the cursor holds to the end of into, as children of into's root,
+// one level up for each level the folder was down. Leaves the cursor on the first node after the
+// folder's subtree; false when there is none.
+bool appendChildren(BookmarkTree& into, BookmarkTreeCursor& cursor)
 {
-    BookmarkTree subtree;
     const std::size_t top = cursor.index();
     const std::size_t baseDepth = cursor.node().depth;
-    subtree.root() = cursor.node();
-    subtree.root().parent = BookmarkTree::Root;
-    subtree.root().depth = 0;
-    while (cursor.next() && cursor.node().depth > baseDepth)
-        subtree.add(cursor.node().parent - top, cursor.node());
-    return subtree;
+    const std::size_t first = into.size(); // where the node after top lands
+    bool more;
+    while ((more = cursor.next()) && cursor.node().depth > baseDepth) {
+        const std::size_t parent = cursor.node().parent;
+        into.add(parent == top ? BookmarkTree::Root : parent - (top + 1) + first, cursor.node());
+    }
+    return more;
 }
-
 } // namespace
 
 std::string folderPath(const BookmarkTree& tree, std::size_t node)
@@ -67,12 +67,28 @@ std::string folderPath(const BookmarkTree& tree, std::size_t node)
 
 std::optional<BookmarkTree> selectFolder(const BookmarkTree& tree, std::string_view path)
 {
+    std::optional<BookmarkTree> selected;
     FolderPathWalker paths;
-    for (BookmarkTreeCursor cursor(tree); cursor.next();) {
-        if (cursor.node().kind == Kind::Folder && paths.visit(cursor.node()) == path)
-            return copySubtree(cursor);
+    BookmarkTreeCursor cursor(tree);
+    for (bool more = cursor.next(); more;) {
+        const BookmarkNode& node = cursor.node();
+        if (node.kind != Kind::Folder || paths.visit(node) != path) {
+            more = cursor.next();
+            continue;
+        }
+        if (!selected) {
+            selected.emplace();
+            BookmarkNode& root = selected->root();
+            root = node;
+            root.parent = BookmarkTree::Root;
+            root.depth = 0;
+        }
+        // Nothing inside has this path but an untitled top folder inside the root, which the
+        // root has just taken along: its bookmarks must not come twice. So the subtree is passed
+        // over whole.
+        more = appendChildren(*selected, cursor);
     }
-    return std::nullopt;
+    return selected;
 }
 
 std::size_t removeDuplicateUrls(BookmarkTree& tree)

@@ -14,8 +14,10 @@
 // A "/" inside a title is written "\/" and a backslash "\\", so that a path names one folder.
 std::string folderPath(const BookmarkTree& tree, std::size_t node);
 
-// The subtree of the first folder whose folderPath is path, as a tree of its own whose root is
-// that folder (title and attributes kept). nullopt when no folder has that path.
+// The folders whose folderPath is path, as one tree: its root is the first of them (title and
+// attributes kept), holding what each of them holds, in file order. Folders of one path are
+// usually one folder written twice (two imports of the same toolbar), so none is left out.
+// nullopt when no folder has that path.
 std::optional<BookmarkTree> selectFolder(const BookmarkTree& tree, std::string_view path);
 
 // Keeps only the first bookmark of each URL, in file order; returns how many were dropped.

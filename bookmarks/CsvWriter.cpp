@@ -1,10 +1,10 @@
 #include "CsvWriter.h"
 
+#include "BookmarkDate.h"
 #include "BookmarkTreeCursor.h"
 #include "FolderPathWalker.h"
 
 #include <bit>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -16,48 +16,6 @@ namespace {
 
 constexpr std::string_view Header = "folder,title,url,added,modified,visited,tags,keyword,description\r\n";
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-
-// 9999-12-31T23:59:59Z, the last second ISO 8601 writes with four digits.
-constexpr std::int64_t LastSecond = 253402300799;
-constexpr std::int64_t FirstSecond = -62167219200; // 0000-01-01T00:00:00Z
-
-void putDigits(char* out, unsigned value, int width)
-{
-    for (int i = width - 1; i >= 0; --i, value /= 10)
-        out[i] = static_cast<char>('0' + value % 10);
-}
-
-// Written digit by digit into one buffer: a large file has tens of thousands of dates, and a
-// formatted print of each would cost more than the rest of the row.
-void appendIsoDate(std::string& text, std::optional<std::int64_t> value)
-{
-    if (!value)
-        return;
-    // The dates are meant to be seconds, but some exporters (Google Bookmarks) write microseconds
-    // and some milliseconds; a number too large to be seconds before the year 10000 is read so.
-    std::int64_t seconds = *value;
-    for (int step = 0; step < 2 && (seconds > LastSecond || seconds < FirstSecond); ++step)
-        seconds /= 1000;
-    if (seconds > LastSecond || seconds < FirstSecond)
-        return;
-
-    using namespace std::chrono;
-    const sys_seconds time{std::chrono::seconds(seconds)};
-    const sys_days day = floor<days>(time);
-    const year_month_day date(day);
-    const auto secondOfDay = static_cast<unsigned>((time - day).count());
-    // The digits go straight into the text: copying them from a buffer filled byte by byte
-    // stalled on every date.
-    const std::size_t at = text.size();
-    text += "0000-00-00T00:00:00Z";
-    char* const iso = text.data() + at;
-    putDigits(iso, static_cast<unsigned>(static_cast<int>(date.year())), 4);
-    putDigits(iso + 5, static_cast<unsigned>(date.month()), 2);
-    putDigits(iso + 8, static_cast<unsigned>(date.day()), 2);
-    putDigits(iso + 11, secondOfDay / 3600, 2);
-    putDigits(iso + 14, secondOfDay / 60 % 60, 2);
-    putDigits(iso + 17, secondOfDay % 60, 2);
-}
 
 // One pass, eight bytes at a time, testing a word's bytes for all four characters at once: this
 // scan is most of the writer's time, and four passes of memchr each paid their call on fields
@@ -101,15 +59,36 @@ bool needsQuotes(std::string_view field)
     return false;
 }
 
-void appendField(std::string& row, std::string_view field)
+// What a row is written with, as the options and the kind of csv ask.
+struct RowStyle {
+    bool withDates = true;
+    // A spreadsheet program runs a cell that starts with one of FormulaStarts as a formula (a
+    // title "=HYPERLINK(...)" or "@SUM(...)" in a bookmark file could do so); a leading "'" makes
+    // it text, as OWASP advises for CSV files meant for spreadsheets.
+    bool guardFormulas = false;
+};
+
+constexpr std::string_view FormulaStarts = "=+-@\t\r";
+
+bool startsFormula(std::string_view field)
+{
+    return FormulaStarts.find(field.front()) != std::string_view::npos;
+}
+
+void appendField(std::string& row, std::string_view field, const RowStyle& style)
 {
     if (field.empty()) // most keywords and descriptions: no scan, no append
         return;
+    const bool guard = style.guardFormulas && startsFormula(field);
     if (!needsQuotes(field)) {
+        if (guard)
+            row += '\'';
         row += field;
         return;
     }
     row += '"';
+    if (guard)
+        row += '\'';
     for (const char c : field) {
         if (c == '"')
             row += '"';
@@ -118,7 +97,7 @@ void appendField(std::string& row, std::string_view field)
     row += '"';
 }
 
-void appendTags(std::string& row, const std::vector<std::string>& tags)
+void appendTags(std::string& row, const std::vector<std::string>& tags, const RowStyle& style)
 {
     if (tags.empty())
         return;
@@ -128,7 +107,7 @@ void appendTags(std::string& row, const std::vector<std::string>& tags)
             joined += ',';
         joined += tag;
     }
-    appendField(row, joined);
+    appendField(row, joined, style);
 }
 
 std::string_view textOf(const std::optional<std::string>& value)
@@ -161,41 +140,36 @@ private:
     std::size_t length_ = 0;
 };
 
-void appendRow(std::string& csv, std::string_view folder, const BookmarkNode& bookmark, bool withDates,
+void appendRow(std::string& csv, std::string_view folder, const BookmarkNode& bookmark, const RowStyle& style,
                LastDate& dates)
 {
-    appendField(csv, folder);
+    appendField(csv, folder, style);
     csv += ',';
-    appendField(csv, bookmark.title);
+    appendField(csv, bookmark.title, style);
     csv += ',';
-    appendField(csv, bookmark.url);
+    appendField(csv, bookmark.url, style);
     for (const auto& date : {bookmark.added, bookmark.modified, bookmark.visited}) {
         csv += ',';
-        if (withDates)
+        if (style.withDates)
             dates.append(csv, date);
     }
     csv += ',';
-    appendTags(csv, bookmark.tags);
+    appendTags(csv, bookmark.tags, style);
     csv += ',';
-    appendField(csv, textOf(bookmark.keyword));
+    appendField(csv, textOf(bookmark.keyword), style);
     csv += ',';
-    appendField(csv, textOf(bookmark.description));
+    appendField(csv, textOf(bookmark.description), style);
     csv += "\r\n";
 }
 
 } // namespace
 
-std::string isoDate(std::optional<std::int64_t> value)
+void writeCsvExport(const BookmarkTree& tree, const ExportOptions& options, bool forSpreadsheets,
+                    ExportOutput& out)
 {
-    std::string text;
-    appendIsoDate(text, value);
-    return text;
-}
-
-void writeCsvExport(const BookmarkTree& tree, const ExportOptions& options, ExportOutput& out)
-{
+    const RowStyle style{!options.removeDates, forSpreadsheets};
     std::string& csv = out.text();
-    if (options.bom)
+    if (options.bom || forSpreadsheets) // Excel takes a csv for UTF-8 only after a byte-order mark
         csv += ByteOrderMark;
     csv += Header;
     FolderPathWalker paths;
@@ -204,7 +178,7 @@ void writeCsvExport(const BookmarkTree& tree, const ExportOptions& options, Expo
         const BookmarkNode& node = cursor.node();
         const std::string_view folder = paths.visit(node);
         if (node.kind == BookmarkNode::Kind::Bookmark) {
-            appendRow(csv, folder, node, !options.removeDates, dates);
+            appendRow(csv, folder, node, style, dates);
             out.entryDone();
         }
     }

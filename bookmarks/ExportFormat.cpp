@@ -12,14 +12,15 @@ struct FormatNames {
     std::string_view label;
 };
 
-// In the order the Export dialog offers them.
-constexpr std::array<FormatNames, 6> Formats{{
+// In the order the Export dialog offers them. The first row of a name is the format the name gives.
+constexpr std::array<FormatNames, 7> Formats{{
     {ExportFormat::Markdown, "markdown", "md", "", "Markdown"},
     {ExportFormat::Csv, "csv", "csv", "", "CSV"},
     {ExportFormat::Json, "json", "json", "", "JSON"},
     {ExportFormat::Text, "text", "txt", "", "Text"},
     {ExportFormat::Urls, "urls", "txt", "", "URLs"},
     {ExportFormat::Html, "html", "html", "htm", "Converted bookmark file"},
+    {ExportFormat::SpreadsheetCsv, "csv", "csv", "", "CSV for spreadsheets"},
 }};
 
 constexpr auto FormatOrder = [] {

@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-enum class ExportFormat { Html, Text, Markdown, Csv, Json, Urls };
+// SpreadsheetCsv is the csv for spreadsheet programs: formulas guarded, a byte-order mark first.
+enum class ExportFormat { Html, Text, Markdown, Csv, SpreadsheetCsv, Json, Urls };
 
 struct ExportOptions {
     int urlStyle = 0;         // as the line rule's UrlStyle: 0 "Title - URL", 1 "Title (URL)"
@@ -14,10 +15,11 @@ struct ExportOptions {
     bool bom = false;         // csv: a byte-order mark first
 };
 
-// "html", "text", "markdown", "csv", "json", "urls"
+// "html", "text", "markdown", "csv", "json", "urls"; the csv for spreadsheets is "csv" too, and
+// the name gives the plain csv.
 std::string_view formatName(ExportFormat format);
 std::optional<ExportFormat> formatFromName(std::string_view name);
-// The extension a file of that format gets, without the dot: html, txt, md, csv, json, txt.
+// The extension a file of that format gets, without the dot: html, txt, md, csv, csv, json, txt.
 std::string_view formatExtension(ExportFormat format);
 // True when a name with this extension (without the dot, lower case) is of the format: its own
 // extension, and htm for html as well.

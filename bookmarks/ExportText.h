@@ -2,8 +2,14 @@
 // that no entry ever spills onto a second line.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+// Indentation stops growing past this many levels in the indented exports (text, Markdown):
+// folders nested a hundred thousand deep would otherwise make the output grow with the square of
+// the depth. Deeper entries are indented as the deepest.
+constexpr std::size_t MaxIndentLevels = 32;
 
 // The text with every control character (line breaks, tabs, ...) turned into a space.
 std::string oneLineText(std::string_view text);

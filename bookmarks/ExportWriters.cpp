@@ -20,7 +20,8 @@ void writeFormat(const BookmarkTree& tree, ExportFormat format, const ExportOpti
     case ExportFormat::Markdown:
         return writeMarkdownExport(tree, out);
     case ExportFormat::Csv:
-        return writeCsvExport(tree, options, out);
+    case ExportFormat::SpreadsheetCsv:
+        return writeCsvExport(tree, options, format == ExportFormat::SpreadsheetCsv, out);
     case ExportFormat::Json:
         return writeJsonExport(tree, options, out);
     case ExportFormat::Urls:

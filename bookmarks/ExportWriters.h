@@ -1,5 +1,5 @@
-// Writes a BookmarkTree as text, Markdown, CSV, JSON or a list of URLs. The html format is not
-// written from the tree: it is the line engine's converted file, see exportBookmarkFile.
+// Writes a BookmarkTree as text, Markdown, CSV (plain or for spreadsheets), JSON or a list of URLs. The html
+// format is not written from the tree: it is the line engine's converted file, see exportBookmarkFile.
 #pragma once
 
 #include "BookmarkTree.h"

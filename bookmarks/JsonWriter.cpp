@@ -1,5 +1,6 @@
 #include "JsonWriter.h"
 
+#include "BookmarkDate.h"
 #include "BookmarkTreeCursor.h"
 #include "JsonObjectWriter.h"
 
@@ -9,10 +10,13 @@ using Kind = BookmarkNode::Kind;
 // Keys in the order a reader expects them: what the node is first, its children last.
 using Json = JsonObjectWriter;
 
+// As the csv writes it, so that a date reads the same in both and in any unit it was written.
 void addDate(Json& object, const char* key, const std::optional<std::int64_t>& date, bool withDates)
 {
-    if (date && withDates)
-        object[key] = *date;
+    if (!withDates)
+        return;
+    if (std::string iso = isoDate(date); !iso.empty())
+        object[key] = std::move(iso);
 }
 
 // The node's own keys, with no children: those are written by the caller.

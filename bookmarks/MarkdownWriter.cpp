@@ -5,13 +5,10 @@
 
 #include <algorithm>
 #include <string_view>
-#include <vector>
 
 namespace {
 
 using Kind = BookmarkNode::Kind;
-
-constexpr std::size_t DeepestHeading = 6;
 
 // Appends the text with each special character (isSpecial(text, i)) handled by handle(out, c);
 // the runs between them go in whole, as most titles and URLs have no special character at all.
@@ -129,25 +126,46 @@ void appendDestination(std::string& out, std::string_view rawUrl)
         out += '>';
 }
 
+// Appends the title as the text of a folder's "**Title**": with no space at either end, or the
+// "**" would not read as emphasis. A title with no text left adds nothing.
+void appendFolderTitle(std::string& out, std::string_view title)
+{
+    std::string text;
+    appendText(text, title);
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return;
+    // A trailing space is never an escaped one: appendText escapes no space.
+    const std::size_t last = text.find_last_not_of(' ');
+    out += " **";
+    out.append(text, first, last + 1 - first);
+    out += "**";
+}
+
+// The tree as one nested list under the root's heading, each entry one line at the depth of its
+// folder: a heading cannot be closed, so a bookmark written after a subfolder's heading would read
+// as part of the subfolder, and only a list keeps every entry in its place and in file order.
 class MarkdownDocument
 {
 public:
     explicit MarkdownDocument(std::string& text) : text_(text) {}
 
-    void heading(std::size_t level, std::string_view title)
+    void heading(std::string_view title)
     {
-        startBlock(Block::Heading);
-        text_.append(std::min(level, DeepestHeading), '#');
-        if (!title.empty()) {
-            text_ += ' ';
-            appendText(text_, title);
-        }
+        text_ += "# ";
+        appendText(text_, title);
+        text_ += "\n\n";
+    }
+    void folder(std::size_t depth, std::string_view title)
+    {
+        startItem(depth);
+        appendFolderTitle(text_, title);
         text_ += '\n';
     }
-    void link(const BookmarkNode& bookmark)
+    void link(std::size_t depth, const BookmarkNode& bookmark)
     {
-        startBlock(Block::ListItem);
-        text_ += "- [";
+        startItem(depth);
+        text_ += " [";
         // A link with no text could not be seen or clicked: an untitled bookmark shows its URL.
         if (bookmark.title.empty())
             appendText(text_, browserUrl(bookmark.url));
@@ -157,94 +175,48 @@ public:
         appendDestination(text_, bookmark.url);
         text_ += ")\n";
     }
-    void rule()
+    // "- ***": a list item holding a thematic break, the "-" and "*" being no break together.
+    void rule(std::size_t depth)
     {
-        startBlock(Block::Rule);
-        text_ += "***\n";
+        startItem(depth);
+        text_ += " ***\n";
     }
 
 private:
-    enum class Block { None, Heading, ListItem, Rule };
-
-    // Blocks are parted by a blank line, except the items of one list, which stay tight.
-    void startBlock(Block block)
+    // The item's marker, indented under its folder's as the text export indents it: past
+    // MaxIndentLevels, entries are entries of the deepest list.
+    void startItem(std::size_t depth)
     {
-        if (last_ != Block::None && !(last_ == Block::ListItem && block == Block::ListItem))
-            text_ += '\n';
-        last_ = block;
+        text_.append(std::min(depth - 1, MaxIndentLevels) * ItemIndent, ' ');
+        text_ += '-';
     }
+
+    static constexpr std::size_t ItemIndent = 2; // the width of "- ", where an item's text starts
 
     std::string& text_;
-    Block last_ = Block::None;
 };
-
-// Where a folder's nodes are in the tree, so that its own bookmarks can be written without
-// walking its subfolders again: a few numbers a folder, nothing for the bookmarks.
-struct FolderSpan {
-    BookmarkTreeCursor::Position heading; // the folder's own node
-    BookmarkTreeCursor::Position end;     // the first node after its subtree
-    std::size_t nextFolder = 0;           // the first folder after its subtree, in document order
-};
-
-std::vector<FolderSpan> folderSpans(const BookmarkTree& tree)
-{
-    std::vector<FolderSpan> spans;
-    std::vector<std::pair<std::size_t, std::size_t>> open; // (span, depth) of the open folders
-    BookmarkTreeCursor cursor(tree);
-    BookmarkTreeCursor::Position here{0, 0};
-    const auto closeDownTo = [&](std::size_t depth, BookmarkTreeCursor::Position at) {
-        for (; !open.empty() && open.back().second >= depth; open.pop_back()) {
-            spans[open.back().first].end = at;
-            spans[open.back().first].nextFolder = spans.size();
-        }
-    };
-    cursor.next(); // the root
-    spans.push_back({{0, 0}, {}, 0});
-    open.emplace_back(0, 0);
-    for (here = cursor.nextPosition(); cursor.next(); here = cursor.nextPosition()) {
-        const BookmarkNode& node = cursor.node();
-        closeDownTo(node.depth, here);
-        if (node.kind == Kind::Folder) {
-            open.emplace_back(spans.size(), node.depth);
-            spans.push_back({here, {}, 0});
-        }
-    }
-    closeDownTo(0, here);
-    return spans;
-}
 
 } // namespace
 
 void writeMarkdownExport(const BookmarkTree& tree, ExportOutput& out)
 {
-    // A heading cannot be closed: a bookmark written after a subfolder's heading would read as
-    // part of the subfolder. So each folder's own bookmarks and separators come right under its
-    // heading, in file order, and its subfolders after them.
-    const std::vector<FolderSpan> spans = folderSpans(tree);
-
     MarkdownDocument document(out.text());
-    for (std::size_t folder = 0; folder < spans.size(); ++folder) {
-        // The root is walked from its own start, the others from their heading's node.
-        BookmarkTreeCursor cursor =
-            folder == 0 ? BookmarkTreeCursor(tree) : BookmarkTreeCursor(tree, spans[folder].heading);
-        cursor.next();
-        const std::size_t depth = cursor.node().depth;
-        if (folder != 0 || !tree.root().title.empty())
-            document.heading(depth + 1, cursor.node().title);
-        std::size_t subfolder = folder + 1;
-        while (cursor.next() && cursor.node().depth > depth) {
-            const BookmarkNode& item = cursor.node();
-            if (item.kind == Kind::Folder) {
-                // Its subtree is written under its own heading.
-                cursor = BookmarkTreeCursor(tree, spans[subfolder].end);
-                subfolder = spans[subfolder].nextFolder;
-                continue;
-            }
-            if (item.kind == Kind::Separator)
-                document.rule();
-            else
-                document.link(item);
-            out.entryDone();
+    if (!tree.root().title.empty())
+        document.heading(tree.root().title);
+    BookmarkTreeCursor cursor(tree);
+    cursor.next(); // the root
+    while (cursor.next()) {
+        const BookmarkNode& node = cursor.node();
+        switch (node.kind) {
+        case Kind::Folder:
+            document.folder(node.depth, node.title);
+            break;
+        case Kind::Separator:
+            document.rule(node.depth);
+            break;
+        case Kind::Bookmark:
+            document.link(node.depth, node);
+            break;
         }
         out.entryDone();
     }

@@ -1,6 +1,7 @@
-// The Markdown export, in CommonMark: the root title as a "#" heading, each folder as a heading
-// one level deeper than the folder holding it (down to "######"), and its bookmarks as a list of
-// links "- [Title](URL)" that any CommonMark parser reads back as the titles and URLs.
+// The Markdown export, in CommonMark: the root title as a "#" heading, then the tree in file
+// order as one nested list, as the clipboard's HTML has it: a folder is an item "- **Title**"
+// holding the list of what it holds, a bookmark a link "- [Title](URL)" that any CommonMark
+// parser reads back as the title and URL, a separator "- ***".
 #pragma once
 
 #include "BookmarkTree.h"

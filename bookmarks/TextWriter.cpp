@@ -7,9 +7,6 @@
 
 namespace {
 
-// Indentation stops growing past this many levels: folders nested a hundred thousand deep would
-// otherwise make the output grow with the square of the depth.
-constexpr std::size_t MaxIndentLevels = 32;
 constexpr std::size_t IndentWidth = 2;
 constexpr std::string_view SeparatorLine = "---";
 

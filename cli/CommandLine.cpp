@@ -24,7 +24,15 @@ struct StyleName {
 constexpr std::array StyleNames = {StyleName{"dash", 0}, StyleName{"paren", 1}};
 
 // Long options without a short form get values beyond any character.
-enum LongOnly { FolderOption = 256, UniqueOption, BomOption, StatsOption, VersionOption, FromCharsetOption };
+enum LongOnly {
+    FolderOption = 256,
+    UniqueOption,
+    BomOption,
+    SpreadsheetOption,
+    StatsOption,
+    VersionOption,
+    FromCharsetOption
+};
 
 const option LongOptions[] = {
     {"format", required_argument, nullptr, 'f'},
@@ -34,6 +42,7 @@ const option LongOptions[] = {
     {"folder", required_argument, nullptr, FolderOption},
     {"unique", no_argument, nullptr, UniqueOption},
     {"bom", no_argument, nullptr, BomOption},
+    {"spreadsheet", no_argument, nullptr, SpreadsheetOption},
     {"stats", no_argument, nullptr, StatsOption},
     {"from-charset", required_argument, nullptr, FromCharsetOption},
     {"help", no_argument, nullptr, 'h'},
@@ -81,6 +90,8 @@ std::string conflictIn(const ConvertOptions& options)
         return "--folder and --unique work on the bookmarks' structure and do not apply to html";
     if (options.exportOptions.bom && options.format != ExportFormat::Csv)
         return "--bom applies to csv only";
+    if (options.spreadsheet && options.format != ExportFormat::Csv)
+        return "--spreadsheet applies to csv only";
     if (options.inputs.size() > 1 && !options.output)
         return "several inputs need -o FOLDER";
     if (options.inputs.size() > 1 && !options.outputIsFolder)
@@ -130,6 +141,9 @@ std::string takeOption(int option, const char* value, ConvertOptions& options)
     case BomOption:
         options.exportOptions.bom = true;
         break;
+    case SpreadsheetOption:
+        options.spreadsheet = true;
+        break;
     case StatsOption:
         options.stats = true;
         break;
@@ -174,6 +188,10 @@ CommandLine parseCommandLine(int argc, char* argv[])
     options.outputIsFolder = options.output && isFolder(*options.output);
     if (std::string conflict = conflictIn(options); !conflict.empty())
         return usageError(std::move(conflict));
+    if (options.spreadsheet) {
+        options.format = ExportFormat::SpreadsheetCsv;
+        options.exportOptions.bom = true;
+    }
     return commandLine;
 }
 
@@ -191,7 +209,9 @@ With no FILE, or when FILE is -, read standard input.
                        R"help(
   -s, --style=STYLE       how a URL follows its title in html and text:
                             dash "Title - URL" (default), paren "Title (URL)"
-  -d, --remove-dates      html: remove the date attributes as the window does;
+  -d, --remove-dates      html: as the window does, remove everything from
+                            ADD_DATE to the end of its tag: the dates and all
+                            that follows them there (icons, tags) go too;
                             other formats: leave the dates out
   -o, --output=PATH       write the file PATH; with several inputs, or when PATH
                             is a folder, write NAME.EXT into that folder for
@@ -203,6 +223,10 @@ With no FILE, or when FILE is -, read standard input.
                             folder column (a '/' inside a title written '\/')
       --unique            keep only the first bookmark of each URL
       --bom               csv: put a byte-order mark first
+      --spreadsheet       csv: write it for spreadsheet programs: a byte-order
+                            mark first (--bom), and a ' before each field that
+                            starts with =, +, -, @, TAB or CR, so that none is
+                            run as a formula; without it every field is exact
       --stats             write "N bookmarks in M folders, K separators,
                             D duplicate URLs" for each input to standard error
                             (of the --folder subtree, before --unique)
@@ -238,7 +262,7 @@ Every export of a folder into Markdown, one .md file each in converted/:
   orvilane-convert -f markdown -o converted *.html
 
 A CSV for a spreadsheet program, dates left out:
-  orvilane-convert -f csv --bom -d -o bookmarks.csv bookmarks.html
+  orvilane-convert -f csv --spreadsheet -d -o bookmarks.csv bookmarks.html
 
 The URLs of one folder, each once, from standard input:
   orvilane-convert -f urls --folder 'Bookmarks Toolbar/News' --unique < bookmarks.html

@@ -14,6 +14,7 @@ struct ConvertOptions {
     bool outputIsFolder = false;       // -o names an existing folder, or there are several inputs
     std::optional<std::string> folder; // --folder: only that folder's subtree
     bool unique = false;               // --unique
+    bool spreadsheet = false;          // --spreadsheet: format becomes SpreadsheetCsv once read
     bool stats = false;                // --stats
     std::string fromCharset;           // --from-charset: for inputs that declare none; empty if not given
     std::vector<std::string> inputs;   // never empty: "-" is standard input

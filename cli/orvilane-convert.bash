@@ -1,6 +1,13 @@
 # bash completion for orvilane-convert: its options, the names of its formats and styles, and files.
 # Plain bash, so that it needs nothing but itself once bash-completion has loaded it.
 
+# The names of files and folders that start with the word.
+_orvilane_convert_files()
+{
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -f -- "$1")
+}
+
 _orvilane_convert()
 {
     local cur=${COMP_WORDS[COMP_CWORD]}
@@ -10,8 +17,19 @@ _orvilane_convert()
     local styles="dash paren"
     # A few legacy charsets bookmark files were written in; any label iconv knows is taken.
     local charsets="GBK Big5 Shift_JIS EUC-JP EUC-KR KOI8-R windows-1250 windows-1251 ISO-8859-2 x-mac-roman"
-    local options="--format --style --remove-dates --output --folder --unique --bom --stats --from-charset --help --version"
+    local options="--format --style --remove-dates --output --folder --unique --bom --spreadsheet --stats
+        --from-charset --help --version"
     COMPREPLY=()
+
+    # After "--" every word is a file, whatever it starts with; a "--" that is an option's value
+    # ends nothing.
+    local i
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        if [[ ${COMP_WORDS[i]} == -- && ${COMP_WORDS[i - 1]} != @(-f|--format|-s|--style|-o|--output|--folder|--from-charset) ]]; then
+            _orvilane_convert_files "$cur"
+            return
+        fi
+    done
 
     # A value given with "=": bash splits "--format=cs" into "--format" "=" "cs" when "=" is one of
     # its word breaks, and keeps it one word when it is not.
@@ -42,8 +60,7 @@ _orvilane_convert()
         return
         ;;
     -o | --output)
-        compopt -o filenames 2>/dev/null
-        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+        _orvilane_convert_files "$cur"
         return
         ;;
     esac
@@ -52,7 +69,6 @@ _orvilane_convert()
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return
     fi
-    compopt -o filenames 2>/dev/null
-    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+    _orvilane_convert_files "$cur"
 }
 complete -F _orvilane_convert orvilane-convert

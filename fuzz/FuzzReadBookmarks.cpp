@@ -152,6 +152,15 @@ void checkExports(const BookmarkTree& tree)
     const nlohmann::json json = nlohmann::json::parse(writeExport(tree, ExportFormat::Json, {}));
     require(countJsonBookmarks(json) == bookmarks);
     require(readCsv(writeExport(tree, ExportFormat::Csv, {})).size() == bookmarks + 1);
+    // The csv for spreadsheets: the same rows, and no field that starts as OWASP lists a formula.
+    const std::string sheet = writeExport(tree, ExportFormat::SpreadsheetCsv, {});
+    require(sheet.starts_with("\xEF\xBB\xBF"));
+    const std::vector<CsvRecord> rows = readCsv(std::string_view(sheet).substr(3));
+    require(rows.size() == bookmarks + 1);
+    for (const CsvRecord& row : rows)
+        for (const std::string& field : row)
+            require(field.empty() ||
+                    std::string_view("=+-@\t\r").find(field.front()) == std::string_view::npos);
     require(countMarkdownLinks(writeExport(tree, ExportFormat::Markdown, {})) == bookmarks);
 }
 

@@ -39,12 +39,49 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput)
 TEST(CommandLine, HelpNamesEveryOptionAndFormat)
 {
     const ProgramResult run = runConverter({"--help"});
-    const char* const names[] = {"--format",  "--style", "--remove-dates", "--output",       "--folder",
-                                 "--unique",  "--bom",   "--stats",        "--from-charset", "--help",
-                                 "--version", "html",    "text",           "markdown",       "csv",
+    const char* const names[] = {"--format",  "--style",       "--remove-dates", "--output", "--folder",
+                                 "--unique",  "--bom",         "--spreadsheet",  "--stats",  "--from-charset",
+                                 "--help",    "--version",     "html",           "text",     "markdown",
+                                 "csv",
                                  "json",      "urls",    "dash",           "paren"};
     for (const char* name : names)
         EXPECT_NE(run.out.find(name), std::string::npos) << name;
+}
+
+std::string collapsedSpaces(const std::string& text)
+{
+    std::string collapsed;
+    for (const char c : text) {
+        const bool space = c == ' ' || c == '\n';
+        if (!space || (!collapsed.empty() && collapsed.back() != ' '))
+            collapsed += space ? ' ' : c;
+    }
+    return collapsed;
+}
+
+// -d in html takes the whole run from ADD_DATE to the end of the tag, as the window does: the help
+// says so, and the icon and tags after the dates are indeed gone.
+TEST(CommandLine, HelpSaysWhatRemoveDatesTakesFromHtml)
+{
+    const ProgramResult help = runConverter({"--help"});
+    EXPECT_NE(
+        collapsedSpaces(help.out).find("-d, --remove-dates html: as the window does, remove everything from "
+                                       "ADD_DATE to the end of its tag: the dates and all that follows them "
+                                       "there (icons, tags) go too;"),
+        std::string::npos)
+        << help.out;
+
+    TempDir dir;
+    const std::string input = dir.file("in.html");
+    writeFile(input, "<DL><p>\n<DT><A HREF=\"https://example.org/\" ADD_DATE=\"1700000000\" "
+                     "ICON=\"data:image/png;base64,AAAA\" TAGS=\"news\">News</A>\n</DL><p>\n");
+    const ProgramResult run = runConverter({"-d", input});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("<A HREF=\"https://example.org/\">News - https://example.org/</A>"),
+              std::string::npos)
+        << run.out;
+    for (const char* gone : {"ADD_DATE", "ICON", "TAGS"})
+        EXPECT_EQ(run.out.find(gone), std::string::npos) << gone << " in " << run.out;
 }
 
 struct UsageRow {
@@ -76,6 +113,7 @@ TEST(CommandLine, UsageErrorSaysWhatWasWrongAndExitsWithTwo)
         {"several inputs into a file", {"-o", notAFolder, input, secondInput}, "is not a folder"},
         {"standard input into a folder", {"-o", folder, "-"}, "standard input has no name"},
         {"--bom outside csv", {"-f", "json", "--bom", input}, "--bom applies to csv only"},
+        {"--spreadsheet outside csv", {"--spreadsheet", input}, "--spreadsheet applies to csv only"},
         {"--folder with html", {"--folder", "Toolbar", input}, "do not apply to html"},
         {"--unique with html", {"--unique", input}, "do not apply to html"},
         {"a charset nobody knows",

@@ -414,6 +414,8 @@ TEST(ConvertOutput, BomPutsAByteOrderMarkBeforeTheCsv)
     const BomRow rows[] = {
         {"--bom", {"--bom"}, true},
         {"no --bom", {}, false},
+        {"--spreadsheet implies --bom", {"--spreadsheet"}, true},
+        {"--spreadsheet given before -f", {"--spreadsheet", "--bom"}, true},
     };
     TempDir dir;
     const std::string input = dir.file("sample.html");
@@ -431,6 +433,53 @@ TEST(ConvertOutput, BomPutsAByteOrderMarkBeforeTheCsv)
         EXPECT_EQ(records[3].at(0), "Toolbar/News") << row.name;
         EXPECT_EQ(records[3].at(2), "https://example.org/a") << row.name;
     }
+}
+
+// A title a spreadsheet would run as a formula: "'" before it in the csv for spreadsheets only.
+TEST(ConvertOutput, SpreadsheetGuardsFormulasAndThePlainCsvKeepsThem)
+{
+    TempDir dir;
+    const std::string input = dir.file("formula.html");
+    writeFile(input, "<DL><p>\n<DT><A HREF=\"https://example.org/\">=HYPERLINK(\"https://x.example\")</A>\n"
+                     "<DT><A HREF=\"https://example.org/b\">-1</A>\n</DL><p>\n");
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::vector<std::string> titles;
+    };
+    const Row rows[] = {
+        {"plain csv", {"-f", "csv"}, {"=HYPERLINK(\"https://x.example\")", "-1"}},
+        {"--spreadsheet", {"-f", "csv", "--spreadsheet"}, {"'=HYPERLINK(\"https://x.example\")", "'-1"}},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> arguments = row.arguments;
+        arguments.push_back(input);
+        const ProgramResult run = runConverter(arguments);
+        ASSERT_EQ(run.exitCode, 0) << row.name << ": " << run.err;
+        std::string_view csv = run.out;
+        if (csv.starts_with("\xEF\xBB\xBF"))
+            csv.remove_prefix(3);
+        const std::vector<CsvRecord> records = readCsv(csv);
+        ASSERT_EQ(records.size(), 3u) << row.name;
+        EXPECT_EQ(records[1].at(1), row.titles[0]) << row.name;
+        EXPECT_EQ(records[2].at(1), row.titles[1]) << row.name;
+        EXPECT_EQ(records[1].at(2), "https://example.org/") << row.name;
+    }
+}
+
+// Two top folders of one path: --folder takes both, the first one's bookmarks first.
+TEST(ConvertOutput, FolderTakesEveryFolderOfItsPath)
+{
+    TempDir dir;
+    const std::string input = dir.file("twice.html");
+    writeFile(input, "<DL><p>\n"
+                     "<DT><H3>Work</H3>\n<DL><p>\n<DT><A HREF=\"https://example.org/1\">one</A>\n</DL><p>\n"
+                     "<DT><A HREF=\"https://example.org/between\">between</A>\n"
+                     "<DT><H3>Work</H3>\n<DL><p>\n<DT><A HREF=\"https://example.org/2\">two</A>\n</DL><p>\n"
+                     "</DL><p>\n");
+    const ProgramResult run = runConverter({"-f", "urls", "--folder", "Work", input});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(linesOf(run.out), (std::vector<std::string>{"https://example.org/1", "https://example.org/2"}));
 }
 
 struct StyleRow {

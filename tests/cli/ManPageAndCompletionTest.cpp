@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -32,6 +33,40 @@ TEST(ManPage, ManRendersItWithTheOptionsAndGroffFindsNothingWrong)
     const ProgramResult groff = runProgram({"groff", "-man", "-Tutf8", "-ww", "-z", page});
     EXPECT_EQ(groff.exitCode, 0);
     EXPECT_EQ(groff.err, "");
+}
+
+std::vector<std::string> trimmedLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t start = line.find_first_not_of(' ');
+        const std::size_t end = line.find_last_not_of(' ');
+        lines.push_back(start == std::string::npos ? std::string() : line.substr(start, end + 1 - start));
+    }
+    return lines;
+}
+
+// Rendered narrower than its longest example, the page still shows every example line of --help
+// whole: nothing joined, reflowed or hyphenated, every "--" two minus signs.
+TEST(ManPage, ExamplesPrintAsWritten)
+{
+    const ProgramResult help = runConverter({"--help"});
+    ASSERT_EQ(help.exitCode, 0);
+    constexpr std::string_view Heading = "\nExamples:\n";
+    const std::size_t examplesAt = help.out.find(Heading);
+    ASSERT_NE(examplesAt, std::string::npos);
+    const ProgramResult man = runProgram(
+        {"env", "LC_ALL=C", "MANWIDTH=60", "man", "--local-file", "--pager=cat", ORVILANE_CONVERT_MAN_PAGE});
+    ASSERT_EQ(man.exitCode, 0) << man.err;
+    const std::vector<std::string> page = trimmedLines(man.out);
+    const std::vector<std::string> examples = trimmedLines(help.out.substr(examplesAt + Heading.size()));
+    ASSERT_GT(examples.size(), 4u);
+    for (const std::string& example : examples)
+        if (!example.empty())
+            EXPECT_NE(std::find(page.begin(), page.end(), example), page.end())
+                << "[" << example << "] is not a line of:\n"
+                << man.out;
 }
 
 std::string shellQuoted(const std::string& word)
@@ -74,8 +109,8 @@ TEST(Completion, OffersOptionsFormatsStylesAndFiles)
         {"options by their start", {"--st"}, {"--style", "--stats"}},
         {"every option",
          {"--"},
-         {"--format", "--style", "--remove-dates", "--output", "--folder", "--unique", "--bom", "--stats",
-          "--from-charset", "--help", "--version"}},
+         {"--format", "--style", "--remove-dates", "--output", "--folder", "--unique", "--bom",
+          "--spreadsheet", "--stats", "--from-charset", "--help", "--version"}},
         {"a charset by its start", {"--from-charset", "KO"}, {"KOI8-R"}},
         {"a charset after =", {"--from-charset", "=", "Shift"}, {"Shift_JIS"}},
         {"every format", {"-f", ""}, {"html", "text", "markdown", "csv", "json", "urls"}},
@@ -83,13 +118,19 @@ TEST(Completion, OffersOptionsFormatsStylesAndFiles)
         {"a format after =", {"--format", "=", "cs"}, {"csv"}},
         {"a format right after =", {"--format", "="}, {"html", "text", "markdown", "csv", "json", "urls"}},
         {"style names", {"-d", "--style", ""}, {"dash", "paren"}},
-        {"input files", {"-f", "csv", ""}, {"bookmarks.html", "old list.htm", "saved"}},
+        {"input files", {"-f", "csv", ""}, {"-dashed.html", "bookmarks.html", "old list.htm", "saved"}},
         {"the output file", {"-o", "sa"}, {"saved"}},
         {"nothing for a folder inside the bookmarks", {"--folder", ""}, {}},
+        {"after --, a word with a dash is a file", {"-d", "--", "-"}, {"-dashed.html"}},
+        {"after --, files and no options",
+         {"--", "-f", ""},
+         {"-dashed.html", "bookmarks.html", "old list.htm", "saved"}},
+        {"a -- that is --output's value ends no options", {"-o", "--", "--st"}, {"--style", "--stats"}},
     };
     TempDir dir;
     writeFile(dir.file("bookmarks.html"), SampleBookmarks);
     writeFile(dir.file("old list.htm"), SampleBookmarks);
+    writeFile(dir.file("-dashed.html"), SampleBookmarks);
     fs::create_directory(dir.file("saved"));
     for (const CompletionRow& row : rows)
         EXPECT_EQ(completions(dir, row.words), row.offered) << row.name;

@@ -64,7 +64,7 @@ TEST(BookmarkFilters, folderPathOfEachNode)
         EXPECT_EQ(folderPath(tree, row.node), row.path) << row.name;
 }
 
-TEST(BookmarkFilters, selectFolderKeepsTheFirstFolderOfThePath)
+TEST(BookmarkFilters, selectFolderKeepsTheSubtreeOfTheFolder)
 {
     struct Row {
         const char* name;
@@ -72,7 +72,6 @@ TEST(BookmarkFilters, selectFolderKeepsTheFirstFolderOfThePath)
         std::optional<std::size_t> folder; // the folder of sampleTree expected as the new root
     };
     const Row rows[] = {
-        {"nominal: a top folder, the first of two with its path", "Toolbar", 1},
         {"nominal: a nested folder", "Toolbar/News", 2},
         {"robustness: an escaped slash", "Toolbar/a\\/b", 4},
         {"robustness: an unescaped slash names another path", "Toolbar/a/b", std::nullopt},
@@ -102,6 +101,64 @@ TEST(BookmarkFilters, selectFolderKeepsTheFirstFolderOfThePath)
                 expected.add(node.parent, node);
         }
         expectSameTree(*selected, expected, row.name);
+    }
+}
+
+// The expected trees are built by hand, child by child, in the order the file has them.
+TEST(BookmarkFilters, selectFolderTakesEveryFolderOfThePathInOrder)
+{
+    struct Row {
+        const char* name;
+        BookmarkTree tree;
+        std::string path;
+        BookmarkTree expected;
+    };
+    std::vector<Row> rows;
+    {
+        BookmarkTree expected;
+        expected.root() = folderNode("Toolbar");
+        expected.add(expected.add(BookmarkTree::Root, folderNode("News")),
+                     bookmarkNode("paper", "https://news.example/"));
+        expected.add(expected.add(BookmarkTree::Root, folderNode("a/b")),
+                     bookmarkNode("slashed", "https://example.com/slash"));
+        expected.add(BookmarkTree::Root, separatorNode());
+        expected.add(BookmarkTree::Root, bookmarkNode("search", "https://search.example/"));
+        expected.add(BookmarkTree::Root, bookmarkNode("second", "https://example.com/2"));
+        rows.push_back({"nominal: two sibling top folders, the first's content first", sampleTree(),
+                        "Toolbar", std::move(expected)});
+    }
+    {
+        BookmarkTree tree;
+        for (const char* name : {"one", "two"}) {
+            const std::size_t a = tree.add(BookmarkTree::Root, folderNode("A"));
+            const std::size_t b = tree.add(a, folderNode("B"));
+            tree.add(tree.add(b, folderNode("C")),
+                     bookmarkNode(name, "https://example.com/" + std::string(name)));
+            tree.add(a, bookmarkNode("beside B", "https://example.com/beside"));
+        }
+        BookmarkTree expected;
+        expected.root() = folderNode("B");
+        expected.add(expected.add(BookmarkTree::Root, folderNode("C")),
+                     bookmarkNode("one", "https://example.com/one"));
+        expected.add(expected.add(BookmarkTree::Root, folderNode("C")),
+                     bookmarkNode("two", "https://example.com/two"));
+        rows.push_back({"nominal: the same path under two different folders", std::move(tree), "A/B",
+                        std::move(expected)});
+    }
+    {
+        BookmarkTree tree;
+        tree.root().title = "Root";
+        tree.add(tree.add(BookmarkTree::Root, folderNode("")),
+                 bookmarkNode("inside", "https://example.com/in"));
+        tree.add(BookmarkTree::Root, bookmarkNode("top", "https://example.com/top"));
+        BookmarkTree expected = tree;
+        rows.push_back({"edge: the untitled top folder the root holds comes once", std::move(tree), "",
+                        std::move(expected)});
+    }
+    for (const Row& row : rows) {
+        const std::optional<BookmarkTree> selected = selectFolder(row.tree, row.path);
+        ASSERT_TRUE(selected) << row.name;
+        expectSameTree(*selected, row.expected, row.name);
     }
 }
 

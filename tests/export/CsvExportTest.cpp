@@ -3,10 +3,12 @@
 #include "CsvReader.h"
 #include "ExportTrees.h"
 #include "ExportWriters.h"
+#include "IsoDateReading.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-#include <ctime>
+#include <utility>
 
 namespace {
 
@@ -22,16 +24,6 @@ std::vector<CsvRecord> exportedRecords(const BookmarkTree& tree, ExportOptions o
     EXPECT_FALSE(records.empty());
     EXPECT_EQ(records.front(), Header);
     return {records.begin() + 1, records.end()};
-}
-
-// The seconds an ISO 8601 UTC date stands for, read with the C library's own parser.
-std::optional<std::int64_t> secondsOf(const std::string& date)
-{
-    std::tm fields{};
-    const char* end = ::strptime(date.c_str(), "%Y-%m-%dT%H:%M:%SZ", &fields);
-    if (!end || *end != '\0')
-        return std::nullopt;
-    return static_cast<std::int64_t>(::timegm(&fields));
 }
 
 TEST(CsvExport, everyBookmarkIsARowWithItsFolderTitleAndUrl)
@@ -71,16 +63,18 @@ TEST(CsvExport, everyBookmarkIsARowWithItsFolderTitleAndUrl)
     EXPECT_EQ(row, rows.size());
 }
 
-TEST(CsvExport, datesAreIsoUtc)
+// The json writes each date as the same text as the csv: one row of this table checks both.
+TEST(CsvExport, datesAreIsoUtcAndTheJsonHasTheSame)
 {
     struct Row {
         const char* name;
         std::optional<std::int64_t> written;
-        std::optional<std::int64_t> seconds; // nullopt: the column stays empty
+        std::optional<std::int64_t> seconds; // nullopt: the column stays empty, the json has no key
     };
     const Row rows[] = {
         {"nominal: seconds", 1682942400, 1682942400},
-        {"nominal: the first second of 1970", 0, 0},
+        {"quirk: 0 is Netscape's never", 0, std::nullopt},
+        {"edge: the second after 1970 began", 1, 1},
         {"edge: before 1970", -86400, -86400},
         {"edge: the last second of the year 9999", 253402300799, 253402300799},
         {"quirk: milliseconds", 1682942400123, 1682942400},
@@ -96,12 +90,21 @@ TEST(CsvExport, datesAreIsoUtc)
         tree.add(BookmarkTree::Root, bookmark);
         const std::vector<CsvRecord> records = exportedRecords(tree);
         ASSERT_EQ(records.size(), 1u) << row.name;
-        for (const Column column : {Added, Modified, Visited}) {
+        const nlohmann::json json = nlohmann::json::parse(writeExport(tree, ExportFormat::Json, {}));
+        const nlohmann::json& object = json.at("children").at(0);
+        for (const auto& [column, key] :
+             {std::pair{Added, "added"}, {Modified, "modified"}, {Visited, "visited"}}) {
             const std::string& date = records[0][column];
             if (row.seconds)
-                EXPECT_EQ(secondsOf(date), row.seconds) << row.name << ": " << date;
+                EXPECT_EQ(secondsOfIsoDate(date), row.seconds) << row.name << ": " << date;
             else
                 EXPECT_EQ(date, "") << row.name;
+            if (!row.seconds) {
+                EXPECT_FALSE(object.contains(key)) << row.name << ": " << object;
+                continue;
+            }
+            ASSERT_TRUE(object.contains(key)) << row.name;
+            EXPECT_EQ(object[key], date) << row.name << ": the json and the csv differ";
         }
     }
 }
@@ -169,6 +172,62 @@ TEST(CsvExport, byteOrderMarkOnlyWhenAsked)
     const std::vector<CsvRecord> records = readCsv(std::string_view(csv).substr(Mark.size()));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0], Header);
+}
+
+// Each field in turn holds the text: the plain csv keeps it exactly, the csv for spreadsheets
+// puts a "'" before it when it starts as a formula would.
+TEST(CsvExport, theCsvForSpreadsheetsGuardsFormulasAndThePlainCsvKeepsThem)
+{
+    struct Row {
+        const char* name;
+        Column column;
+        std::string text;
+        bool guarded;
+    };
+    const Row rows[] = {
+        {"nominal: = in a title", Title, "=1+2", true},
+        {"nominal: + in a folder's title", Folder, "+SUM(A1:A9)", true},
+        {"nominal: - in a keyword", Keyword, "-2+3", true},
+        {"nominal: @ in a description", Description, "@SUM(1,2)", true},
+        {"nominal: TAB first in a tag", Tags, "\t=1", true},
+        {"robustness: CR first, quoted as well", Title, "\r=1", true},
+        {"robustness: a formula with quotes and commas", Title, "=HYPERLINK(\"http://x.example\",\"a, b\")",
+         true},
+        {"nominal: = after the first character", Title, "a=1", false},
+        {"nominal: a space first", Title, " =1", false},
+        {"nominal: a URL", Url, "https://example.com/?a=-1", false},
+    };
+    constexpr std::string_view Mark = "\xEF\xBB\xBF";
+    for (const Row& row : rows) {
+        BookmarkTree tree;
+        const std::size_t folder =
+            tree.add(BookmarkTree::Root, folderNode(row.column == Folder ? row.text : "folder"));
+        BookmarkNode bookmark = bookmarkNode(row.column == Title ? row.text : "title",
+                                             row.column == Url ? row.text : "https://example.com/");
+        bookmark.added = 1682942400;
+        if (row.column == Tags)
+            bookmark.tags = {row.text, "second"};
+        if (row.column == Keyword)
+            bookmark.keyword = row.text;
+        if (row.column == Description)
+            bookmark.description = row.text;
+        tree.add(folder, bookmark);
+        const std::string expected = row.column == Tags ? row.text + ",second" : row.text;
+
+        const std::vector<CsvRecord> plain = exportedRecords(tree);
+        ASSERT_EQ(plain.size(), 1u) << row.name;
+        EXPECT_EQ(plain[0][row.column], expected) << row.name << ": the plain csv";
+
+        const std::string csv = writeExport(tree, ExportFormat::SpreadsheetCsv, {});
+        ASSERT_TRUE(csv.starts_with(Mark)) << row.name;
+        const std::vector<CsvRecord> records = readCsv(std::string_view(csv).substr(Mark.size()));
+        ASSERT_EQ(records.size(), 2u) << row.name;
+        EXPECT_EQ(records[0], Header) << row.name;
+        EXPECT_EQ(records[1][row.column], (row.guarded ? "'" : "") + expected) << row.name;
+        EXPECT_EQ(records[1][Added], "2023-05-01T12:00:00Z") << row.name;
+        EXPECT_EQ(records[1][row.column == Title ? Url : Title], plain[0][row.column == Title ? Url : Title])
+            << row.name << ": the other fields as in the plain csv";
+    }
 }
 
 TEST(CsvExport, aTreeWithNoBookmarksIsTheHeaderAlone)

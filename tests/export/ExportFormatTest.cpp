@@ -23,6 +23,9 @@ TEST(ExportFormat, namesAndExtensions)
         EXPECT_EQ(formatExtension(row.format), row.extension) << row.name;
         EXPECT_EQ(formatFromName(row.name), row.format) << row.name;
     }
+    // The csv for spreadsheets is a csv file; the name "csv" gives the plain one.
+    EXPECT_EQ(formatName(ExportFormat::SpreadsheetCsv), "csv");
+    EXPECT_EQ(formatExtension(ExportFormat::SpreadsheetCsv), "csv");
     for (const std::string_view unknown : {"", "HTML", "md", "txt", "xml"})
         EXPECT_EQ(formatFromName(unknown), std::nullopt) << unknown;
 }

@@ -1,5 +1,6 @@
 // Bookmark files exported to a file in each format and read back with a real parser: a small
 // file written here, then every real export.
+#include "BookmarkDate.h"
 #include "BookmarkFilters.h"
 #include "BookmarkReader.h"
 #include "CsvReader.h"
@@ -79,12 +80,26 @@ TEST_F(ExportRoundTrip, csvOfASmallFile)
 
 TEST_F(ExportRoundTrip, markdownOfASmallFile)
 {
-    EXPECT_EQ(
-        readMarkdown(exported(ExportFormat::Markdown)),
-        (std::vector<MarkdownItem>{
-            MarkdownItem::heading(1, "Bookmarks"), MarkdownItem::link("Top", "https://example.com/top"),
-            MarkdownItem::heading(2, "Tool/bar"),
-            MarkdownItem::link("Example & *co*", "https://example.com/a?x=1&y=2"), MarkdownItem::rule()}));
+    EXPECT_EQ(readMarkdown(exported(ExportFormat::Markdown)),
+              (std::vector<MarkdownItem>{
+                  MarkdownItem::heading(1, "Bookmarks"), MarkdownItem::folder(1, "Tool/bar"),
+                  MarkdownItem::link(2, "Example & *co*", "https://example.com/a?x=1&y=2"),
+                  MarkdownItem::rule(2), MarkdownItem::link(1, "Top", "https://example.com/top")}));
+}
+
+// The tree with its dates as the exports read them: microseconds and milliseconds in seconds,
+// Netscape's 0 for "never" no date.
+BookmarkTree inSeconds(const BookmarkTree& tree)
+{
+    std::vector<BookmarkNode> nodes = tree.nodes();
+    for (BookmarkNode& node : nodes)
+        for (std::optional<std::int64_t>* date : {&node.added, &node.modified, &node.visited})
+            *date = bookmarkDateSeconds(*date);
+    BookmarkTree converted;
+    converted.root() = nodes.front();
+    for (std::size_t i = 1; i < nodes.size(); ++i)
+        converted.add(nodes[i].parent, nodes[i]);
+    return converted;
 }
 
 // Every real export, through every format but html, comes back with every bookmark.
@@ -101,7 +116,7 @@ TEST(ExportRoundTripOfRealExports, everyFormatKeepsEveryBookmark)
         EXPECT_GT(countBookmarks(tree).bookmarks, 0u);
 
         exportBookmarkFile(fixture.string(), ExportFormat::Json, {}, output);
-        expectSameTree(treeFromJson(nlohmann::json::parse(readFile(output))), tree,
+        expectSameTree(treeFromJson(nlohmann::json::parse(readFile(output))), inSeconds(tree),
                        fixture.filename().string());
 
         exportBookmarkFile(fixture.string(), ExportFormat::Markdown, {}, output);
@@ -120,6 +135,28 @@ TEST(ExportRoundTripOfRealExports, everyFormatKeepsEveryBookmark)
             EXPECT_EQ(CsvRecord(records[row].begin(), records[row].begin() + 3), expected[row])
                 << "row " << row;
     }
+}
+
+// Netscape 4 writes LAST_VISIT="0" and LAST_MODIFIED="0" for "never": no date in 1970.
+TEST(ExportRoundTripOfRealExports, netscapesNeverIsAnEmptyDate)
+{
+    const fs::path fixture = fs::path(fixturesDir()) / "netscape47_joe_snuffy.html";
+    if (!fs::exists(fixture))
+        GTEST_SKIP() << missingFixtures(fixture.filename().string());
+    TempDir dir;
+    const std::string output = dir.file("exported.csv");
+    exportBookmarkFile(fixture.string(), ExportFormat::Csv, {}, output);
+    const std::vector<CsvRecord> records = readCsv(readFile(output));
+    ASSERT_EQ(records.size(), 111u);
+    std::size_t undated = 0;
+    for (std::size_t row = 1; row < records.size(); ++row) {
+        const CsvRecord& record = records[row];
+        EXPECT_NE(record[3], "") << "row " << row << ": every bookmark was added on a day";
+        EXPECT_EQ(record[4].empty(), record[5].empty()) << "row " << row;
+        EXPECT_FALSE(record[4].starts_with("1970")) << "row " << row;
+        undated += record[5].empty();
+    }
+    EXPECT_EQ(undated, 109u);
 }
 
 } // namespace

@@ -30,8 +30,8 @@ BookmarkTree fullyDescribedTree()
     const std::size_t bar = tree.add(BookmarkTree::Root, toolbar);
     BookmarkNode full = bookmarkNode("Full", "https://example.com/full");
     full.added = 1682942400;
-    full.modified = 1523996194943160; // as written, whatever unit it is in
-    full.visited = 0;
+    full.modified = 1682942401;
+    full.visited = 1682942402; // the units some exporters write are rows of the csv's date table
     full.tags = {"a", "b, c", "\"q\""};
     full.keyword = "kw";
     full.description = "line one\nline two \\ \"quoted\" \x01";

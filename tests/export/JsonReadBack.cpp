@@ -1,11 +1,22 @@
 #include "JsonReadBack.h"
 
+#include "IsoDateReading.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using Json = nlohmann::json;
 using Kind = BookmarkNode::Kind;
+
+// A date is written as ISO 8601 UTC text, as in the csv: no number, nothing else.
+std::optional<std::int64_t> dateOf(const Json& value)
+{
+    EXPECT_TRUE(value.is_string()) << value;
+    const std::optional<std::int64_t> seconds = secondsOfIsoDate(value.get<std::string>());
+    EXPECT_TRUE(seconds) << value;
+    return seconds;
+}
 
 // The node an object describes, its children left aside. Fails the test on a key the format does
 // not have, or one written with nothing to say ("toolbar": false).
@@ -24,11 +35,11 @@ BookmarkNode nodeFromObject(const Json& object)
         } else if (key == "children" && node.kind == Kind::Folder) {
             EXPECT_TRUE(value.is_array());
         } else if (key == "added" && node.kind != Kind::Separator) {
-            node.added = value.get<std::int64_t>();
+            node.added = dateOf(value);
         } else if (key == "modified" && node.kind != Kind::Separator) {
-            node.modified = value.get<std::int64_t>();
+            node.modified = dateOf(value);
         } else if (key == "visited" && node.kind == Kind::Bookmark) {
-            node.visited = value.get<std::int64_t>();
+            node.visited = dateOf(value);
         } else if (key == "tags" && node.kind == Kind::Bookmark) {
             node.tags = value.get<std::vector<std::string>>();
             EXPECT_FALSE(node.tags.empty()) << "an empty tag list is written";

@@ -1,5 +1,5 @@
 // The json export built back into a tree, key by key, failing the test on any key the format
-// does not have.
+// does not have; its ISO 8601 dates become seconds again.
 #pragma once
 
 #include "BookmarkTree.h"

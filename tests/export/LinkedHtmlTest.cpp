@@ -1,7 +1,10 @@
 // The clipboard's linked HTML read back with libxml2's HTML parser: the nested lists give the
 // tree back, with every link's href the URL and its text the title.
+#include "BookmarkReader.h"
+#include "ExportFiles.h"
 #include "ExportTrees.h"
 #include "ExportWriters.h"
+#include "MarkdownReadBack.h"
 
 #include <gtest/gtest.h>
 #include <libxml/HTMLparser.h>
@@ -162,6 +165,73 @@ TEST(LinkedHtml, aHundredThousandNestedFolders)
     EXPECT_EQ(count("<li>"), DeepNesting + 2);
     EXPECT_EQ(count("</li>"), DeepNesting + 2);
     EXPECT_TRUE(html.ends_with("<li><a href=\"https://example.com/top\">top</a></li>\n</ul>\n"));
+}
+
+// What the Markdown says of each entry, read back by cmark, set beside the linked HTML's: the
+// kind, the depth and, for a bookmark, its URL.
+struct Place {
+    Kind kind;
+    std::size_t depth;
+    std::string url;
+
+    bool operator==(const Place&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Place& place)
+{
+    return out << static_cast<int>(place.kind) << " at " << place.depth << " " << place.url;
+}
+
+std::vector<Place> placesInHtml(const std::string& html)
+{
+    std::vector<Place> places;
+    for (const Entry& entry : readLinkedHtml(html).entries)
+        places.push_back({entry.kind, entry.depth, entry.href.value_or("")});
+    return places;
+}
+
+std::vector<Place> placesInMarkdown(const std::string& markdown)
+{
+    std::vector<Place> places;
+    for (const MarkdownItem& item : readMarkdown(markdown)) {
+        const auto depth = static_cast<std::size_t>(item.level);
+        switch (item.type) {
+        case MarkdownItem::Type::Heading:
+            break;
+        case MarkdownItem::Type::Folder:
+            places.push_back({Kind::Folder, depth, ""});
+            break;
+        case MarkdownItem::Type::Rule:
+            places.push_back({Kind::Separator, depth, ""});
+            break;
+        case MarkdownItem::Type::Link:
+            places.push_back({Kind::Bookmark, depth, item.url});
+            break;
+        }
+    }
+    return places;
+}
+
+// Every real export: the clipboard's two flavours, the Markdown and the HTML, hold the file's
+// entries in the file's order, each at its depth.
+TEST(LinkedHtml, theMarkdownHasTheHtmlsEntriesInFileOrder)
+{
+    const std::vector<std::filesystem::path> fixtures = fixtureFiles();
+    if (fixtures.empty())
+        GTEST_SKIP() << missingFixtures("real bookmark exports");
+    for (const std::filesystem::path& fixture : fixtures) {
+        const std::string name = fixture.filename().string();
+        const BookmarkTree tree = readBookmarkFile(fixture.string());
+        const std::vector<BookmarkNode> nodes = tree.nodes();
+        std::vector<Place> inFile;
+        for (std::size_t i = 1; i < nodes.size(); ++i)
+            inFile.push_back({nodes[i].kind, nodes[i].depth,
+                              nodes[i].kind == Kind::Bookmark ? std::string(nodes[i].url) : ""});
+        const std::vector<Place> html = placesInHtml(writeLinkedHtml(tree));
+        EXPECT_EQ(html, inFile) << name << ": the html";
+        EXPECT_EQ(placesInMarkdown(writeExport(tree, ExportFormat::Markdown, {})), html)
+            << name << ": the markdown";
+    }
 }
 
 } // namespace

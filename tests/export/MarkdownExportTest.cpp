@@ -1,5 +1,6 @@
 // The Markdown export read back with cmark: every link's destination is the bookmark's URL and
-// its text the title, every folder a heading of its depth.
+// its text the title, every entry in file order in the list of its folder.
+#include "ExportText.h"
 #include "ExportTrees.h"
 #include "ExportWriters.h"
 #include "MarkdownReadBack.h"
@@ -28,7 +29,7 @@ TEST(MarkdownExport, hostileTitlesAndUrlsSurviveCmark)
         EXPECT_EQ(items[i], expected[i]) << "item " << i;
 }
 
-TEST(MarkdownExport, headingLevelsFollowFolderDepth)
+TEST(MarkdownExport, listsNestAsDeepAsTheFolders)
 {
     struct Row {
         const char* name;
@@ -37,9 +38,10 @@ TEST(MarkdownExport, headingLevelsFollowFolderDepth)
     };
     const Row rows[] = {
         {"nominal: titled root, one folder", "Bookmarks", 1},
-        {"nominal: folders down to level six", "Bookmarks", 5},
-        {"edge: deeper folders stay at level six", "Bookmarks", 9},
-        {"edge: untitled root writes no top heading", "", 3},
+        {"nominal: folders seven deep, past the six levels of headings", "Bookmarks", 7},
+        {"edge: the deepest list", "Bookmarks", MaxIndentLevels + 1},
+        {"edge: deeper folders stay in the deepest list", "Bookmarks", 40},
+        {"edge: untitled root writes no heading", "", 3},
     };
     for (const Row& row : rows) {
         BookmarkTree tree;
@@ -80,6 +82,29 @@ TEST(MarkdownExport, bookmarksStayUnderTheirOwnFolder)
         tree.add(folder, separatorNode());
         rows.push_back({"nominal: separators as rules, untitled folder", std::move(tree)});
     }
+    {
+        // As Netscape 4 writes its bookmarks: separators and bookmarks between top folders.
+        BookmarkTree tree;
+        tree.root().title = "Bookmarks for Joe";
+        tree.add(tree.add(BookmarkTree::Root, folderNode("Personal Toolbar Folder")),
+                 bookmarkNode("WebMail", "http://example.com/webmail"));
+        tree.add(BookmarkTree::Root, separatorNode());
+        tree.add(BookmarkTree::Root, bookmarkNode("Netcenter", "http://example.com/netcenter"));
+        tree.add(BookmarkTree::Root, separatorNode());
+        tree.add(tree.add(BookmarkTree::Root, folderNode("Business")),
+                 bookmarkNode("Stocks", "http://example.com/stocks"));
+        tree.add(BookmarkTree::Root, separatorNode());
+        rows.push_back({"robustness: separators and a bookmark between top folders", std::move(tree)});
+    }
+    {
+        BookmarkTree tree;
+        const std::size_t untitled = tree.add(BookmarkTree::Root, folderNode(""));
+        tree.add(untitled, folderNode(""));
+        tree.add(untitled, bookmarkNode("inside", "https://example.com/inside"));
+        tree.add(BookmarkTree::Root, folderNode(""));
+        tree.add(BookmarkTree::Root, bookmarkNode("after", "https://example.com/after"));
+        rows.push_back({"edge: untitled folders, empty and not", std::move(tree)});
+    }
     for (const Row& row : rows)
         EXPECT_EQ(exported(row.tree), expectedMarkdown(row.tree)) << row.name;
 }
@@ -113,17 +138,23 @@ TEST(MarkdownExport, controlCharactersInTitlesKeepEachEntryOnItsLine)
     BookmarkTree tree;
     const std::size_t folder = tree.add(BookmarkTree::Root, folderNode("two\nlines"));
     tree.add(folder, bookmarkNode("a\nb\tc", "https://example.com/"));
-    const std::vector<MarkdownItem> items = exported(tree);
-    ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0].text, "two lines");
-    EXPECT_EQ(items[1].text, "a b c");
+    tree.add(folder, folderNode("\n\tspaced\r\n"));
+    tree.add(folder, folderNode("\x01"));
+    tree.add(folder, bookmarkNode("last", "https://example.com/last"));
+    EXPECT_EQ(exported(tree), (std::vector<MarkdownItem>{
+                                  MarkdownItem::folder(1, "two lines"),
+                                  MarkdownItem::link(2, "a b c", "https://example.com/"),
+                                  MarkdownItem::folder(2, "spaced"),
+                                  MarkdownItem::folder(2, ""),
+                                  MarkdownItem::link(2, "last", "https://example.com/last"),
+                              }));
 }
 
 TEST(MarkdownExport, aHundredThousandNestedFolders)
 {
     const BookmarkTree tree = deeplyNestedTree(DeepNesting);
     const std::vector<MarkdownItem> items = exported(tree);
-    ASSERT_EQ(items.size(), DeepNesting + 3); // the root's heading, the folders' and two links
+    ASSERT_EQ(items.size(), DeepNesting + 3); // the root's heading, the folders and two links
     EXPECT_EQ(items, expectedMarkdown(tree));
 }
 

@@ -1,5 +1,7 @@
 #include "MarkdownReadBack.h"
 
+#include "ExportText.h"
+
 #include <cmark.h>
 
 #include <algorithm>
@@ -13,6 +15,17 @@ std::ostream& operator<<(std::ostream& out, const MarkdownItem& item)
                << item.url << ")" << (item.plainText ? "" : " not plain");
 }
 
+namespace {
+
+// An item with nothing before its nested list, or with nothing at all, is an untitled folder.
+bool isUntitledFolder(cmark_node* item)
+{
+    cmark_node* first = cmark_node_first_child(item);
+    return !first || cmark_node_get_type(first) == CMARK_NODE_LIST;
+}
+
+} // namespace
+
 std::vector<MarkdownItem> readMarkdown(const std::string& text)
 {
     const std::unique_ptr<cmark_node, decltype(&cmark_node_free)> document(
@@ -20,62 +33,75 @@ std::vector<MarkdownItem> readMarkdown(const std::string& text)
     const std::unique_ptr<cmark_iter, decltype(&cmark_iter_free)> walk(cmark_iter_new(document.get()),
                                                                        cmark_iter_free);
     std::vector<MarkdownItem> items;
-    MarkdownItem* open = nullptr; // the heading or link whose text is being gathered
+    cmark_node* gathering = nullptr; // the heading, strong text or link whose text is the last item's
+    int lists = 0;                   // the lists the walk is inside
     for (cmark_event_type event; (event = cmark_iter_next(walk.get())) != CMARK_EVENT_DONE;) {
         cmark_node* node = cmark_iter_get_node(walk.get());
         const cmark_node_type type = cmark_node_get_type(node);
         if (event == CMARK_EVENT_EXIT) {
-            if (type == CMARK_NODE_HEADING || type == CMARK_NODE_LINK)
-                open = nullptr;
+            if (node == gathering)
+                gathering = nullptr;
+            if (type == CMARK_NODE_LIST)
+                --lists;
             continue;
         }
-        if (open && type == CMARK_NODE_TEXT) {
-            open->text += cmark_node_get_literal(node);
-        } else if (open) {
-            open->plainText = false;
-        } else if (type == CMARK_NODE_HEADING) {
-            open = &items.emplace_back(MarkdownItem::heading(cmark_node_get_heading_level(node)));
-        } else if (type == CMARK_NODE_LINK) {
-            open = &items.emplace_back(MarkdownItem::link({}, cmark_node_get_url(node)));
-        } else if (type == CMARK_NODE_THEMATIC_BREAK) {
-            items.push_back(MarkdownItem::rule());
+        if (gathering) {
+            if (type == CMARK_NODE_TEXT)
+                items.back().text += cmark_node_get_literal(node);
+            else
+                items.back().plainText = false;
+            continue;
+        }
+        if (type == CMARK_NODE_HEADING || type == CMARK_NODE_STRONG || type == CMARK_NODE_LINK)
+            gathering = node;
+        switch (type) {
+        case CMARK_NODE_LIST:
+            ++lists;
+            break;
+        case CMARK_NODE_ITEM:
+            if (isUntitledFolder(node))
+                items.push_back(MarkdownItem::folder(lists));
+            break;
+        case CMARK_NODE_HEADING:
+            items.push_back(MarkdownItem::heading(cmark_node_get_heading_level(node)));
+            break;
+        case CMARK_NODE_STRONG:
+            items.push_back(MarkdownItem::folder(lists));
+            break;
+        case CMARK_NODE_LINK:
+            items.push_back(MarkdownItem::link(lists, {}, cmark_node_get_url(node)));
+            break;
+        case CMARK_NODE_THEMATIC_BREAK:
+            items.push_back(MarkdownItem::rule(lists));
+            break;
+        default:
+            break;
         }
     }
     return items;
 }
 
-namespace {
-
-MarkdownItem headingFor(const BookmarkNode& folder)
-{
-    return MarkdownItem::heading(static_cast<int>(std::min<std::size_t>(folder.depth + 1, 6)),
-                                 std::string(folder.title));
-}
-
-MarkdownItem itemFor(const BookmarkNode& node, const std::string& expectedUrl)
-{
-    if (node.kind == Kind::Separator)
-        return MarkdownItem::rule();
-    return MarkdownItem::link(node.title.empty() ? expectedUrl : std::string(node.title), expectedUrl);
-}
-
-} // namespace
-
 std::vector<MarkdownItem> expectedMarkdown(const BookmarkTree& tree)
 {
-    const std::vector<BookmarkNode> nodes = tree.nodes();
-    std::vector<std::vector<std::size_t>> ownItems(tree.size());
-    for (std::size_t i = 1; i < tree.size(); ++i)
-        if (nodes[i].kind != Kind::Folder)
-            ownItems[nodes[i].parent].push_back(i);
     std::vector<MarkdownItem> items;
-    for (std::size_t folder = 0; folder < tree.size(); ++folder) {
-        if (nodes[folder].kind != Kind::Folder)
-            continue;
-        if (folder != BookmarkTree::Root || !tree.root().title.empty())
-            items.push_back(headingFor(nodes[folder]));
-        for (const std::size_t i : ownItems[folder])
-            items.push_back(itemFor(nodes[i], std::string(nodes[i].url)));
+    if (!tree.root().title.empty())
+        items.push_back(MarkdownItem::heading(1, std::string(tree.root().title)));
+    const std::vector<BookmarkNode> nodes = tree.nodes();
+    for (std::size_t i = 1; i < nodes.size(); ++i) {
+        const BookmarkNode& node = nodes[i];
+        const int level = static_cast<int>(std::min(node.depth, MaxIndentLevels + 1));
+        switch (node.kind) {
+        case Kind::Folder:
+            items.push_back(MarkdownItem::folder(level, std::string(node.title)));
+            break;
+        case Kind::Separator:
+            items.push_back(MarkdownItem::rule(level));
+            break;
+        case Kind::Bookmark:
+            items.push_back(MarkdownItem::link(level, std::string(node.title.empty() ? node.url : node.title),
+                                               std::string(node.url)));
+            break;
+        }
     }
     return items;
 }

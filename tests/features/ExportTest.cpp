@@ -37,14 +37,6 @@ const Bookmarks Expected = {{"Alpha news", "http://one.example/"},
                             {"Gamma", "http://four.example/"},
                             {"alpha news", "http://five.example/"}};
 
-// Markdown cannot close a heading's section, so a folder's own bookmarks come before its
-// subfolders there: the links are compared in any order.
-Bookmarks sorted(Bookmarks bookmarks)
-{
-    std::sort(bookmarks.begin(), bookmarks.end());
-    return bookmarks;
-}
-
 std::string TextOf(cmark_node* node)
 {
     std::string text;
@@ -157,7 +149,7 @@ TEST_F(ExportTest, TheDialogOffersOneFilterPerFormat)
 {
     EXPECT_EQ(FileDialog::nameFilters(TExportDialog::Filter()),
               QStringList({"Markdown (*.md)", "CSV (*.csv)", "JSON (*.json)", "Text (*.txt)", "URLs (*.txt)",
-                           "Converted bookmark file (*.html)"}));
+                           "Converted bookmark file (*.html)", "CSV for spreadsheets (*.csv)"}));
 }
 
 TEST_F(ExportTest, TheFormatFollowsTheFilterUnlessTheNameSaysOtherwise)
@@ -183,6 +175,11 @@ TEST_F(ExportTest, TheFormatFollowsTheFilterUnlessTheNameSaysOtherwise)
         {"a name ending in a dot gets no second one", "/x/t9.", 4, "/x/t9.txt", ExportFormat::Text},
         {"htm is the converted file too", "/x/x.htm", 1, "/x/x.htm", ExportFormat::Html},
         {"HTM in upper case as well", "/x/X.HTM", 2, "/x/X.HTM", ExportFormat::Html},
+        {"no extension, CSV for spreadsheets chosen", "/x/list", 7, "/x/list.csv",
+         ExportFormat::SpreadsheetCsv},
+        {"csv with CSV for spreadsheets chosen stays so", "/x/list.csv", 7, "/x/list.csv",
+         ExportFormat::SpreadsheetCsv},
+        {"csv with Markdown chosen is the plain csv", "/x/list.csv", 1, "/x/list.csv", ExportFormat::Csv},
     };
     for (const Row& row : rows) {
         const TExportDialog::Choice choice = TExportDialog::Resolve(row.typed, row.filterIndex);
@@ -204,7 +201,7 @@ TEST_F(ExportTest, ExportsEachFormatReadBackByItsParser)
     };
     const Row rows[] = {
         {"Markdown", 1, "list", "list.md",
-         [](const std::string& text) { EXPECT_EQ(sorted(MarkdownLinks(text)), sorted(Expected)); }},
+         [](const std::string& text) { EXPECT_EQ(MarkdownLinks(text), Expected); }},
         {"CSV", 2, "list", "list.csv",
          [](const std::string& text) { EXPECT_EQ(CsvBookmarks(text), Expected); }},
         {"JSON", 3, "list", "list.json",
@@ -224,6 +221,11 @@ TEST_F(ExportTest, ExportsEachFormatReadBackByItsParser)
         {"converted file with the window's style and dates", 6, "list", "list.html",
          [this](const std::string& text) {
              EXPECT_EQ(QByteArray::fromStdString(text), converted(source, 1, true));
+         }},
+        {"CSV for spreadsheets, a byte-order mark first", 7, "sheet", "sheet.csv",
+         [](const std::string& text) {
+             ASSERT_TRUE(text.starts_with("\xEF\xBB\xBF"));
+             EXPECT_EQ(CsvBookmarks(text.substr(3)), Expected);
          }},
     };
     for (const Row& row : rows) {
@@ -264,7 +266,7 @@ TEST_F(ExportTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
         EXPECT_EQ(box->buttons, QMessageBox::Yes | QMessageBox::No) << row.what;
         EXPECT_EQ(readTestFile(target) != "kept", row.replaced) << row.what;
     }
-    EXPECT_EQ(sorted(MarkdownLinks(Read(target))), sorted(Expected));
+    EXPECT_EQ(MarkdownLinks(Read(target)), Expected);
 }
 
 TEST_F(ExportTest, ExportsTheFileTheViewWasLoadedFrom)
@@ -376,7 +378,8 @@ TEST_F(ExportTest, CopyAsMarkdownOffersMarkdownAndHtmlWithRealLinks)
         << copied->formats().join(u' ').toStdString();
     EXPECT_TRUE(copied->formats().contains(QStringLiteral("text/html")))
         << copied->formats().join(u' ').toStdString();
-    EXPECT_EQ(sorted(MarkdownLinks(copied->text().toStdString())), sorted(Expected));
+    // Both flavours in the file's order, the bookmark after the folder last as in the file.
+    EXPECT_EQ(MarkdownLinks(copied->text().toStdString()), Expected);
 
     // The HTML read as a word processor reads it: the anchors with their targets.
     QTextDocument pasted;

@@ -86,8 +86,11 @@ std::vector<PlacesItem> placesItemsOf(std::vector<JsonItem>& items)
 
 std::string decompressJsonlz4(std::string_view bytes)
 {
-    if (bytes.size() < Jsonlz4Header || !bytes.starts_with(Jsonlz4Magic))
+    if (!bytes.starts_with(Jsonlz4Magic))
         throw SourceReadError("not a jsonlz4 file: no mozLz40 header");
+    if (bytes.size() < Jsonlz4Header)
+        throw SourceReadError("truncated jsonlz4 file: its header has " + std::to_string(bytes.size()) + " of " +
+                              std::to_string(Jsonlz4Header) + " bytes");
     std::uint64_t size = 0;
     for (std::size_t i = 0; i < 4; ++i)
         size |= std::uint64_t(static_cast<unsigned char>(bytes[Jsonlz4Magic.size() + i])) << (8 * i);

@@ -39,6 +39,10 @@ PlacesDatabaseMaker::PlacesDatabaseMaker(const std::string& path)
 {
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK)
         throw std::runtime_error("cannot make " + path);
+    // As Firefox keeps it: locked for itself, and its -wal left in place when it closes.
+    int persist = 1;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    run("PRAGMA locking_mode = EXCLUSIVE");
     run(Schema);
 }
 

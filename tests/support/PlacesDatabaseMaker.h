@@ -17,7 +17,9 @@ public:
     static constexpr std::int64_t Unfiled = 5;
     static constexpr std::int64_t Mobile = 6;
 
-    // A new database at path, in WAL mode as Firefox keeps it, with the roots and nothing else.
+    // A new database at path with the roots and nothing else, kept as Firefox keeps it: in WAL mode,
+    // locked while it is open, its -wal left beside it when closed. Until then, what was added may be
+    // only in the -wal.
     explicit PlacesDatabaseMaker(const std::string& path);
     ~PlacesDatabaseMaker();
     PlacesDatabaseMaker(const PlacesDatabaseMaker&) = delete;

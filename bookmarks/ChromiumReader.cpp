@@ -11,8 +11,8 @@
 namespace {
 
 enum Key { Name, Url, Type, DateAdded, DateModified, DateLastUsed };
-constexpr std::array<std::string_view, 6> Keys = {"name", "url", "type", "date_added", "date_modified",
-                                                  "date_last_used"};
+constexpr std::array<std::string_view, 6> Keys = {"name",       "url",           "type",
+                                                  "date_added", "date_modified", "date_last_used"};
 
 // The roots the browser's export writes, in the order it writes them.
 constexpr std::string_view BarRoot = "bookmark_bar";
@@ -23,7 +23,7 @@ constexpr std::string_view SyncedRoot = "synced";
 constexpr std::int64_t WindowsEpochSeconds = 11644473600;
 
 // The file's dates are microseconds since 1601 as decimal text; 0 means none.
-std::optional<std::int64_t> chromiumTime(const std::string& text)
+std::optional<std::int64_t> chromiumTime(std::string_view text)
 {
     std::int64_t microseconds = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), microseconds);
@@ -32,24 +32,24 @@ std::optional<std::int64_t> chromiumTime(const std::string& text)
     return microseconds / 1000000 - WindowsEpochSeconds;
 }
 
-BookmarkNode nodeOf(const JsonItem& item, BookmarkNode::Kind kind)
+BookmarkNode nodeOf(const JsonItems& found, std::size_t item, BookmarkNode::Kind kind)
 {
     BookmarkNode node;
     node.kind = kind;
-    node.title = item.values[Name];
+    node.title = found.value(item, Name);
     if (kind == BookmarkNode::Kind::Bookmark)
-        node.url = item.values[Url];
-    node.added = chromiumTime(item.values[DateAdded]);
-    node.modified = chromiumTime(item.values[DateModified]);
-    node.visited = chromiumTime(item.values[DateLastUsed]);
+        node.url = found.value(item, Url);
+    node.added = chromiumTime(found.value(item, DateAdded));
+    node.modified = chromiumTime(found.value(item, DateModified));
+    node.visited = chromiumTime(found.value(item, DateLastUsed));
     return node;
 }
 
-std::optional<BookmarkNode::Kind> kindOf(const JsonItem& item)
+std::optional<BookmarkNode::Kind> kindOf(const JsonItems& found, std::size_t item)
 {
-    if (item.values[Type] == "url" && !item.values[Url].empty())
+    if (found.value(item, Type) == "url" && !found.value(item, Url).empty())
         return BookmarkNode::Kind::Bookmark;
-    if (item.values[Type] == "folder")
+    if (found.value(item, Type) == "folder")
         return BookmarkNode::Kind::Folder;
     return std::nullopt;
 }
@@ -57,13 +57,16 @@ std::optional<BookmarkNode::Kind> kindOf(const JsonItem& item)
 class ChromiumLayout
 {
 public:
-    explicit ChromiumLayout(const std::vector<JsonItem>& items) : items_(items), placed_(items.size(), None) {}
+    explicit ChromiumLayout(const JsonItems& found)
+        : found_(found), items_(found.items), placed_(found.items.size(), None)
+    {
+    }
 
     SourceReading take()
     {
         for (std::string_view root : {BarRoot, OtherRoot, SyncedRoot})
             for (std::size_t i = 0; i < items_.size(); ++i)
-                if (items_[i].parent == JsonItem::NoParent && items_[i].entry == root)
+                if (items_[i].parent == JsonItem::NoParent && found_.entry(i) == root)
                     placeRoot(i);
         for (std::size_t i = 0; i < items_.size(); ++i)
             if (items_[i].parent == JsonItem::NoParent && placed_[i] == None)
@@ -78,12 +81,12 @@ private:
     {
         if (placed_[root] != None)
             return; // a second root of the same name: the browser keeps one
-        const JsonItem& item = items_[root];
-        if (item.entry == OtherRoot) {
+        const std::string_view entry = found_.entry(root);
+        if (entry == OtherRoot) {
             placed_[root] = BookmarkTree::Root;
-        } else if (item.entry == BarRoot || item.hasChildren) {
-            BookmarkNode folder = nodeOf(item, BookmarkNode::Kind::Folder);
-            folder.toolbar = item.entry == BarRoot;
+        } else if (entry == BarRoot || items_[root].hasChildren) {
+            BookmarkNode folder = nodeOf(found_, root, BookmarkNode::Kind::Folder);
+            folder.toolbar = entry == BarRoot;
             placed_[root] = reading_.tree.add(BookmarkTree::Root, std::move(folder));
         } else {
             placed_[root] = Skipped;
@@ -96,15 +99,16 @@ private:
     void placeSubtree(std::size_t root)
     {
         for (std::size_t i = root + 1; i < items_.size() && items_[i].parent != JsonItem::NoParent; ++i) {
-            const JsonItem& up = items_[items_[i].parent];
-            const std::size_t parent = placed_[items_[i].parent];
-            const auto kind = kindOf(items_[i]);
-            const bool inFolder = up.parent == JsonItem::NoParent || kindOf(up) == BookmarkNode::Kind::Folder;
+            const std::size_t up = items_[i].parent;
+            const std::size_t parent = placed_[up];
+            const auto kind = kindOf(found_, i);
+            const bool inFolder =
+                items_[up].parent == JsonItem::NoParent || kindOf(found_, up) == BookmarkNode::Kind::Folder;
             if (parent == Skipped || !kind || !inFolder) {
                 placed_[i] = Skipped;
                 continue;
             }
-            placed_[i] = reading_.tree.add(parent, nodeOf(items_[i], *kind));
+            placed_[i] = reading_.tree.add(parent, nodeOf(found_, i, *kind));
         }
     }
 
@@ -112,12 +116,13 @@ private:
     {
         std::size_t count = 0;
         for (std::size_t i = root + 1; i < items_.size() && items_[i].parent != JsonItem::NoParent; ++i)
-            count += kindOf(items_[i]) == BookmarkNode::Kind::Bookmark;
+            count += kindOf(found_, i) == BookmarkNode::Kind::Bookmark;
         return count;
     }
 
     static constexpr std::size_t Skipped = None - 1;
 
+    const JsonItems& found_;
     const std::vector<JsonItem>& items_;
     std::vector<std::size_t> placed_; // each item's index in the tree
     SourceReading reading_;
@@ -131,5 +136,5 @@ SourceReading readChromiumBookmarks(std::string_view bytes)
     const JsonItems found = collectJsonItems(bytes, Keys, "roots", Kind);
     if (!found.entriesSeen)
         throw SourceReadError("not " + std::string(Kind) + ": no \"roots\" object");
-    return ChromiumLayout(found.items).take();
+    return ChromiumLayout(found).take();
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -18,6 +19,10 @@ public:
               std::string_view kindName)
         : keys_(keys), entriesKey_(entriesKey), textSize_(textSize), kindName_(kindName)
     {
+        result.keyCount = keys.size();
+        // The values are never more than the text: reserved once, never moved while growing.
+        // Only the pages written are ever taken from the system.
+        result.text.reserve(textSize);
     }
 
     JsonItems result;
@@ -28,7 +33,7 @@ public:
     bool number_integer(json::number_integer_t value) { return keep(std::to_string(value)); }
     bool number_unsigned(json::number_unsigned_t value) { return keep(std::to_string(value)); }
     bool number_float(json::number_float_t, const json::string_t& text) { return keep(text); }
-    bool string(json::string_t& value) { return keep(std::move(value)); }
+    bool string(json::string_t& value) { return keep(value); }
     bool binary(json::binary_t&) { return scalar(); }
 
     bool start_object(std::size_t)
@@ -54,7 +59,7 @@ public:
             }
             return true;
         case Frame::Entries:
-            return openItem(JsonItem::NoParent, std::move(entryName_));
+            return openItem(JsonItem::NoParent, entryName_);
         case Frame::Children:
             return openItem(top.item, {});
         case Frame::Item:
@@ -91,7 +96,7 @@ public:
             pending_ = name == entriesKey_ ? Pending::Entries : Pending::Other;
             break;
         case Frame::Entries:
-            entryName_ = std::move(name);
+            entryName_ = slice(name);
             break;
         case Frame::Item:
             if (name == "children") {
@@ -127,12 +132,12 @@ private:
     };
     enum class Pending { Other, Entries, Children, Value };
 
-    bool openItem(std::size_t parent, std::string entry)
+    bool openItem(std::size_t parent, JsonSlice entry)
     {
         JsonItem item;
         item.parent = parent;
-        item.entry = std::move(entry);
-        item.values.resize(keys_.size());
+        item.entry = entry;
+        result.values.resize(result.values.size() + keys_.size());
         if (parent != JsonItem::NoParent)
             result.items[parent].hasChildren = true;
         result.items.push_back(std::move(item));
@@ -151,19 +156,27 @@ private:
         return true;
     }
 
-    bool keep(std::string value)
+    bool keep(const std::string& value)
     {
         if (frames_.empty())
             return notThisKind();
         if (skip_ == 0 && frames_.back().type == Frame::Item && pending_ == Pending::Value)
-            result.items[frames_.back().item].values[valueIndex_] = std::move(value);
+            result.values[frames_.back().item * keys_.size() + valueIndex_] = slice(value);
         return true;
     }
 
-    bool scalar()
+    JsonSlice slice(const std::string& value)
     {
-        return frames_.empty() ? notThisKind() : true;
+        // Offsets are 32 bits to keep each item small; no bookmark file comes near 4 GB of values.
+        if (result.text.size() + value.size() > std::numeric_limits<std::uint32_t>::max())
+            throw SourceReadError("the file is too large to read: over 4 GB of names and URLs");
+        const JsonSlice kept{static_cast<std::uint32_t>(result.text.size()),
+                             static_cast<std::uint32_t>(value.size())};
+        result.text += value;
+        return kept;
     }
+
+    bool scalar() { return frames_.empty() ? notThisKind() : true; }
 
     bool notThisKind()
     {
@@ -179,7 +192,7 @@ private:
     std::size_t skip_ = 0; // depth inside a value no item needs
     Pending pending_ = Pending::Other;
     std::size_t valueIndex_ = 0;
-    std::string entryName_;
+    JsonSlice entryName_;
 };
 
 } // namespace

@@ -86,9 +86,10 @@ public:
     std::vector<PlacesItem> items()
     {
         std::vector<PlacesItem> items;
-        Statement rows = prepare("SELECT b.id, b.parent, b.type, b.guid, b.title, b.dateAdded, b.lastModified, "
-                                 "p.url, p.last_visit_date, b.fk FROM moz_bookmarks b "
-                                 "LEFT JOIN moz_places p ON p.id = b.fk ORDER BY b.parent, b.position, b.id");
+        Statement rows =
+            prepare("SELECT b.id, b.parent, b.type, b.guid, b.title, b.dateAdded, b.lastModified, "
+                    "p.url, p.last_visit_date, b.fk FROM moz_bookmarks b "
+                    "LEFT JOIN moz_places p ON p.id = b.fk ORDER BY b.parent, b.position, b.id");
         std::vector<std::int64_t> places;
         while (step(rows.get())) {
             PlacesItem item;
@@ -117,9 +118,9 @@ private:
     static PlacesRole roleOf(std::string_view guid)
     {
         static const std::unordered_map<std::string_view, PlacesRole> roles = {
-            {"root________", PlacesRole::Root},       {"menu________", PlacesRole::Menu},
-            {"toolbar_____", PlacesRole::Toolbar},    {"tags________", PlacesRole::Tags},
-            {"unfiled_____", PlacesRole::Unfiled},    {"mobile______", PlacesRole::Mobile}};
+            {"root________", PlacesRole::Root},    {"menu________", PlacesRole::Menu},
+            {"toolbar_____", PlacesRole::Toolbar}, {"tags________", PlacesRole::Tags},
+            {"unfiled_____", PlacesRole::Unfiled}, {"mobile______", PlacesRole::Mobile}};
         const auto found = roles.find(guid);
         return found == roles.end() ? PlacesRole::None : found->second;
     }
@@ -129,9 +130,10 @@ private:
     void addDetails(std::vector<PlacesItem>& items, const std::vector<std::int64_t>& places)
     {
         std::unordered_map<std::int64_t, std::vector<std::string>> tags;
-        Statement tagRows = prepare("SELECT t.fk, f.title FROM moz_bookmarks t JOIN moz_bookmarks f ON f.id = t.parent "
-                                    "JOIN moz_bookmarks r ON r.id = f.parent "
-                                    "WHERE r.guid = 'tags________' AND t.type = 1 ORDER BY f.title");
+        Statement tagRows =
+            prepare("SELECT t.fk, f.title FROM moz_bookmarks t JOIN moz_bookmarks f ON f.id = t.parent "
+                    "JOIN moz_bookmarks r ON r.id = f.parent "
+                    "WHERE r.guid = 'tags________' AND t.type = 1 ORDER BY f.title");
         while (step(tagRows.get()))
             tags[sqlite3_column_int64(tagRows.get(), 0)].push_back(text(tagRows.get(), 1));
 
@@ -151,7 +153,8 @@ private:
 
         for (std::size_t i = 0; i < items.size(); ++i) {
             PlacesItem& item = items[i];
-            if (const auto found = descriptions.find(item.id); found != descriptions.end() && !found->second.empty())
+            if (const auto found = descriptions.find(item.id);
+                found != descriptions.end() && !found->second.empty())
                 item.description = found->second;
             if (item.type != PlacesItem::Type::Bookmark)
                 continue;

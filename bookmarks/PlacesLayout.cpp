@@ -41,7 +41,10 @@ private:
         const auto root = roots_.find(role);
         if (root == roots_.end() || childrenOf(root->second).empty())
             return;
-        BookmarkNode folder = nodeOf(items_[root->second]);
+        // A root is a folder whatever its item's type says.
+        PlacesItem asFolder = items_[root->second];
+        asFolder.type = PlacesItem::Type::Folder;
+        BookmarkNode folder = nodeOf(asFolder);
         folder.title = title;
         folder.toolbar = role == PlacesRole::Toolbar;
         folder.unfiled = role == PlacesRole::Unfiled;
@@ -78,7 +81,8 @@ private:
             visited_[item] = true;
             // A query is a saved search, not a page; a bookmark with no URL has lost its place.
             const std::string_view url = items_[item].url;
-            if (items_[item].type == PlacesItem::Type::Bookmark && (url.empty() || url.starts_with(QueryScheme))) {
+            if (items_[item].type == PlacesItem::Type::Bookmark &&
+                (url.empty() || url.starts_with(QueryScheme))) {
                 ++reading_.leftOut;
                 continue;
             }

@@ -84,7 +84,8 @@ TEST_P(ChromiumFixtures, giveTheBrowsersExportLayout)
         return node.kind == Kind::Folder && node.depth == 1 && std::string(node.title) == syncedName;
     });
     EXPECT_EQ(synced != nodes.end(), GetParam().syncedFolder);
-    EXPECT_EQ(std::count_if(nodes.begin(), nodes.end(), [](const BookmarkNode& node) { return node.toolbar; }), 1);
+    EXPECT_EQ(
+        std::count_if(nodes.begin(), nodes.end(), [](const BookmarkNode& node) { return node.toolbar; }), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(RealFiles, ChromiumFixtures,
@@ -136,13 +137,15 @@ TEST(ChromiumReader, laysOutTheRootsAsTheBrowsersExport)
          0},
         {"other roots (Vivaldi's trash) are left out and counted",
          {{"bookmark_bar", emptyBar},
-          {"trash", folderItem("Trash", {urlItem("t", "https://t/"), folderItem("x", {urlItem("u", "https://u/")})})},
+          {"trash",
+           folderItem("Trash", {urlItem("t", "https://t/"), folderItem("x", {urlItem("u", "https://u/")})})},
           {"sync_transaction_version", "7"}},
          {},
          2},
         {"an item of no known type is left out with what it holds",
-         {{"bookmark_bar", folderItem("Bar", {{{"type", "query"}, {"children", json::array({urlItem("q", "https://q/")})}},
-                                              urlItem("kept", "https://k/")})}},
+         {{"bookmark_bar",
+           folderItem("Bar", {{{"type", "query"}, {"children", json::array({urlItem("q", "https://q/")})}},
+                              urlItem("kept", "https://k/")})}},
          {{"Bar", "kept", "https://k/"}},
          0},
         {"quotes, backslashes and UTF-8 come through as the browser wrote them",
@@ -165,7 +168,8 @@ TEST(ChromiumReader, turnsMicrosecondsSince1601IntoSecondsSince1970)
     json bookmark = urlItem("b", "https://b/", "13323283299364367");
     bookmark["date_modified"] = "0";
     bookmark["date_last_used"] = "11644473600000000";
-    const SourceReading reading = readChromiumBookmarks(fileOf({{"bookmark_bar", folderItem("Bar", {bookmark})}}));
+    const SourceReading reading =
+        readChromiumBookmarks(fileOf({{"bookmark_bar", folderItem("Bar", {bookmark})}}));
     ASSERT_EQ(reading.tree.nodes().size(), 3u);
     const BookmarkNode& node = reading.tree.nodes()[2];
     EXPECT_EQ(node.added, 1678809699);

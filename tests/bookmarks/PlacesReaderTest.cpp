@@ -111,7 +111,8 @@ struct FirefoxWroteRow {
 TEST(PlacesDatabaseReader, givesWhatFirefoxImportedFromTheExport)
 {
     const FirefoxWroteRow rows[] = {
-        {"a clean shutdown: all in the main file", "firefox_mozilla1x_2002", "mozilla1x_2002.html", false, 219},
+        {"a clean shutdown: all in the main file", "firefox_mozilla1x_2002", "mozilla1x_2002.html", false,
+         219},
         {"killed after an import: the newest bookmarks only in the -wal", "firefox_wal_only",
          "chromium_nested_shaarli.htm", false, 18},
         {"the same main file without its -wal: the first import alone", "firefox_wal_only",
@@ -215,7 +216,9 @@ TEST(PlacesDatabaseReader, laysOutTheRootsAndDetailsAsFirefoxsExport)
     EXPECT_EQ(nodes[3].kind, Kind::Separator);
     EXPECT_TRUE(nodes[5].toolbar && !nodes[5].unfiled);
     EXPECT_TRUE(nodes[7].unfiled && !nodes[7].toolbar);
-    EXPECT_EQ(std::count_if(nodes.begin(), nodes.end(), [](const BookmarkNode& n) { return n.title == "tags"; }), 0);
+    EXPECT_EQ(
+        std::count_if(nodes.begin(), nodes.end(), [](const BookmarkNode& n) { return n.title == "tags"; }),
+        0);
 }
 
 TEST(PlacesDatabaseReader, showsTheRootFoldersOnlyWithChildren)
@@ -227,7 +230,8 @@ TEST(PlacesDatabaseReader, showsTheRootFoldersOnlyWithChildren)
         places.addBookmark(PlacesDatabaseMaker::Mobile, "Phone", "https://phone.example/");
     }
     const SourceReading reading = readPlacesDatabase(path);
-    EXPECT_EQ(sourceRows(reading.tree), (std::vector<SourceRow>{{"Mobile Bookmarks", "Phone", "https://phone.example/"}}));
+    EXPECT_EQ(sourceRows(reading.tree),
+              (std::vector<SourceRow>{{"Mobile Bookmarks", "Phone", "https://phone.example/"}}));
     EXPECT_EQ(reading.tree.nodes().size(), 3u);
 }
 
@@ -308,7 +312,8 @@ TEST(PlacesDatabaseReader, namesWhatIsWrong)
              return path.string();
          },
          "not a Firefox places database"},
-        {"an empty file", [](const fs::path& f) {
+        {"an empty file",
+         [](const fs::path& f) {
              writeFile(f / "places.sqlite", "");
              return (f / "places.sqlite").string();
          },
@@ -332,8 +337,13 @@ TEST(PlacesDatabaseReader, namesWhatIsWrong)
 json backupOfOneOfEach()
 {
     auto item = [](int typeCode, const std::string& title, std::int64_t added) {
-        return json{{"guid", "g"}, {"title", title}, {"index", 0}, {"dateAdded", added * 1000000},
-                    {"lastModified", added * 1000000}, {"id", 1}, {"typeCode", typeCode}};
+        return json{{"guid", "g"},
+                    {"title", title},
+                    {"index", 0},
+                    {"dateAdded", added * 1000000},
+                    {"lastModified", added * 1000000},
+                    {"id", 1},
+                    {"typeCode", typeCode}};
     };
     auto bookmark = [&](const std::string& title, const std::string& uri, std::int64_t added = 0) {
         json b = item(1, title, added);
@@ -356,7 +366,8 @@ json backupOfOneOfEach()
     article["keyword"] = "art";
     json separator = item(3, "", 0);
     separator["type"] = "text/x-moz-place-separator";
-    json reading = container("Reading", "", {article, separator, bookmark("Most Visited", "place:sort=8")}, 1000);
+    json reading =
+        container("Reading", "", {article, separator, bookmark("Most Visited", "place:sort=8")}, 1000);
     return container(
         "", "placesRoot",
         {container("menu", "bookmarksMenuFolder", {reading, bookmark("Top", "https://top.example/")}),
@@ -372,7 +383,8 @@ std::string jsonlz4Of(const std::string& json, std::int64_t sizeField = -1)
     const int written = LZ4_compress_default(json.data(), block.data(), static_cast<int>(json.size()),
                                              static_cast<int>(block.size()));
     block.resize(static_cast<std::size_t>(written));
-    const auto size = static_cast<std::uint32_t>(sizeField < 0 ? static_cast<std::int64_t>(json.size()) : sizeField);
+    const auto size =
+        static_cast<std::uint32_t>(sizeField < 0 ? static_cast<std::int64_t>(json.size()) : sizeField);
     std::string file("mozLz40\0", 8);
     for (int i = 0; i < 4; ++i)
         file += static_cast<char>((size >> (8 * i)) & 0xFF);
@@ -403,6 +415,19 @@ TEST(FirefoxBackupReader, givesTheTreeOfTheDatabaseOfTheSameBookmarks)
     }
 }
 
+TEST(FirefoxBackupReader, keepsARootAFolderWhateverItsTypeSays)
+{
+    json backup = backupOfOneOfEach();
+    backup["children"][1]["typeCode"] = 3; // the toolbar root as a separator
+    const SourceReading reading = readFirefoxBackup(backup.dump());
+    const std::vector<BookmarkNode>& nodes = reading.tree.nodes();
+    const auto toolbar =
+        std::find_if(nodes.begin(), nodes.end(), [](const BookmarkNode& n) { return n.toolbar; });
+    ASSERT_NE(toolbar, nodes.end());
+    EXPECT_EQ(toolbar->kind, Kind::Folder);
+    EXPECT_EQ(std::string(toolbar[1].url), "https://bar.example/");
+}
+
 TEST(FirefoxBackupReader, namesWhatIsWrong)
 {
     const std::string backup = backupOfOneOfEach().dump();
@@ -411,7 +436,8 @@ TEST(FirefoxBackupReader, namesWhatIsWrong)
         std::string bytes;
         std::string message;
     } rows[] = {
-        {"jsonlz4: size field larger than the data can give", jsonlz4Of(backup, 0x7FFFFFFF), "size field lies"},
+        {"jsonlz4: size field larger than the data can give", jsonlz4Of(backup, 0x7FFFFFFF),
+         "size field lies"},
         {"jsonlz4: size field a byte short", jsonlz4Of(backup, static_cast<std::int64_t>(backup.size()) - 1),
          "size field lies"},
         {"jsonlz4: size field a byte long", jsonlz4Of(backup, static_cast<std::int64_t>(backup.size()) + 1),

@@ -73,33 +73,29 @@ void PlacesDatabaseMaker::commit()
 
 std::int64_t PlacesDatabaseMaker::placeOf(const std::string& url)
 {
-    sqlite3_stmt* find = nullptr;
-    sqlite3_prepare_v2(db_, "SELECT id FROM moz_places WHERE url = ?", -1, &find, nullptr);
-    sqlite3_bind_text(find, 1, url.c_str(), -1, SQLITE_TRANSIENT);
-    std::int64_t place = 0;
-    if (sqlite3_step(find) == SQLITE_ROW)
-        place = sqlite3_column_int64(find, 0);
-    sqlite3_finalize(find);
-    if (place != 0)
-        return place;
+    // Firefox finds a place by its URL's hash; a map does it here, so that a benchmark's hundred
+    // thousand bookmarks are made in seconds.
+    if (const auto found = places_.find(url); found != places_.end())
+        return found->second;
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db_, "INSERT INTO moz_places (url, guid) VALUES (?, lower(hex(randomblob(6))))", -1,
                        &insert, nullptr);
     sqlite3_bind_text(insert, 1, url.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_step(insert);
     sqlite3_finalize(insert);
-    return sqlite3_last_insert_rowid(db_);
+    return places_[url] = sqlite3_last_insert_rowid(db_);
 }
 
 std::int64_t PlacesDatabaseMaker::addItem(int type, std::int64_t parent, const std::string& title,
                                           std::int64_t place, std::int64_t added)
 {
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db_,
-                       "INSERT INTO moz_bookmarks (type, fk, parent, position, title, dateAdded, lastModified, guid) "
-                       "VALUES (?1, ?2, ?3, (SELECT count(*) FROM moz_bookmarks WHERE parent = ?3), ?4, ?5, ?5, "
-                       "lower(hex(randomblob(6))))",
-                       -1, &insert, nullptr);
+    sqlite3_prepare_v2(
+        db_,
+        "INSERT INTO moz_bookmarks (type, fk, parent, position, title, dateAdded, lastModified, guid) "
+        "VALUES (?1, ?2, ?3, (SELECT count(*) FROM moz_bookmarks WHERE parent = ?3), ?4, ?5, ?5, "
+        "lower(hex(randomblob(6))))",
+        -1, &insert, nullptr);
     sqlite3_bind_int(insert, 1, type);
     if (place != 0)
         sqlite3_bind_int64(insert, 2, place);
@@ -119,8 +115,8 @@ std::int64_t PlacesDatabaseMaker::addFolder(std::int64_t parent, const std::stri
     return addItem(2, parent, title, 0, added);
 }
 
-std::int64_t PlacesDatabaseMaker::addBookmark(std::int64_t parent, const std::string& title, const std::string& url,
-                                              std::int64_t added)
+std::int64_t PlacesDatabaseMaker::addBookmark(std::int64_t parent, const std::string& title,
+                                              const std::string& url, std::int64_t added)
 {
     return addItem(1, parent, title, placeOf(url), added);
 }
@@ -133,7 +129,8 @@ std::int64_t PlacesDatabaseMaker::addSeparator(std::int64_t parent)
 void PlacesDatabaseMaker::tag(const std::string& url, const std::string& tag)
 {
     sqlite3_stmt* find = nullptr;
-    sqlite3_prepare_v2(db_, "SELECT id FROM moz_bookmarks WHERE parent = ?1 AND title = ?2", -1, &find, nullptr);
+    sqlite3_prepare_v2(db_, "SELECT id FROM moz_bookmarks WHERE parent = ?1 AND title = ?2", -1, &find,
+                       nullptr);
     sqlite3_bind_int64(find, 1, Tags);
     sqlite3_bind_text(find, 2, tag.c_str(), -1, SQLITE_TRANSIENT);
     std::int64_t folder = 0;
@@ -148,7 +145,8 @@ void PlacesDatabaseMaker::tag(const std::string& url, const std::string& tag)
 void PlacesDatabaseMaker::setKeyword(const std::string& url, const std::string& keyword)
 {
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db_, "INSERT INTO moz_keywords (keyword, place_id) VALUES (?, ?)", -1, &insert, nullptr);
+    sqlite3_prepare_v2(db_, "INSERT INTO moz_keywords (keyword, place_id) VALUES (?, ?)", -1, &insert,
+                       nullptr);
     sqlite3_bind_text(insert, 1, keyword.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int64(insert, 2, placeOf(url));
     sqlite3_step(insert);
@@ -159,10 +157,11 @@ void PlacesDatabaseMaker::describe(std::int64_t item, const std::string& descrip
 {
     run("INSERT OR IGNORE INTO moz_anno_attributes (name) VALUES ('bookmarkProperties/description')");
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db_,
-                       "INSERT INTO moz_items_annos (item_id, anno_attribute_id, content) VALUES (?, (SELECT id FROM "
-                       "moz_anno_attributes WHERE name = 'bookmarkProperties/description'), ?)",
-                       -1, &insert, nullptr);
+    sqlite3_prepare_v2(
+        db_,
+        "INSERT INTO moz_items_annos (item_id, anno_attribute_id, content) VALUES (?, (SELECT id FROM "
+        "moz_anno_attributes WHERE name = 'bookmarkProperties/description'), ?)",
+        -1, &insert, nullptr);
     sqlite3_bind_int64(insert, 1, item);
     sqlite3_bind_text(insert, 2, description.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_step(insert);

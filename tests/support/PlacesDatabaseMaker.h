@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 class PlacesDatabaseMaker
 {
@@ -47,4 +48,5 @@ private:
                          std::int64_t added);
 
     sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, std::int64_t> places_;
 };

@@ -19,14 +19,6 @@ namespace {
 using json = nlohmann::json;
 using Kind = BookmarkNode::Kind;
 
-std::string bytesOf(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // The bookmarks of one root, walked in the DOM the plain way, with the folder path they get.
 void collect(const json& folder, const std::string& path, std::vector<SourceRow>& rows)
 {
@@ -214,12 +206,7 @@ TEST(ChromiumReader, namesWhatIsWrongWithABrokenFile)
     };
     for (const BrokenRow& row : rows) {
         SCOPED_TRACE(row.name);
-        try {
-            readChromiumBookmarks(row.bytes);
-            ADD_FAILURE() << "no error";
-        } catch (const SourceReadError& error) {
-            EXPECT_NE(std::string(error.what()).find(row.message), std::string::npos) << error.what();
-        }
+        expectSourceReadError([&] { readChromiumBookmarks(row.bytes); }, row.message);
     }
 }
 

@@ -29,14 +29,6 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 using Kind = BookmarkNode::Kind;
 
-std::string bytesOf(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 void writeFile(const fs::path& path, std::string_view bytes)
 {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -323,12 +315,7 @@ TEST(PlacesDatabaseReader, namesWhatIsWrong)
         SCOPED_TRACE(row.name);
         TemporaryFolder folder;
         const std::string path = row.make(folder.path());
-        try {
-            readPlacesDatabase(path);
-            ADD_FAILURE() << "no error";
-        } catch (const SourceReadError& error) {
-            EXPECT_NE(std::string(error.what()).find(row.message), std::string::npos) << error.what();
-        }
+        expectSourceReadError([&] { readPlacesDatabase(path); }, row.message);
     }
 }
 
@@ -451,12 +438,7 @@ TEST(FirefoxBackupReader, namesWhatIsWrong)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        try {
-            readFirefoxBackup(row.bytes);
-            ADD_FAILURE() << "no error";
-        } catch (const SourceReadError& error) {
-            EXPECT_NE(std::string(error.what()).find(row.message), std::string::npos) << error.what();
-        }
+        expectSourceReadError([&] { readFirefoxBackup(row.bytes); }, row.message);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "CsvReader.h"
 #include "ExportWriters.h"
 #include "FuzzOracle.h"
+#include "FuzzTreeChecks.h"
 #include "TextDecoder.h"
 #include "TreeBuilder.h"
 
@@ -105,31 +106,6 @@ void checkTree(const BookmarkTree& tree, std::string_view input)
                 require(isValidUtf8(tag));
         }
     }
-}
-
-std::size_t countBookmarks(const BookmarkTree& tree)
-{
-    const std::vector<BookmarkNode> nodes = tree.nodes();
-    return static_cast<std::size_t>(std::count_if(nodes.begin(), nodes.end(), [](const BookmarkNode& node) {
-        return node.kind == BookmarkNode::Kind::Bookmark;
-    }));
-}
-
-// The bookmarks of the JSON tree, walked with a stack of its own: the tree can be deep.
-std::size_t countJsonBookmarks(const nlohmann::json& root)
-{
-    std::size_t count = 0;
-    std::vector<const nlohmann::json*> pending{&root};
-    while (!pending.empty()) {
-        const nlohmann::json& node = *pending.back();
-        pending.pop_back();
-        if (node.at("type") == "bookmark")
-            ++count;
-        if (node.contains("children"))
-            for (const nlohmann::json& child : node.at("children"))
-                pending.push_back(&child);
-    }
-    return count;
 }
 
 std::size_t countMarkdownLinks(const std::string& markdown)

@@ -17,3 +17,16 @@ inline std::string missingFixtures(const std::string& what)
     return what + " not found in the fixtures folder " + fixturesDir() +
            "; configure with -DORVILANE_FIXTURES_DIR=<folder of real bookmark exports> to run this test";
 }
+
+// The folder the build was given as ORVILANE_SOURCES_DIR: browsers' own bookmark stores (Bookmarks
+// files, places databases) and services' exports.
+inline std::string sourcesDir()
+{
+    return ORVILANE_SOURCES_DIR;
+}
+
+inline std::string missingSources(const std::string& what)
+{
+    return what + " not found in the sources folder " + sourcesDir() +
+           "; configure with -DORVILANE_SOURCES_DIR=<folder of browser bookmark stores> to run this test";
+}

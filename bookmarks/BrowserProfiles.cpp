@@ -1,6 +1,8 @@
 #include "BrowserProfiles.h"
 
+#include "ConversionErrors.h"
 #include "IniSections.h"
+#include "InputFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,8 +16,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 
@@ -84,9 +84,13 @@ void addProblem(ProfileSearch& search, const fs::path& path, std::string_view wh
     search.problems.push_back(path.string() + ": " + std::string(what));
 }
 
+// profiles.ini and Local State are a few kilobytes; a file far larger is not one a browser wrote,
+// and is not read into memory.
+constexpr std::uintmax_t MaxSettingsFileSize = 64 * 1024 * 1024;
+
 // The whole file; nullopt, quietly, when it does not exist, and with a problem noted when it
 // exists but cannot be read.
-std::optional<std::string> readTextFile(const fs::path& path, ProfileSearch& search)
+std::optional<std::string> readSettingsFile(const fs::path& path, ProfileSearch& search)
 {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
@@ -96,13 +100,27 @@ std::optional<std::string> readTextFile(const fs::path& path, ProfileSearch& sea
         addProblem(search, path, error ? error.message() : "not a file");
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in && !in.eof()) {
-        addProblem(search, path, std::strerror(errno));
+    try {
+        InputFile file(path.string());
+        if (file.size() > MaxSettingsFileSize) {
+            addProblem(search, path, "too large to be the browser's");
+            return std::nullopt;
+        }
+        // One byte more than the file, so that the read that finds its end needs no more room.
+        std::string text(file.size() + 1, '\0');
+        std::size_t size = 0;
+        while (std::size_t got = file.read(text.data() + size, text.size() - size)) {
+            size += got;
+            if (size == text.size())
+                text.resize(size + 4096);
+        }
+        text.resize(size);
+        file.close();
+        return text;
+    } catch (const InOutError& failure) {
+        addProblem(search, path, failure.what());
         return std::nullopt;
     }
-    return text;
 }
 
 std::optional<ProfileBookmarks> bookmarksIn(const fs::path& folder, std::optional<Family> family)
@@ -161,7 +179,7 @@ bool isEsrProfile(const std::string& name, const fs::path& folder)
     if (name.ends_with("-esr"))
         return true;
     ProfileSearch ignored;
-    const std::optional<std::string> text = readTextFile(folder / "compatibility.ini", ignored);
+    const std::optional<std::string> text = readSettingsFile(folder / "compatibility.ini", ignored);
     if (!text)
         return false;
     for (const IniSection& section : readIniSections(*text))
@@ -261,7 +279,7 @@ void addMozillaFolderProfiles(const BrowserHome& home, const fs::path& folder, P
 void addMozillaProfiles(const BrowserHome& home, const fs::path& folder, ProfileCollector& collector)
 {
     const fs::path iniPath = folder / "profiles.ini";
-    const std::optional<std::string> text = readTextFile(iniPath, collector.search());
+    const std::optional<std::string> text = readSettingsFile(iniPath, collector.search());
     if (text && addProfilesIniProfiles(home, folder, *text, collector) > 0)
         return;
     if (text)
@@ -281,7 +299,7 @@ std::map<std::string, std::string> localStateNames(const fs::path& folder, Profi
 {
     const fs::path path = folder / "Local State";
     std::map<std::string, std::string> names;
-    const std::optional<std::string> text = readTextFile(path, search);
+    const std::optional<std::string> text = readSettingsFile(path, search);
     if (!text)
         return names;
     const nlohmann::json state = nlohmann::json::parse(*text, nullptr, false);

@@ -340,6 +340,14 @@ TEST(FindProfiles, BrokenHomesAreNotedAndTheSearchGoesOn)
          },
          chromeByFolder,
          {}},
+        {"Local State larger than any browser writes",
+         [&](const FakeHome& home) {
+             chromeDefault(home);
+             home.write(".config/chromium/Local State", "{}");
+             fs::resize_file(home.path() / ".config/chromium/Local State", 1ull << 30);
+         },
+         chromeByFolder,
+         {"/.config/chromium/Local State: too large to be the browser's"}},
         {"Local State is a folder",
          [&](const FakeHome& home) {
              chromeDefault(home);

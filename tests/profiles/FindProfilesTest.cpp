@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -122,6 +127,46 @@ TEST(FindProfiles, XdgConfigHomeMovesOnlyTheHostsConfigFolder)
         environment.xdgConfigHome =
             row.absolute ? home.path() / row.xdgConfigHome : fs::path(row.xdgConfigHome);
         EXPECT_EQ(home.listing(findBrowserProfiles(environment).profiles), row.expected);
+    }
+}
+
+// Sets an environment variable, or unsets it for nullptr, until the end of the scope.
+class EnvironmentVariable
+{
+public:
+    EnvironmentVariable(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~EnvironmentVariable() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(FindProfiles, TheProcessEnvironmentNamesTheHomes)
+{
+    {
+        const EnvironmentVariable home("HOME", "/home/someone");
+        const EnvironmentVariable config("XDG_CONFIG_HOME", "/elsewhere/config");
+        const ProfileEnvironment environment = currentProfileEnvironment();
+        EXPECT_EQ(environment.home, "/home/someone");
+        EXPECT_EQ(environment.xdgConfigHome, "/elsewhere/config");
+    }
+    {
+        // With no HOME, the home the password database gives the user, as a login shell would set it.
+        const EnvironmentVariable home("HOME", nullptr);
+        const EnvironmentVariable config("XDG_CONFIG_HOME", nullptr);
+        const passwd* user = ::getpwuid(::getuid());
+        ASSERT_NE(user, nullptr);
+        const ProfileEnvironment environment = currentProfileEnvironment();
+        EXPECT_EQ(environment.home, user->pw_dir);
+        EXPECT_EQ(environment.xdgConfigHome, "");
     }
 }
 

@@ -1,0 +1,220 @@
+#include "ServiceCsvReader.h"
+
+#include "CsvRecords.h"
+#include "SourceReadError.h"
+#include "SourceValues.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+enum class TagStyle { Commas, Bars, JsonArrayOrCommas };
+
+// Where each service keeps each value. A null column is one the service does not write; the
+// columns that are not null are the ones that recognise the service's header.
+struct CsvLayout {
+    SourceKind kind;
+    const char* url;
+    const char* title;
+    const char* folder;
+    const char* time;
+    const char* tags;
+    TagStyle tagStyle;
+    const char* description;
+    const char* secondDescription; // used when the first is empty
+};
+
+// Pocket's CSV names the list a bookmark is on in "status" (unread, archive); Raindrop writes its
+// collection and its tags as "a, b"; Instapaper's newer exports add a Tags column holding a JSON
+// array of names.
+constexpr CsvLayout Layouts[] = {
+    {SourceKind::RaindropCsv, "url", "title", "folder", "created", "tags", TagStyle::Commas, "note", "excerpt"},
+    {SourceKind::PocketCsv, "url", "title", "status", "time_added", "tags", TagStyle::Bars, nullptr, nullptr},
+    {SourceKind::InstapaperCsv, "url", "title", "folder", "timestamp", nullptr, TagStyle::JsonArrayOrCommas,
+     "selection", nullptr},
+};
+
+std::string lowerAscii(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+// The column positions of one file, each header name lower-cased and trimmed.
+class Columns
+{
+public:
+    explicit Columns(const CsvFields& header)
+    {
+        for (const std::string& name : header)
+            names_.push_back(lowerAscii(collapseWhitespace(name)));
+    }
+
+    std::optional<std::size_t> find(const char* name) const
+    {
+        if (!name)
+            return std::nullopt;
+        const auto it = std::find(names_.begin(), names_.end(), name);
+        if (it == names_.end())
+            return std::nullopt;
+        return static_cast<std::size_t>(it - names_.begin());
+    }
+
+    // The first column the layout names that the header lacks; null when it has them all.
+    const char* missing(const CsvLayout& layout) const
+    {
+        for (const char* name : {layout.url, layout.title, layout.folder, layout.time, layout.tags,
+                                 layout.description, layout.secondDescription})
+            if (name && !find(name))
+                return name;
+        return nullptr;
+    }
+
+private:
+    std::vector<std::string> names_;
+};
+
+const CsvLayout& layoutOf(SourceKind kind)
+{
+    for (const CsvLayout& layout : Layouts)
+        if (layout.kind == kind)
+            return layout;
+    throw SourceReadError("not a CSV kind of export: " + std::string(sourceKindName(kind)));
+}
+
+std::string_view field(const CsvFields& record, std::optional<std::size_t> column)
+{
+    if (!column || *column >= record.size())
+        return {};
+    return record[*column];
+}
+
+std::vector<std::string> tagsOf(std::string_view written, TagStyle style)
+{
+    if (style == TagStyle::Bars)
+        return splitTags(written, '|');
+    if (style == TagStyle::JsonArrayOrCommas && written.starts_with('[')) {
+        const nlohmann::json names = nlohmann::json::parse(written, nullptr, false);
+        std::vector<std::string> tags;
+        if (names.is_array())
+            for (const nlohmann::json& name : names)
+                if (name.is_string() && !collapseWhitespace(name.get<std::string>()).empty())
+                    tags.push_back(collapseWhitespace(name.get<std::string>()));
+        return tags;
+    }
+    return splitTags(written, ',');
+}
+
+// The folder Pocket's HTML export files the same list under, so that both exports read alike.
+std::string folderTitle(const CsvLayout& layout, std::string_view written)
+{
+    std::string title = collapseWhitespace(written);
+    if (layout.kind == SourceKind::PocketCsv) {
+        if (title == "unread")
+            return "Unread";
+        if (title == "archive")
+            return "Read Archive";
+    }
+    return title;
+}
+
+struct Row {
+    std::string folder;
+    BookmarkNode node;
+};
+
+Row rowOf(const CsvLayout& layout, const Columns& columns, const CsvFields& record)
+{
+    Row row;
+    row.folder = folderTitle(layout, field(record, columns.find(layout.folder)));
+    BookmarkNode& node = row.node;
+    node.kind = BookmarkNode::Kind::Bookmark;
+    node.url = collapseWhitespace(field(record, columns.find(layout.url)));
+    node.title = collapseWhitespace(field(record, columns.find(layout.title)));
+    node.added = parseTime(collapseWhitespace(field(record, columns.find(layout.time))));
+    // Instapaper's older exports have no Tags column: its tags are looked for, not required.
+    node.tags = tagsOf(field(record, columns.find(layout.tags ? layout.tags : "tags")), layout.tagStyle);
+    std::string description = collapseWhitespace(field(record, columns.find(layout.description)));
+    if (description.empty())
+        description = collapseWhitespace(field(record, columns.find(layout.secondDescription)));
+    if (!description.empty())
+        node.description = std::move(description);
+    return row;
+}
+
+// Adds the rows with no folder to the root, then each folder, in the order it first appears,
+// with its rows in file order.
+void addRows(BookmarkTree& tree, std::vector<Row>& rows)
+{
+    std::vector<std::vector<Row*>> folders;
+    std::unordered_map<std::string, std::size_t> folderOfTitle;
+    for (Row& row : rows) {
+        if (row.folder.empty()) {
+            tree.add(BookmarkTree::Root, std::move(row.node));
+            continue;
+        }
+        const auto [it, added] = folderOfTitle.try_emplace(row.folder, folders.size());
+        if (added)
+            folders.emplace_back();
+        folders[it->second].push_back(&row);
+    }
+    for (const std::vector<Row*>& members : folders) {
+        BookmarkNode folder;
+        folder.kind = BookmarkNode::Kind::Folder;
+        folder.title = members.front()->folder;
+        const std::size_t index = tree.add(BookmarkTree::Root, std::move(folder));
+        for (Row* row : members)
+            tree.add(index, std::move(row->node));
+    }
+}
+
+} // namespace
+
+SourceKind csvSourceKindOfHeader(std::string_view headerLine)
+{
+    headerLine = withoutByteOrderMark(headerLine);
+    const std::size_t end = headerLine.find_first_of("\r\n");
+    std::vector<CsvFields> records;
+    try {
+        records = readCsvRecords(headerLine.substr(0, end));
+    } catch (const SourceReadError&) {
+        return SourceKind::Unknown; // a quote left open: no header row
+    }
+    if (records.empty())
+        return SourceKind::Unknown;
+    const Columns columns(records.front());
+    for (const CsvLayout& layout : Layouts)
+        if (!columns.missing(layout))
+            return layout.kind;
+    return SourceKind::Unknown;
+}
+
+BookmarkTree readServiceCsv(std::string_view bytes, SourceKind kind)
+{
+    const CsvLayout& layout = layoutOf(kind);
+    const std::vector<CsvFields> records = readCsvRecords(withoutByteOrderMark(bytes));
+    if (records.empty())
+        throw SourceReadError("not a " + std::string(sourceKindTitle(kind)) + ": the file is empty");
+    const Columns columns(records.front());
+    if (const char* name = columns.missing(layout))
+        throw SourceReadError("not a " + std::string(sourceKindTitle(kind)) + ": its header row has no column \"" +
+                              name + "\"");
+    std::vector<Row> rows;
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        Row row = rowOf(layout, columns, records[i]);
+        if (!row.node.url.empty())
+            rows.push_back(std::move(row));
+    }
+    BookmarkTree tree;
+    addRows(tree, rows);
+    return tree;
+}

@@ -129,6 +129,7 @@ private:
 
     void item(Frame::What what, bool empty)
     {
+        openFolder();
         Frame frame;
         frame.what = what;
         frame.node.kind = what == Frame::What::Folder ? Kind::Folder : Kind::Bookmark;
@@ -156,7 +157,7 @@ private:
     }
 
     // The index of the innermost folder, added now if its title was still to come: a folder is
-    // added whole, when its first item or its end shows its title is complete.
+    // added whole, when the start of its first item or its end shows its title is complete.
     std::size_t openFolder()
     {
         Frame& folder = frames_.back();
@@ -185,8 +186,6 @@ private:
         // A bookmark with no address is nothing a browser could open.
         if (frame.what == Frame::What::Bookmark && frame.node.url.empty())
             return;
-        if (!parent.added)
-            add(parent, frames_[frames_.size() - 2]);
         add(frame, parent);
     }
 

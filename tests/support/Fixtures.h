@@ -17,3 +17,17 @@ inline std::string missingFixtures(const std::string& what)
     return what + " not found in the fixtures folder " + fixturesDir() +
            "; configure with -DORVILANE_FIXTURES_DIR=<folder of real bookmark exports> to run this test";
 }
+
+// The folder the build was given as ORVILANE_SOURCES_DIR: real bookmark files that are not HTML
+// exports (XBEL, service exports, ...).
+inline std::string sourcesDir()
+{
+    return ORVILANE_SOURCES_DIR;
+}
+
+// The skip message of a test whose real source files are missing.
+inline std::string missingSources(const std::string& what)
+{
+    return what + " not found in the sources folder " + sourcesDir() +
+           "; configure with -DORVILANE_SOURCES_DIR=<folder of real bookmark files> to run this test";
+}

@@ -22,7 +22,7 @@ BookmarkNode bookmarkOf(const nlohmann::json& entry)
 {
     BookmarkNode node;
     node.kind = BookmarkNode::Kind::Bookmark;
-    node.url = collapseWhitespace(member(entry, "href"));
+    node.url = trimWhitespace(member(entry, "href"));
     node.title = collapseWhitespace(member(entry, "description"));
     std::string description = collapseWhitespace(member(entry, "extended"));
     if (!description.empty())
@@ -45,6 +45,9 @@ BookmarkTree readPinboard(std::string_view bytes)
         const bool truncated = error.byte >= bytes.size();
         throw SourceReadError(std::string(truncated ? "truncated" : "invalid") + " JSON at byte " +
                               std::to_string(error.byte));
+    } catch (const nlohmann::json::exception&) {
+        // A number too large for any type is nlohmann's out_of_range, not a parse error.
+        throw SourceReadError("invalid JSON: a number out of range");
     }
     if (!document.is_array())
         throw SourceReadError("not a Pinboard export: its JSON is not a list of bookmarks");

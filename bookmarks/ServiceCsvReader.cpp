@@ -138,7 +138,7 @@ Row rowOf(const CsvLayout& layout, const Columns& columns, const CsvFields& reco
     row.folder = folderTitle(layout, field(record, columns.find(layout.folder)));
     BookmarkNode& node = row.node;
     node.kind = BookmarkNode::Kind::Bookmark;
-    node.url = collapseWhitespace(field(record, columns.find(layout.url)));
+    node.url = trimWhitespace(field(record, columns.find(layout.url)));
     node.title = collapseWhitespace(field(record, columns.find(layout.title)));
     node.added = parseTime(collapseWhitespace(field(record, columns.find(layout.time))));
     // Instapaper's older exports have no Tags column: its tags are looked for, not required.

@@ -66,7 +66,7 @@ private:
             std::string value;
             appendAttributeValue(value, attribute.value);
             if (attribute.is("href") && link_->url.empty())
-                link_->url = collapseWhitespace(value);
+                link_->url = trimWhitespace(value);
             else if (attribute.is("time_added"))
                 link_->added = parseSeconds(collapseWhitespace(value));
             else if (attribute.is("tags"))

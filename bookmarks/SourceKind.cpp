@@ -137,7 +137,11 @@ private:
 SourceKind jsonKind(std::string_view text)
 {
     JsonKindSax sax;
-    nlohmann::json::sax_parse(text.begin(), text.end(), &sax, nlohmann::json::input_format_t::json, false);
+    try {
+        nlohmann::json::sax_parse(text.begin(), text.end(), &sax, nlohmann::json::input_format_t::json, false);
+    } catch (const nlohmann::json::exception&) {
+        return SourceKind::Unknown;
+    }
     return sax.kind;
 }
 

@@ -155,6 +155,15 @@ std::string collapseWhitespace(std::string_view text)
     return collapsed;
 }
 
+std::string trimWhitespace(std::string_view text)
+{
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
 std::vector<std::string> splitTags(std::string_view field, char separator)
 {
     std::vector<std::string> tags;

@@ -10,7 +10,7 @@ BookmarkTree readUriList(std::string_view bytes)
     std::string_view text = withoutByteOrderMark(bytes);
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        const std::string url = collapseWhitespace(text.substr(0, end));
+        const std::string url = trimWhitespace(text.substr(0, end));
         if (!url.empty() && !url.starts_with('#')) {
             BookmarkNode node;
             node.kind = BookmarkNode::Kind::Bookmark;

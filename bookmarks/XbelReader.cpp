@@ -135,7 +135,7 @@ private:
         frame.node.kind = what == Frame::What::Folder ? Kind::Folder : Kind::Bookmark;
         if (what == Frame::What::Bookmark) {
             xmlChar* href = xmlTextReaderGetAttribute(reader_, reinterpret_cast<const xmlChar*>("href"));
-            frame.node.url = collapseWhitespace(viewOf(href));
+            frame.node.url = trimWhitespace(viewOf(href));
             xmlFree(href);
             frame.node.visited = timeAttribute("visited");
         }

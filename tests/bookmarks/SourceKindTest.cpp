@@ -70,6 +70,7 @@ const KindRow KindRows[] = {
     {"json: a list of objects without href", R"([{"url":"x"},{"href":"y"}])", SourceKind::Unknown},
     {"json: a list of strings", R"(["https://a.example/"])", SourceKind::Unknown},
     {"json: broken", R"({"roo)", SourceKind::Unknown},
+    {"json: a number too large for any type", "[22222222222E2222222222222222222222]", SourceKind::Unknown},
     {"raindrop: its header", "id,title,note,excerpt,url,folder,tags,created,cover,highlights,favorite\n1,",
      SourceKind::RaindropCsv},
     {"pocket csv: its header", "title,url,time_added,tags,status\r\nA,https://a/,1,,unread", SourceKind::PocketCsv},

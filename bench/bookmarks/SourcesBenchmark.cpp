@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,9 @@ void writeFile(Source& source, const fs::path& folder)
 // plus 16 MB.
 bool printPeakMemory(const Source& source)
 {
+    // What earlier readings freed goes back to the system first, or a reading reusing it would
+    // seem to need nothing.
+    ::malloc_trim(0);
     resetPeakMemory();
     const long before = statusKilobytes("VmRSS:");
     const BookmarkTree tree = source.read(readWhole(source.path));

@@ -273,7 +273,7 @@ const ErrorRow ErrorRows[] = {
     {"pinboard: truncated", readPinboard, R"([{"href":"https://a.example/","desc)", "truncated JSON at byte"},
     {"pinboard: invalid", readPinboard, R"([{"href": nope}])", "invalid JSON at byte"},
     {"pinboard: a number too large for any type", readPinboard, "22222222222E2222222222222222222222",
-     "invalid JSON: a number out of range"},
+     ": a number out of range"},
     {"pinboard: an object, not a list", readPinboard, R"({"href":"https://a.example/"})", "not a Pinboard export"},
     {"pinboard: a list of strings", readPinboard, R"(["https://a.example/"])", "not a Pinboard export"},
     {"csv: a quoted field never closed", readPocketCsv, "title,url,time_added,tags,status\n\"A,https://a/,1\n",

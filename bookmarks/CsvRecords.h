@@ -12,6 +12,25 @@
 
 using CsvFields = std::vector<std::string>;
 
-// Every record of the text, blank lines left out. Throws SourceReadError when a quoted field is
-// never closed (a truncated file), naming the line it opened on.
-std::vector<CsvFields> readCsvRecords(std::string_view text);
+// Reads the records of a text one at a time, blank lines left out, so that a large export is
+// never held as fields all at once.
+class CsvRecordReader
+{
+public:
+    explicit CsvRecordReader(std::string_view text) : text_(text) {}
+
+    // The next record into record; false at the end of the text. Throws SourceReadError when a
+    // quoted field is never closed (a truncated file), naming the line it opened on.
+    bool next(CsvFields& record);
+    // Where the next record starts in the text.
+    std::size_t position() const { return pos_; }
+
+private:
+    void readRecord(CsvFields& record);
+    std::string readField();
+    std::string readQuoted();
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::size_t line_ = 1;
+};

@@ -127,16 +127,9 @@ std::string folderTitle(const CsvLayout& layout, std::string_view written)
     return title;
 }
 
-struct Row {
-    std::string folder;
-    BookmarkNode node;
-};
-
-Row rowOf(const CsvLayout& layout, const Columns& columns, const CsvFields& record)
+BookmarkNode bookmarkOf(const CsvLayout& layout, const Columns& columns, const CsvFields& record)
 {
-    Row row;
-    row.folder = folderTitle(layout, field(record, columns.find(layout.folder)));
-    BookmarkNode& node = row.node;
+    BookmarkNode node;
     node.kind = BookmarkNode::Kind::Bookmark;
     node.url = trimWhitespace(field(record, columns.find(layout.url)));
     node.title = collapseWhitespace(field(record, columns.find(layout.title)));
@@ -148,33 +141,50 @@ Row rowOf(const CsvLayout& layout, const Columns& columns, const CsvFields& reco
         description = collapseWhitespace(field(record, columns.find(layout.secondDescription)));
     if (!description.empty())
         node.description = std::move(description);
-    return row;
+    return node;
 }
 
-// Adds the rows with no folder to the root, then each folder, in the order it first appears,
-// with its rows in file order.
-void addRows(BookmarkTree& tree, std::vector<Row>& rows)
+// The rows of one folder, as where each starts in the text: a folder's bookmarks are added
+// together, and keeping every row's fields until then would hold the file several times over.
+struct FolderRows {
+    std::string title;
+    std::vector<std::size_t> starts;
+};
+
+// Adds the rows with no folder to the root as they come, then each folder, in the order it first
+// appears, with its rows in file order.
+BookmarkTree readRows(std::string_view text, const CsvLayout& layout, const Columns& columns,
+                      CsvRecordReader& records)
 {
-    std::vector<std::vector<Row*>> folders;
+    BookmarkTree tree;
+    std::vector<FolderRows> folders;
     std::unordered_map<std::string, std::size_t> folderOfTitle;
-    for (Row& row : rows) {
-        if (row.folder.empty()) {
-            tree.add(BookmarkTree::Root, std::move(row.node));
+    CsvFields record;
+    for (std::size_t start = records.position(); records.next(record); start = records.position()) {
+        if (trimWhitespace(field(record, columns.find(layout.url))).empty())
+            continue;
+        std::string folder = folderTitle(layout, field(record, columns.find(layout.folder)));
+        if (folder.empty()) {
+            tree.add(BookmarkTree::Root, bookmarkOf(layout, columns, record));
             continue;
         }
-        const auto [it, added] = folderOfTitle.try_emplace(row.folder, folders.size());
+        const auto [it, added] = folderOfTitle.try_emplace(folder, folders.size());
         if (added)
-            folders.emplace_back();
-        folders[it->second].push_back(&row);
+            folders.push_back({std::move(folder), {}});
+        folders[it->second].starts.push_back(start);
     }
-    for (const std::vector<Row*>& members : folders) {
+    for (const FolderRows& rows : folders) {
         BookmarkNode folder;
         folder.kind = BookmarkNode::Kind::Folder;
-        folder.title = members.front()->folder;
+        folder.title = rows.title;
         const std::size_t index = tree.add(BookmarkTree::Root, std::move(folder));
-        for (Row* row : members)
-            tree.add(index, std::move(row->node));
+        for (const std::size_t start : rows.starts) {
+            CsvRecordReader again(text.substr(start));
+            again.next(record);
+            tree.add(index, bookmarkOf(layout, columns, record));
+        }
     }
+    return tree;
 }
 
 } // namespace
@@ -183,15 +193,14 @@ SourceKind csvSourceKindOfHeader(std::string_view headerLine)
 {
     headerLine = withoutByteOrderMark(headerLine);
     const std::size_t end = headerLine.find_first_of("\r\n");
-    std::vector<CsvFields> records;
+    CsvFields header;
     try {
-        records = readCsvRecords(headerLine.substr(0, end));
+        if (!CsvRecordReader(headerLine.substr(0, end)).next(header))
+            return SourceKind::Unknown;
     } catch (const SourceReadError&) {
         return SourceKind::Unknown; // a quote left open: no header row
     }
-    if (records.empty())
-        return SourceKind::Unknown;
-    const Columns columns(records.front());
+    const Columns columns(header);
     for (const CsvLayout& layout : Layouts)
         if (!columns.missing(layout))
             return layout.kind;
@@ -201,20 +210,14 @@ SourceKind csvSourceKindOfHeader(std::string_view headerLine)
 BookmarkTree readServiceCsv(std::string_view bytes, SourceKind kind)
 {
     const CsvLayout& layout = layoutOf(kind);
-    const std::vector<CsvFields> records = readCsvRecords(withoutByteOrderMark(bytes));
-    if (records.empty())
+    const std::string_view text = withoutByteOrderMark(bytes);
+    CsvRecordReader records(text);
+    CsvFields header;
+    if (!records.next(header))
         throw SourceReadError("not a " + std::string(sourceKindTitle(kind)) + ": the file is empty");
-    const Columns columns(records.front());
+    const Columns columns(header);
     if (const char* name = columns.missing(layout))
         throw SourceReadError("not a " + std::string(sourceKindTitle(kind)) + ": its header row has no column \"" +
                               name + "\"");
-    std::vector<Row> rows;
-    for (std::size_t i = 1; i < records.size(); ++i) {
-        Row row = rowOf(layout, columns, records[i]);
-        if (!row.node.url.empty())
-            rows.push_back(std::move(row));
-    }
-    BookmarkTree tree;
-    addRows(tree, rows);
-    return tree;
+    return readRows(text, layout, columns, records);
 }

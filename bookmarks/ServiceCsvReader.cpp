@@ -40,15 +40,6 @@ constexpr CsvLayout Layouts[] = {
      "selection", nullptr},
 };
 
-std::string lowerAscii(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
 // The column positions of one file, each header name lower-cased and trimmed.
 class Columns
 {

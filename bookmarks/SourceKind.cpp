@@ -52,15 +52,6 @@ std::string_view skipSpace(std::string_view text)
     return text;
 }
 
-std::string lowerAscii(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
 // Reads the start of a JSON text event by event and stops as soon as the keys seen decide the
 // kind, so that a head cut anywhere is enough and no document is built.
 class JsonKindSax : public nlohmann::json_sax<nlohmann::json>

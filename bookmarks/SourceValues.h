@@ -27,5 +27,8 @@ std::string trimWhitespace(std::string_view text);
 // The tags of one field, split at separator, each with its whitespace collapsed, empty ones left out.
 std::vector<std::string> splitTags(std::string_view field, char separator);
 
+// The text with A-Z in lower case: header names and markup, which are ASCII.
+std::string lowerAscii(std::string_view text);
+
 // The text without a UTF-8 byte-order mark in front.
 std::string_view withoutByteOrderMark(std::string_view text);

@@ -137,6 +137,17 @@ TEST(RecognizeSource, everyRealSourceFileIsItsKind)
     }
 }
 
+// A long list's head ends inside a URL: the cut line is not held against it.
+TEST(RecognizeSource, aUriListCutShortByTheHeadIsStillOne)
+{
+    std::string list;
+    for (int i = 0; list.size() < SourceHeadBytes + 100; ++i)
+        list += "https://site.example/page/" + std::to_string(i) + "\r\n";
+    const std::string_view head = std::string_view(list).substr(0, SourceHeadBytes);
+    ASSERT_NE(head.back(), '\n');
+    EXPECT_EQ(recognizeSource(head), SourceKind::UriList);
+}
+
 TEST(SourceKindNames, eachNameGivesItsKindBackAndNoneIsShared)
 {
     std::set<std::string_view> names;

@@ -72,6 +72,11 @@ const StructureRow StructureRows[] = {
      "<xbel><bookmark href=\"https://a.example/?a=1&amp;b=2\"><title>\n  R&amp;D\n  <![CDATA[<notes>]]> </title>"
      "</bookmark></xbel>",
      {{Kind::Bookmark, "", "R&D <notes>", "https://a.example/?a=1&b=2"}}},
+    {"xbel: a declared encoding other than UTF-8",
+     readXbel,
+     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><xbel><bookmark href=\"https://caf\xE9.example/\">"
+     "<title>Caf\xE9</title></bookmark></xbel>",
+     {{Kind::Bookmark, "", "Caf\u00e9", "https://caf\u00e9.example/"}}},
     {"xbel: KDE metadata, device separators with titles and an alias give nothing more",
      readXbel,
      R"(<xbel xmlns:bookmark="http://www.freedesktop.org/standards/desktop-bookmarks">

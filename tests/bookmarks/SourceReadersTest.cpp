@@ -217,6 +217,27 @@ TEST(SourceDetails, servicesKeepTagsTimesAndNotes)
     }
 }
 
+// Pocket's two exports of the same list give the same tree: folders, titles, URLs, tags and dates.
+TEST(SourceDetails, pocketsCsvAndHtmlReadAlike)
+{
+    const BookmarkTree fromCsv = readPocketCsv("title,url,time_added,tags,status\n"
+                                               "A,https://a.example/,1585881748,x|y,unread\n"
+                                               "B,https://b.example/,1585881749,,archive\n");
+    const BookmarkTree fromHtml = readServiceHtml(
+        "<!DOCTYPE html><html><head><title>Pocket Export</title></head><body>"
+        "<h1>Unread</h1><ul><li><a href=\"https://a.example/\" time_added=\"1585881748\" tags=\"x,y\">A</a></li></ul>"
+        "<h1>Read Archive</h1><ul><li><a href=\"https://b.example/\" time_added=\"1585881749\" tags=\"\">B</a></li>"
+        "</ul></body></html>");
+    EXPECT_EQ(nodeRows(fromCsv), nodeRows(fromHtml));
+    const std::vector<BookmarkNode> csvBookmarks = nodesOf(fromCsv, Kind::Bookmark);
+    const std::vector<BookmarkNode> htmlBookmarks = nodesOf(fromHtml, Kind::Bookmark);
+    ASSERT_EQ(csvBookmarks.size(), htmlBookmarks.size());
+    for (std::size_t i = 0; i < csvBookmarks.size(); ++i) {
+        EXPECT_EQ(csvBookmarks[i].tags, htmlBookmarks[i].tags);
+        EXPECT_EQ(csvBookmarks[i].added, htmlBookmarks[i].added);
+    }
+}
+
 TEST(SourceDetails, timesAsServicesWriteThem)
 {
     struct Row {

@@ -1,128 +1,148 @@
-// Speed and memory of the readers of browsers' own stores on 100,000 bookmarks: a Chromium
-// Bookmarks file (--source=chromium) and a places.sqlite made with Firefox's schema
-// (--source=places). Reading the JSON file into a tree should take at most ten times the pass that
-// only reads the file and counts its line ends with memchr, the database at most half a second;
-// the reading should hold at most twice the source plus 16 MB in memory.
+// Speed and memory of the readers of XBEL, Pinboard JSON, the services' CSV and HTML exports and
+// URL lists, each on a generated file of 100,000 bookmarks. Each reading (the file read whole,
+// then the reader) is printed as a ratio to the yardstick over the same file, reading it and
+// counting its line ends with memchr; the JSON reading should take at most ten times as long, and
+// each reading should hold at most twice its file plus 16 MB.
 #include "BenchSupport.h"
-#include "ChromiumReader.h"
-#include "PlacesDatabaseMaker.h"
-#include "PlacesDatabaseReader.h"
+#include "PinboardReader.h"
+#include "ServiceCsvReader.h"
+#include "ServiceHtmlReader.h"
+#include "UriListReader.h"
+#include "XbelReader.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int Folders = 1000;
-constexpr int BookmarksPerFolder = 100; // 100,000 bookmarks in all
+constexpr int Bookmarks = 100000;
+constexpr int PerFolder = 1000;
 
-std::string titleOf(int folder, int bookmark)
+std::string url(int i)
 {
-    return "Page " + std::to_string(bookmark) + " of topic " + std::to_string(folder) + " - Example Site";
+    return "https://site" + std::to_string(i % 997) + ".example.org/articles/" + std::to_string(i) +
+           "/a-reasonably-long-path-like-real-ones?ref=list";
 }
 
-std::string urlOf(int folder, int bookmark)
+std::string title(int i)
 {
-    return "https://www.example" + std::to_string(folder) + ".org/articles/" + std::to_string(bookmark) +
-           "/index.html?ref=bookmarks";
+    return "Article number " + std::to_string(i) + " about something worth reading again";
 }
 
-// The file as Chrome writes it (keys sorted, three-space indentation, a guid and id for each item),
-// made in memory and written in one block: see STYLE.md on yardsticks.
-std::size_t writeChromiumFile(const fs::path& path)
+std::string xbel()
 {
-    std::string file = "{\n   \"checksum\": \"0123456789abcdef0123456789abcdef\",\n   \"roots\": {\n"
-                       "      \"bookmark_bar\": {\n         \"children\": [ ";
-    int id = 10;
-    for (int folder = 0; folder < Folders; ++folder) {
-        file += folder ? ", {\n" : "{\n";
-        file += "            \"children\": [ ";
-        for (int bookmark = 0; bookmark < BookmarksPerFolder; ++bookmark) {
-            file += bookmark ? ", {\n" : "{\n";
-            file += "               \"date_added\": \"13323283299364367\",\n"
-                    "               \"date_last_used\": \"0\",\n"
-                    "               \"guid\": \"0bc5d13f-2cba-5d74-951f-" +
-                    std::to_string(100000000000 + id) +
-                    "\",\n"
-                    "               \"id\": \"" +
-                    std::to_string(id) +
-                    "\",\n"
-                    "               \"name\": \"" +
-                    titleOf(folder, bookmark) +
-                    "\",\n"
-                    "               \"type\": \"url\",\n"
-                    "               \"url\": \"" +
-                    urlOf(folder, bookmark) + "\"\n            }";
-            ++id;
-        }
-        file += " ],\n            \"date_added\": \"13323283299364367\",\n"
-                "            \"date_modified\": \"13323283299364367\",\n"
-                "            \"guid\": \"f\",\n            \"id\": \"" +
-                std::to_string(id++) +
-                "\",\n"
-                "            \"name\": \"Topic " +
-                std::to_string(folder) +
-                "\",\n"
-                "            \"type\": \"folder\"\n         }";
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE xbel>\n<xbel version=\"1.0\">\n";
+    for (int i = 0; i < Bookmarks; ++i) {
+        if (i % PerFolder == 0)
+            text += (i ? "</folder>\n" : "") + std::string("<folder id=\"f") + std::to_string(i) +
+                    "\">\n  <title>Folder " + std::to_string(i / PerFolder) + "</title>\n";
+        text += "  <bookmark href=\"" + url(i) + "\" added=\"2021-03-04T05:06:07Z\" id=\"" + std::to_string(i) +
+                "\">\n    <title>" + title(i) + "</title>\n  </bookmark>\n";
     }
-    file += " ],\n         \"date_added\": \"13323283299364367\",\n         \"id\": \"1\",\n"
-            "         \"name\": \"Bookmarks bar\",\n         \"type\": \"folder\"\n      },\n"
-            "      \"other\": {\n         \"children\": [  ],\n         \"id\": \"2\",\n"
-            "         \"name\": \"Other bookmarks\",\n         \"type\": \"folder\"\n      }\n   },\n"
-            "   \"version\": 1\n}\n";
-    std::ofstream(path, std::ios::binary).write(file.data(), static_cast<std::streamsize>(file.size()));
-    return file.size();
+    return text + "</folder>\n</xbel>\n";
 }
 
-std::size_t writePlacesDatabase(const fs::path& path)
+std::string pinboard()
 {
-    {
-        PlacesDatabaseMaker places(path.string());
-        places.begin();
-        for (int folder = 0; folder < Folders; ++folder) {
-            const auto id =
-                places.addFolder(PlacesDatabaseMaker::Menu, "Topic " + std::to_string(folder), 1685118888);
-            for (int bookmark = 0; bookmark < BookmarksPerFolder; ++bookmark)
-                places.addBookmark(id, titleOf(folder, bookmark), urlOf(folder, bookmark), 1685118888);
-        }
-        places.commit();
-    }
-    return fs::file_size(path) + fs::file_size(path.string() + "-wal");
+    std::string text = "[";
+    for (int i = 0; i < Bookmarks; ++i)
+        text += std::string(i ? ",\n" : "") + "{\"href\":\"" + url(i) + "\",\"description\":\"" + title(i) +
+                "\",\"extended\":\"\",\"meta\":\"92100d42925c1be2eaccf51b9da979dc\",\"hash\":"
+                "\"f1e4dd829674d6ed90af7100f3842b18\",\"time\":\"2018-11-12T15:07:05Z\",\"shared\":\"yes\","
+                "\"toread\":\"no\",\"tags\":\"reading later\"}";
+    return text + "]\n";
 }
 
-// The file in one allocation of its size, as a program reading it would.
-std::string bytesOf(const fs::path& path)
+std::string pocketCsv()
 {
+    std::string text = "title,url,time_added,tags,status\n";
+    for (int i = 0; i < Bookmarks; ++i)
+        text += "\"" + title(i) + ", again\"," + url(i) + ",1616419496,web design|later," +
+                (i % 3 ? "unread" : "archive") + "\n";
+    return text;
+}
+
+std::string pocketHtml()
+{
+    std::string text = "<!DOCTYPE html>\n<html>\n<head><title>Pocket Export</title></head>\n<body>\n<h1>Unread</h1>\n<ul>\n";
+    for (int i = 0; i < Bookmarks; ++i)
+        text += "<li><a href=\"" + url(i) + "\" time_added=\"1585881748\" tags=\"a,b\">" + title(i) + "</a></li>\n";
+    return text + "</ul>\n</body>\n</html>\n";
+}
+
+std::string uriList()
+{
+    std::string text = "# saved links\r\n";
+    for (int i = 0; i < Bookmarks; ++i)
+        text += url(i) + "\r\n";
+    return text;
+}
+
+struct Source {
+    std::string name;
+    std::function<std::string()> generate;
+    std::function<BookmarkTree(std::string_view)> read;
+    double goal; // the largest ratio to the yardstick, 0 for none
+    fs::path path;
+    std::size_t bytes = 0;
+};
+
+std::string readWhole(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
     std::string bytes(fs::file_size(path), '\0');
-    std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return bytes;
 }
 
-// Peak memory of one reading above what the process held before, against the goal.
-bool printPeakMemory(const std::function<std::size_t()>& read, std::size_t sourceBytes)
+std::string yardstickOf(const Source& source)
 {
+    return "BM_ReadAndCountLineEnds/" + source.name;
+}
+
+std::string benchmarkOf(const Source& source)
+{
+    return "BM_Read/" + source.name;
+}
+
+// Written in one block, so that the page cache holds the file as the yardstick expects.
+void writeFile(Source& source, const fs::path& folder)
+{
+    const std::string bytes = source.generate();
+    source.path = folder / source.name;
+    source.bytes = bytes.size();
+    std::ofstream(source.path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The memory one reading added at its peak, in MB, and whether it stays within twice the file
+// plus 16 MB.
+bool printPeakMemory(const Source& source)
+{
+    // What earlier readings freed goes back to the system first, or a reading reusing it would
+    // seem to need nothing.
+    ::malloc_trim(0);
     resetPeakMemory();
     const long before = statusKilobytes("VmRSS:");
-    const std::size_t nodes = read();
+    const BookmarkTree tree = source.read(readWhole(source.path));
     const long peak = statusKilobytes("VmHWM:");
-    if (before < 0 || peak < 0 || nodes == 0) {
-        std::fprintf(stderr, "peak memory: no measurement\n");
+    if (before < 0 || peak < 0 || tree.size() < Bookmarks) {
+        std::fprintf(stderr, "%s: no memory measurement\n", source.name.c_str());
         return false;
     }
-    const double sourceMb = static_cast<double>(sourceBytes) / 1e6;
+    const double fileMb = static_cast<double>(source.bytes) / 1e6;
     const double grownMb = static_cast<double>(peak - before) * 1024 / 1e6;
-    std::printf("source: %.1f MB, %zu nodes read\n", sourceMb, nodes);
-    std::printf("peak memory of a reading: %.1f MB = %.2f x the source (goal <= 2 x + 16 MB = %.1f MB)\n",
-                grownMb, grownMb / sourceMb, 2 * sourceMb + 16);
+    std::printf("%s: %.1f MB file, %zu nodes, peak memory %.1f MB above what was held (goal <= %.1f MB)\n",
+                source.name.c_str(), fileMb, tree.size(), grownMb, 2 * fileMb + 16);
     return true;
 }
 
@@ -130,55 +150,41 @@ bool printPeakMemory(const std::function<std::size_t()>& read, std::size_t sourc
 
 int main(int argc, char** argv)
 {
-    std::string source = "chromium";
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--source=", 9) == 0) {
-            source = argv[i] + 9;
-            std::memmove(argv + i, argv + i + 1, sizeof(char*) * static_cast<std::size_t>(argc - i));
-            --argc;
-            --i;
-        }
-    if (source != "chromium" && source != "places") {
-        std::fprintf(stderr, "--source must be chromium or places\n");
-        return 2;
-    }
-
-    std::string folderName = (fs::temp_directory_path() / "orvilane-sources-bench-XXXXXX").string();
-    if (!::mkdtemp(folderName.data())) {
-        std::perror("temporary folder");
+    std::string pattern = (fs::temp_directory_path() / "orvilane-sources-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
         return 1;
     }
-    const fs::path folder = folderName;
-    const bool chromium = source == "chromium";
-    const fs::path file = folder / (chromium ? "Bookmarks" : "places.sqlite");
-    const std::size_t bytes = chromium ? writeChromiumFile(file) : writePlacesDatabase(file);
-
-    const std::function<std::size_t()> read = [&] {
-        if (chromium)
-            return readChromiumBookmarks(bytesOf(file)).tree.nodes().size();
-        return readPlacesDatabase(file.string()).tree.nodes().size();
+    const fs::path folder = pattern;
+    std::vector<Source> sources = {
+        {"xbel", xbel, readXbel, 0, {}, 0},
+        {"pinboard", pinboard, readPinboard, 10, {}, 0},
+        {"pocket-csv", pocketCsv, [](std::string_view b) { return readServiceCsv(b, SourceKind::PocketCsv); }, 0, {}, 0},
+        {"pocket-html", pocketHtml, readServiceHtml, 0, {}, 0},
+        {"uri-list", uriList, readUriList, 0, {}, 0},
     };
-    const std::string name = chromium ? "BM_ReadChromiumBookmarks" : "BM_ReadPlacesDatabase";
-    registerYardstick(file.string(), bytes);
-    benchmark::RegisterBenchmark(name.c_str(), [&](benchmark::State& state) {
-        for (auto _ : state)
-            benchmark::DoNotOptimize(read());
-        state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-    })->Unit(benchmark::kMillisecond);
+    for (Source& source : sources) {
+        writeFile(source, folder);
+        registerYardstick(source.path.string(), source.bytes, yardstickOf(source));
+        benchmark::RegisterBenchmark(benchmarkOf(source).c_str(), [&source](benchmark::State& state) {
+            for (auto _ : state)
+                benchmark::DoNotOptimize(source.read(readWhole(source.path)).size());
+            state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.bytes));
+        })->Unit(benchmark::kMillisecond);
+    }
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    bool failed = !printPeakMemory(read, bytes);
+    bool failed = false;
+    for (const Source& source : sources)
+        failed |= !printPeakMemory(source);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    failed |= !printRatio(reporter, name, bytes, chromium ? 10 : 0);
-    if (const auto found = reporter.secondsPerIteration.find(name);
-        found != reporter.secondsPerIteration.end())
-        std::printf("%s: %.3f s a reading%s\n", name.c_str(), found->second,
-                    chromium ? "" : " (goal <= 0.5 s)");
+    for (const Source& source : sources)
+        failed |= !printRatio(reporter, benchmarkOf(source), source.bytes, source.goal, yardstickOf(source));
+
     benchmark::Shutdown();
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
+    fs::remove_all(folder);
     return failed ? 1 : 0;
 }

@@ -48,22 +48,23 @@ void resetPeakMemory()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void registerYardstick(const std::string& fileName, std::size_t bytes)
+void registerYardstick(const std::string& fileName, std::size_t bytes, const std::string& name)
 {
-    benchmark::RegisterBenchmark("BM_ReadAndCountLineEnds", [fileName, bytes](benchmark::State& state) {
+    benchmark::RegisterBenchmark(name.c_str(), [fileName, bytes](benchmark::State& state) {
         for (auto _ : state)
             benchmark::DoNotOptimize(countLineEnds(fileName));
         state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     })->Unit(benchmark::kMillisecond);
 }
 
-bool printRatio(const RecordingReporter& reporter, const std::string& name, std::size_t bytes, double goal)
+bool printRatio(const RecordingReporter& reporter, const std::string& name, std::size_t bytes, double goal,
+                const std::string& yardstick)
 {
     const auto seconds = [&](const std::string& key) {
         const auto found = reporter.secondsPerIteration.find(key);
         return found == reporter.secondsPerIteration.end() ? 0.0 : found->second;
     };
-    const double read = seconds("BM_ReadAndCountLineEnds");
+    const double read = seconds(yardstick);
     const double measured = seconds(name);
     if (read <= 0 || measured <= 0) {
         std::fprintf(stderr, "%s: no measurement\n", name.c_str());

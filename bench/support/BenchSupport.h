@@ -19,13 +19,17 @@ public:
     std::map<std::string, double> secondsPerIteration;
 };
 
-// Registers the yardstick, "BM_ReadAndCountLineEnds": reading the file and counting its line ends.
-void registerYardstick(const std::string& fileName, std::size_t bytes);
+// The yardstick's name when a benchmark has one file.
+inline const std::string DefaultYardstick = "BM_ReadAndCountLineEnds";
+
+// Registers the yardstick, reading the file and counting its line ends, under name (a benchmark of
+// several files registers one for each).
+void registerYardstick(const std::string& fileName, std::size_t bytes, const std::string& name = DefaultYardstick);
 
 // Prints "NAME: N MB/s, R x the read-only pass (M MB/s; goal <= G)" (no goal when goal is 0) for a
 // pass over bytes; false, with a message, when it or the yardstick was not measured.
 bool printRatio(const RecordingReporter& reporter, const std::string& name, std::size_t bytes,
-                double goal = 0);
+                double goal = 0, const std::string& yardstick = DefaultYardstick);
 
 // A field of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:"), -1 when absent.
 long statusKilobytes(const char* field);

@@ -25,8 +25,9 @@ inline std::string sourcesDir()
     return ORVILANE_SOURCES_DIR;
 }
 
+// The skip message of a test whose real source files are missing.
 inline std::string missingSources(const std::string& what)
 {
     return what + " not found in the sources folder " + sourcesDir() +
-           "; configure with -DORVILANE_SOURCES_DIR=<folder of browser bookmark stores> to run this test";
+           "; configure with -DORVILANE_SOURCES_DIR=<folder of real bookmark files> to run this test";
 }

@@ -400,9 +400,30 @@ TEST(RealWindowTest, TheNameListAnswersDownAndTab)
         {"Down twice: the second name", "al", {"Down", "Down"}, "alpine.htm"},
         {"Tab: as far as the names agree", "b", {"Tab"}, "bookmarks-202"},
     };
+    // The list is a window of its own, of the program's class as the main window is. Its entries
+    // come from a folder listing that arrives in pieces: the keys wait until the list has stopped
+    // changing size, as a person's eye would.
+    const auto listGeometry = [&] {
+        QStringList found = runTool({"search", "--onlyvisible", "--classname", "^orvilane$"}).split(u'\n');
+        found.removeAll(window);
+        found.removeAll(QString());
+        return found.isEmpty() ? QString() : runTool({"getwindowgeometry", found.first()});
+    };
     for (const Row& row : rows) {
         runTool({"key", "ctrl+a", "BackSpace"});
         runTool({"type", "--delay", "2", dir.filePath(row.typed)});
+        QString seen;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QString now = listGeometry();
+                const bool steady = !now.isEmpty() && now == seen;
+                seen = now;
+                if (!steady)
+                    QTest::qWait(100);
+                return steady;
+            },
+            5000))
+            << row.what << ": the list did not settle";
         runTool(QStringList{"key"} + row.keys);
         runTool({"key", "Escape"});
         runTool({"key", "ctrl+a", "ctrl+c"});

@@ -1,0 +1,26 @@
+#include "UriListReader.h"
+
+#include "SourceValues.h"
+
+#include <string>
+
+BookmarkTree readUriList(std::string_view bytes)
+{
+    BookmarkTree tree;
+    std::string_view text = withoutByteOrderMark(bytes);
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string url = trimWhitespace(text.substr(0, end));
+        if (!url.empty() && !url.starts_with('#')) {
+            BookmarkNode node;
+            node.kind = BookmarkNode::Kind::Bookmark;
+            node.url = url;
+            node.title = url;
+            tree.add(BookmarkTree::Root, std::move(node));
+        }
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return tree;
+}

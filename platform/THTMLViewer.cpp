@@ -8,6 +8,8 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QPointer>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QTextCursor>
 
@@ -32,8 +34,15 @@ QUrl folderOf(const QString& fileName)
 
 } // namespace
 
-THTMLViewer::THTMLViewer(QWidget* parent) : QTextBrowser(parent), loader_(new ViewLoader(this))
+THTMLViewer::THTMLViewer(QWidget* parent)
+    : QTextBrowser(parent), loader_(new ViewLoader(this)), loadingBar_(new QProgressBar(this))
 {
+    // No figure to show: a parse cannot tell how far it got. A range of nothing makes a busy bar.
+    loadingBar_->setObjectName(QStringLiteral("loadingProgress"));
+    loadingBar_->setRange(0, 0);
+    loadingBar_->setTextVisible(false);
+    loadingBar_->setFixedSize(120, 12);
+    loadingBar_->hide();
     // Links are followed by followLink; Qt's own treatment would blank the view.
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -66,9 +75,7 @@ void THTMLViewer::LoadFromFile(const QString& fileName)
     const QString anchor = hash < 0 ? QString() : fileName.mid(hash + 1);
 
     const WaitCursor wait;
-    QString html = ViewLoader::readHtmlFile(path, fileName);
-    const qsizetype lineCount = html.count(u'\n') + 1;
-    showHtml(std::move(html), lineCount, folderOf(path));
+    showHtml(ViewLoader::readHtmlFile(path, fileName), folderOf(path));
     if (!anchor.isEmpty()) {
         FinishLoading();
         scrollToAnchor(anchor);
@@ -77,8 +84,7 @@ void THTMLViewer::LoadFromFile(const QString& fileName)
 
 void THTMLViewer::LoadStrings(const LineList& lines, const QString& baseFileName)
 {
-    showHtml(ViewLoader::htmlOfLines(lines), static_cast<qsizetype>(lines.size()),
-             baseFileName.isEmpty() ? QUrl() : folderOf(baseFileName));
+    showHtml(ViewLoader::htmlOfLines(lines), baseFileName.isEmpty() ? QUrl() : folderOf(baseFileName));
 }
 
 void THTMLViewer::TakeFocus()
@@ -86,13 +92,29 @@ void THTMLViewer::TakeFocus()
     setFocus(Qt::OtherFocusReason);
 }
 
-void THTMLViewer::showHtml(QString html, qsizetype lineCount, const QUrl& baseUrl)
+void THTMLViewer::showHtml(QByteArray html, const QUrl& baseUrl)
 {
-    ViewSettings settings = settings_;
-    settings.baseUrl = baseUrl;
-    showDocument(loader_->load(std::move(html), lineCount, settings), false);
+    source_ = {std::move(html), settings_};
+    source_.settings.baseUrl = baseUrl;
+    showDocument(loader_->load(source_), false);
+    showLoading(loader_->isBuilding());
     if (!loader_->isBuilding())
         emit DocumentComplete();
+}
+
+void THTMLViewer::showLoading(bool loading)
+{
+    loadingBar_->setVisible(loading);
+    if (loading)
+        loadingBar_->raise();
+}
+
+void THTMLViewer::resizeEvent(QResizeEvent* event)
+{
+    QTextBrowser::resizeEvent(event);
+    // In the view's bottom right corner, clear of the scroll bar and the frame.
+    const QRect area = viewport()->geometry();
+    loadingBar_->move(area.right() - loadingBar_->width() - 4, area.bottom() - loadingBar_->height() - 4);
 }
 
 void THTMLViewer::showDocument(std::unique_ptr<ViewDocument> document, bool keepPosition)
@@ -109,10 +131,18 @@ void THTMLViewer::showDocument(std::unique_ptr<ViewDocument> document, bool keep
     shown->setParent(this);
     setDocument(shown);
     if (previousIsOurs) {
-        // Later, as a link of the old document may be what is being handled; its memory then
-        // goes back to the system instead of staying in the footprint.
-        connect(previous, &QObject::destroyed, this, &ViewLoader::releaseFreedMemory, Qt::QueuedConnection);
-        previous->deleteLater();
+        // Later, as a link of the old document may be what is being handled; on the loader's
+        // thread, as freeing a document of millions of paragraphs takes seconds.
+        // Until then it stays this view's child, so that it goes with the view.
+        QMetaObject::invokeMethod(
+            loader_,
+            [loader = loader_, previous = QPointer<QTextDocument>(previous)] {
+                if (!previous)
+                    return;
+                previous->setParent(nullptr);
+                loader->dispose(std::unique_ptr<QTextDocument>(previous.data()));
+            },
+            Qt::QueuedConnection);
     }
     if (historyMaxCount_ == 0)
         clearHistory();
@@ -134,6 +164,7 @@ void THTMLViewer::swapInBuild()
     if (!built)
         return;
     showDocument(std::move(built), true);
+    showLoading(false);
     emit DocumentComplete();
 }
 

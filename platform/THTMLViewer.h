@@ -2,9 +2,10 @@
 // converted lines as one document, follows links by LinkPolicy's rules, and offers the selection
 // and the whole document to the output commands.
 //
-// A long document first appears as a quick view of its first lines while ViewLoader builds the
-// whole one in the background; the whole one is swapped in, at the same scroll position, when it
-// is ready. Everything that needs the whole document (selection, printing, plain text) waits for it.
+// A long document first appears as a quick view of its start while ViewLoader builds the whole
+// one in the background, with a busy bar in the view's corner; the whole one is swapped in, at the
+// same scroll position, when it is ready. Selection and plain text wait for it; printing needs only
+// its source.
 #pragma once
 
 #include "ViewDocument.h"
@@ -16,6 +17,7 @@
 #include <memory>
 
 class LineList;
+class QProgressBar;
 class ViewLoader;
 
 class THTMLViewer : public QTextBrowser
@@ -51,6 +53,8 @@ public:
     QTextDocumentFragment Selection();
     // The whole current document, once any build in the background has been swapped in.
     const QTextDocument& FullDocument();
+    // What the latest document is built from, whole even while it is being built.
+    const ViewSource& Source() const { return source_; }
     // Waits for a build in the background and swaps it in now.
     void FinishLoading();
     bool IsLoadingInBackground() const;
@@ -78,19 +82,23 @@ signals:
     void DocumentComplete();
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void showHtml(QString html, qsizetype lineCount, const QUrl& baseUrl);
+    void showHtml(QByteArray html, const QUrl& baseUrl);
     void showDocument(std::unique_ptr<ViewDocument> document, bool keepPosition);
     void swapInBuild();
     void followLink(const QUrl& link);
     void updateFrameColour();
+    void showLoading(bool loading);
 
     ViewSettings settings_;
     TBorderStyle borderStyle_ = htFocused;
     int historyMaxCount_ = 0;
     bool noSelect_ = false;
+    ViewSource source_;
     ViewLoader* loader_;
+    QProgressBar* loadingBar_;
 };

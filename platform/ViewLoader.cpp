@@ -7,7 +7,10 @@
 #include "TextDecoder.h"
 
 #include <QFile>
+#include <QTextDocument>
 #include <QThread>
+
+#include <cstring>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -15,22 +18,31 @@
 
 namespace {
 
-QString decode(std::string bytes)
+QByteArray decode(std::string bytes)
 {
-    return QString::fromStdString(decodeHtmlText(std::move(bytes)));
+    return QByteArray::fromStdString(decodeHtmlText(std::move(bytes)));
 }
 
-// The position just after the n-th line break, or the whole text when it has fewer lines.
-qsizetype endOfLines(const QString& text, int lines)
+// The position just after the n-th line end, or the end of the text when it has fewer.
+qsizetype endOfLines(const QByteArray& text, int lines)
 {
     qsizetype at = 0;
     for (int i = 0; i < lines; ++i) {
-        at = text.indexOf(u'\n', at);
-        if (at < 0)
+        const auto* end =
+            static_cast<const char*>(std::memchr(text.constData() + at, '\n', text.size() - at));
+        if (end == nullptr)
             return text.size();
-        ++at;
+        at = end - text.constData() + 1;
     }
     return at;
+}
+
+bool IsShort(const QByteArray& html)
+{
+    if (html.size() > ViewLoader::BackgroundLoadBytes)
+        return false;
+    const qsizetype afterLimit = endOfLines(html, ViewLoader::BackgroundLoadLines);
+    return !std::memchr(html.constData() + afterLimit, '\n', html.size() - afterLimit);
 }
 
 } // namespace
@@ -51,7 +63,7 @@ ViewLoader::~ViewLoader()
     worker_->wait();
 }
 
-QString ViewLoader::readHtmlFile(const QString& path, const QString& nameInError)
+QByteArray ViewLoader::readHtmlFile(const QString& path, const QString& nameInError)
 {
     const auto cannotRead = [&] { return PlatformError("Can't locate file: " + nameInError.toStdString()); };
     QFile file(path);
@@ -75,7 +87,7 @@ QString ViewLoader::readHtmlFile(const QString& path, const QString& nameInError
     return decode(std::move(bytes));
 }
 
-QString ViewLoader::htmlOfLines(const LineList& lines)
+QByteArray ViewLoader::htmlOfLines(const LineList& lines)
 {
     std::size_t size = 0;
     for (const std::string& line : lines)
@@ -89,21 +101,27 @@ QString ViewLoader::htmlOfLines(const LineList& lines)
     return decode(std::move(bytes));
 }
 
-std::unique_ptr<ViewDocument> ViewLoader::load(QString html, qsizetype lineCount,
-                                               const ViewSettings& settings)
+QByteArray ViewLoader::previewOf(const QByteArray& html)
 {
-    auto shown = std::make_unique<ViewDocument>(settings);
-    if (lineCount <= BackgroundLoadLines) {
-        replaceBuild({}, settings);
-        shown->setHtml(html);
-        return shown;
-    }
-    shown->setHtml(html.left(endOfLines(html, PreviewLines)));
-    replaceBuild(std::move(html), settings);
-    return shown;
+    qsizetype end = std::min(endOfLines(html, PreviewLines), PreviewBytes);
+    // Back to the first byte of a character the cut would split.
+    while (end > 0 && end < html.size() && (static_cast<unsigned char>(html[end]) & 0xC0) == 0x80)
+        --end;
+    return html.left(end);
 }
 
-void ViewLoader::replaceBuild(QString html, const ViewSettings& settings)
+std::unique_ptr<ViewDocument> ViewLoader::load(const ViewSource& source)
+{
+    if (IsShort(source.html)) {
+        replaceBuild(std::nullopt);
+        return ViewDocument::build(source);
+    }
+    std::unique_ptr<ViewDocument> preview = ViewDocument::build({previewOf(source.html), source.settings});
+    replaceBuild(source);
+    return preview;
+}
+
+void ViewLoader::replaceBuild(std::optional<ViewSource> source)
 {
     std::unique_ptr<ViewDocument> unwanted;
     bool droppedNow = false;
@@ -114,14 +132,26 @@ void ViewLoader::replaceBuild(QString html, const ViewSettings& settings)
         unwanted = std::move(result_);
         pending_.reset();
         wanted_ = 0;
-        if (!html.isNull()) {
+        if (source) {
             wanted_ = ++lastSerial_;
-            pending_ = Job{wanted_, std::move(html), settings};
+            pending_ = Job{wanted_, std::move(*source)};
         }
     }
     jobReady_.notify_all();
+    if (unwanted)
+        dispose(std::move(unwanted));
     if (droppedNow)
         emit dropped();
+}
+
+void ViewLoader::dispose(std::unique_ptr<QTextDocument> document)
+{
+    document->moveToThread(worker_.get());
+    {
+        const std::lock_guard lock(mutex_);
+        disposed_.push_back(std::move(document));
+    }
+    jobReady_.notify_all();
 }
 
 std::unique_ptr<ViewDocument> ViewLoader::takeBuilt()
@@ -149,20 +179,37 @@ void ViewLoader::runWorker()
 
 std::optional<ViewLoader::Job> ViewLoader::nextJob()
 {
-    std::unique_lock lock(mutex_);
-    jobReady_.wait(lock, [this] { return stopping_ || pending_.has_value(); });
-    if (stopping_)
-        return std::nullopt;
-    std::optional<Job> job = std::move(pending_);
-    pending_.reset();
-    return job;
+    for (;;) {
+        deleteDisposed();
+        std::unique_lock lock(mutex_);
+        jobReady_.wait(lock, [this] { return stopping_ || pending_.has_value() || !disposed_.empty(); });
+        if (!disposed_.empty())
+            continue;
+        if (stopping_)
+            return std::nullopt;
+        std::optional<Job> job = std::move(pending_);
+        pending_.reset();
+        return job;
+    }
+}
+
+void ViewLoader::deleteDisposed()
+{
+    std::vector<std::unique_ptr<QTextDocument>> documents;
+    {
+        const std::lock_guard lock(mutex_);
+        documents.swap(disposed_);
+    }
+    if (documents.empty())
+        return;
+    documents.clear();
+    releaseFreedMemory();
 }
 
 void ViewLoader::finishJob(Job& job)
 {
-    auto document = std::make_unique<ViewDocument>(job.settings);
-    document->setHtml(job.html);
-    job.html = QString();
+    std::unique_ptr<ViewDocument> document = ViewDocument::build(job.source);
+    job.source.html = QByteArray();
     const quint64 serial = job.serial;
     bool wanted = false;
     {

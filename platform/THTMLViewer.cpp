@@ -1,6 +1,7 @@
 #include "THTMLViewer.h"
 
 #include "Application.h"
+#include "LayoutPacer.h"
 #include "LinkPolicy.h"
 #include "ViewLoader.h"
 
@@ -35,7 +36,8 @@ QUrl folderOf(const QString& fileName)
 } // namespace
 
 THTMLViewer::THTMLViewer(QWidget* parent)
-    : QTextBrowser(parent), loader_(new ViewLoader(this)), loadingBar_(new QProgressBar(this))
+    : QTextBrowser(parent), loader_(new ViewLoader(this)), pacer_(new LayoutPacer(this)),
+      loadingBar_(new QProgressBar(this))
 {
     // No figure to show: a parse cannot tell how far it got. A range of nothing makes a busy bar.
     loadingBar_->setObjectName(QStringLiteral("loadingProgress"));
@@ -130,6 +132,7 @@ void THTMLViewer::showDocument(std::unique_ptr<ViewDocument> document, bool keep
     ViewDocument* shown = document.release();
     shown->setParent(this);
     setDocument(shown);
+    pacer_->pace(shown);
     if (previousIsOurs) {
         // Later, as a link of the old document may be what is being handled; on the loader's
         // thread, as freeing a document of millions of paragraphs takes seconds.

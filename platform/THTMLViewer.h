@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class LayoutPacer;
 class LineList;
 class QProgressBar;
 class ViewLoader;
@@ -100,5 +101,6 @@ private:
     bool noSelect_ = false;
     ViewSource source_;
     ViewLoader* loader_;
+    LayoutPacer* pacer_;
     QProgressBar* loadingBar_;
 };

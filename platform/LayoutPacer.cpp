@@ -11,6 +11,7 @@ namespace {
 
 // A call that lays out blocks should take about this long, so that a slice ends near its time.
 constexpr qint64 CallNs = 1'000'000;
+constexpr qint64 ReportMs = 50;
 
 } // namespace
 
@@ -27,6 +28,7 @@ void LayoutPacer::pace(QTextDocument* document)
     layout_ = document->documentLayout();
     layout_->installEventFilter(this);
     reached_ = -1;
+    sinceReport_.start();
     slices_.start();
 }
 
@@ -62,8 +64,12 @@ void LayoutPacer::layOutSlice()
         else if (took > CallNs * 2)
             stride_ = std::max(stride_ / 2, 1);
     }
-    // The view sizes its scroll bars from the layout's own figures when told the size changed.
-    emit layout_->documentSizeChanged(QSizeF(reachedRect.right(), reachedRect.bottom()));
+    // The view sizes its scroll bars from the layout's own figures when told the size changed, and
+    // the find bar waits for the layout to reach a match; a few times a second is enough for both.
+    if (reached_ >= last || sinceReport_.elapsed() >= ReportMs) {
+        emit layout_->documentSizeChanged(QSizeF(reachedRect.right(), reachedRect.bottom()));
+        sinceReport_.restart();
+    }
     if (reached_ >= last)
         finish();
 }

@@ -36,6 +36,7 @@ private:
     QPointer<QTextDocument> document_;
     QPointer<QAbstractTextDocumentLayout> layout_;
     QTimer slices_;
+    QElapsedTimer sinceReport_;
     int reached_ = -1; // the last block laid out
     int stride_ = 16;  // blocks laid out per call, adapted to what a call costs
 };

@@ -52,7 +52,7 @@ constexpr int LoadWindowMs = 3000; // long enough for the background build and l
 constexpr int ConversionLimitMs = 30000;
 constexpr int LayoutQuietMs = 300; // no change of the document's size this long: layout has ended
 constexpr int RepeatPoints[] = {1, 2, 5, 20};
-constexpr int RestoreLimitMs = 600000; // a large file that is not whole and laid out by then fails
+constexpr int RestoreLimitMs = 240000; // a large file that is not whole and laid out by then fails
 
 [[noreturn]] void fail(const char* what, const QByteArray& detail = {})
 {

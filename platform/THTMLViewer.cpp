@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "LayoutPacer.h"
 #include "LinkPolicy.h"
+#include "PlatformError.h"
 #include "ViewLoader.h"
 
 #include "LineList.h"
@@ -50,6 +51,7 @@ THTMLViewer::THTMLViewer(QWidget* parent)
     setOpenExternalLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, &THTMLViewer::followLink);
     connect(loader_, &ViewLoader::built, this, &THTMLViewer::swapInBuild);
+    connect(loader_, &ViewLoader::failed, this, &THTMLViewer::loadFailed);
     viewport()->setCursor(Qt::IBeamCursor);
     // Leaving a link, Qt puts back the cursor it first saw, which need not be the I-beam.
     connect(this, &QTextBrowser::highlighted, this, [this](const QUrl& link) {
@@ -77,7 +79,9 @@ void THTMLViewer::LoadFromFile(const QString& fileName)
     const QString anchor = hash < 0 ? QString() : fileName.mid(hash + 1);
 
     const WaitCursor wait;
-    showHtml(ViewLoader::readHtmlFile(path, fileName), folderOf(path));
+    shownSettings_ = settings_;
+    shownSettings_.baseUrl = folderOf(path);
+    showLoaded(loader_->loadFile(path, fileName, shownSettings_));
     if (!anchor.isEmpty()) {
         FinishLoading();
         scrollToAnchor(anchor);
@@ -86,7 +90,9 @@ void THTMLViewer::LoadFromFile(const QString& fileName)
 
 void THTMLViewer::LoadStrings(const LineList& lines, const QString& baseFileName)
 {
-    showHtml(ViewLoader::htmlOfLines(lines), baseFileName.isEmpty() ? QUrl() : folderOf(baseFileName));
+    shownSettings_ = settings_;
+    shownSettings_.baseUrl = baseFileName.isEmpty() ? QUrl() : folderOf(baseFileName);
+    showLoaded(loader_->load({ViewLoader::htmlOfLines(lines), shownSettings_}));
 }
 
 void THTMLViewer::TakeFocus()
@@ -94,14 +100,25 @@ void THTMLViewer::TakeFocus()
     setFocus(Qt::OtherFocusReason);
 }
 
-void THTMLViewer::showHtml(QByteArray html, const QUrl& baseUrl)
+void THTMLViewer::showLoaded(std::unique_ptr<ViewDocument> document)
 {
-    source_ = {std::move(html), settings_};
-    source_.settings.baseUrl = baseUrl;
-    showDocument(loader_->load(source_), false);
+    showDocument(std::move(document), false);
     showLoading(loader_->isBuilding());
     if (!loader_->isBuilding())
         emit DocumentComplete();
+}
+
+ViewSource THTMLViewer::Source() const
+{
+    return {loader_->wholeText(), shownSettings_};
+}
+
+// The start of the file stays on view, as it was read.
+void THTMLViewer::loadFailed(const QString& message)
+{
+    showLoading(false);
+    emit DocumentComplete();
+    Application::showException(PlatformError(message.toStdString()));
 }
 
 void THTMLViewer::showLoading(bool loading)

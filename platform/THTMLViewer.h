@@ -54,8 +54,9 @@ public:
     QTextDocumentFragment Selection();
     // The whole current document, once any build in the background has been swapped in.
     const QTextDocument& FullDocument();
-    // What the latest document is built from, whole even while it is being built.
-    const ViewSource& Source() const { return source_; }
+    // What the latest document is built from, whole even while it is being built; waits for a long
+    // file to have been read, and fails as LoadFromFile does when it could not be.
+    ViewSource Source() const;
     // Waits for a build in the background and swaps it in now.
     void FinishLoading();
     bool IsLoadingInBackground() const;
@@ -88,7 +89,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void showHtml(QByteArray html, const QUrl& baseUrl);
+    void showLoaded(std::unique_ptr<ViewDocument> document);
+    void loadFailed(const QString& message);
     void showDocument(std::unique_ptr<ViewDocument> document, bool keepPosition);
     void swapInBuild();
     void followLink(const QUrl& link);
@@ -99,7 +101,7 @@ private:
     TBorderStyle borderStyle_ = htFocused;
     int historyMaxCount_ = 0;
     bool noSelect_ = false;
-    ViewSource source_;
+    ViewSettings shownSettings_; // of the latest load
     ViewLoader* loader_;
     LayoutPacer* pacer_;
     QProgressBar* loadingBar_;

@@ -50,6 +50,9 @@ bool IsShort(const QByteArray& html)
 ViewLoader::ViewLoader(QObject* parent)
     : QObject(parent), home_(thread()), worker_(QThread::create([this] { runWorker(); }))
 {
+    std::promise<QByteArray> nothing;
+    nothing.set_value({});
+    wholeText_ = nothing.get_future().share();
     worker_->start();
 }
 
@@ -63,7 +66,7 @@ ViewLoader::~ViewLoader()
     worker_->wait();
 }
 
-QByteArray ViewLoader::readHtmlFile(const QString& path, const QString& nameInError)
+QByteArray ViewLoader::readHtmlFile(const QString& path, const QString& nameInError, qint64 maxBytes)
 {
     const auto cannotRead = [&] { return PlatformError("Can't locate file: " + nameInError.toStdString()); };
     QFile file(path);
@@ -71,9 +74,12 @@ QByteArray ViewLoader::readHtmlFile(const QString& path, const QString& nameInEr
         throw cannotRead();
     // Room for one byte more than the file's size, so that reading it whole needs no growth;
     // a file that grows meanwhile, or reports no size, is read on to its end all the same.
-    std::string bytes(static_cast<std::size_t>(file.size()) + 1, '\0');
+    const qint64 size = maxBytes < 0 ? file.size() : std::min(file.size(), maxBytes);
+    std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
     std::size_t filled = 0;
     for (;;) {
+        if (maxBytes >= 0 && filled >= static_cast<std::size_t>(maxBytes))
+            break;
         if (filled == bytes.size())
             bytes.resize(2 * bytes.size());
         const qint64 got = file.read(bytes.data() + filled, static_cast<qint64>(bytes.size() - filled));
@@ -112,16 +118,69 @@ QByteArray ViewLoader::previewOf(const QByteArray& html)
 
 std::unique_ptr<ViewDocument> ViewLoader::load(const ViewSource& source)
 {
+    std::promise<QByteArray> whole;
+    whole.set_value(source.html);
+    wholeText_ = whole.get_future().share();
     if (IsShort(source.html)) {
         replaceBuild(std::nullopt);
         return ViewDocument::build(source);
     }
     std::unique_ptr<ViewDocument> preview = ViewDocument::build({previewOf(source.html), source.settings});
-    replaceBuild(source);
+    replaceBuild(Job{0, source, {}, {}, {}});
     return preview;
 }
 
-void ViewLoader::replaceBuild(std::optional<ViewSource> source)
+std::unique_ptr<ViewDocument> ViewLoader::loadFile(const QString& path, const QString& nameInError,
+                                                   const ViewSettings& settings)
+{
+    // Reading and decoding a file of a hundred megabytes takes longer than a frame; only its start
+    // is read here, one byte more than a short text may have.
+    QByteArray head = readHtmlFile(path, nameInError, BackgroundLoadBytes + 1);
+    if (head.size() <= BackgroundLoadBytes)
+        return load({std::move(head), settings});
+    std::unique_ptr<ViewDocument> preview = ViewDocument::build({previewOf(head), settings});
+    auto text = std::make_shared<std::promise<QByteArray>>();
+    wholeText_ = text->get_future().share();
+    replaceBuild(Job{0, {{}, settings}, path, nameInError, std::move(text)});
+    return preview;
+}
+
+bool ViewLoader::readText(Job& job)
+{
+    try {
+        job.source.html = readHtmlFile(job.path, job.nameInError);
+        job.text->set_value(job.source.html);
+        return true;
+    } catch (const std::exception& error) {
+        job.text->set_exception(std::current_exception());
+        const QString message = QString::fromUtf8(error.what());
+        const quint64 serial = job.serial;
+        bool wanted = false;
+        {
+            // A wait for this build ends, with no document.
+            const std::lock_guard lock(mutex_);
+            wanted = serial == wanted_;
+            if (wanted)
+                resultSerial_ = serial;
+        }
+        jobDone_.notify_all();
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial, wanted, message] {
+                if (!wanted) {
+                    emit dropped();
+                    return;
+                }
+                if (serial == wanted_)
+                    wanted_ = 0;
+                emit failed(message);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+}
+
+void ViewLoader::replaceBuild(std::optional<Job> job)
 {
     std::unique_ptr<ViewDocument> unwanted;
     bool droppedNow = false;
@@ -132,9 +191,10 @@ void ViewLoader::replaceBuild(std::optional<ViewSource> source)
         unwanted = std::move(result_);
         pending_.reset();
         wanted_ = 0;
-        if (source) {
+        if (job) {
             wanted_ = ++lastSerial_;
-            pending_ = Job{wanted_, std::move(*source)};
+            job->serial = wanted_;
+            pending_ = std::move(job);
         }
     }
     jobReady_.notify_all();
@@ -208,6 +268,8 @@ void ViewLoader::deleteDisposed()
 
 void ViewLoader::finishJob(Job& job)
 {
+    if (job.text && !readText(job))
+        return;
     std::unique_ptr<ViewDocument> document = ViewDocument::build(job.source);
     job.source.html = QByteArray();
     const quint64 serial = job.serial;

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -38,10 +39,10 @@ public:
     explicit ViewLoader(QObject* parent = nullptr);
     ~ViewLoader() override;
 
-    // The decoded text of an HTML file, as UTF-8. Only an ordinary file is read (a FIFO or a
-    // device would never end, a folder is no document); anything else fails with "Can't locate
-    // file: " and nameInError.
-    static QByteArray readHtmlFile(const QString& path, const QString& nameInError);
+    // The decoded text of an HTML file, as UTF-8, or of its first maxBytes bytes. Only an
+    // ordinary file is read (a FIFO or a device would never end, a folder is no document);
+    // anything else fails with "Can't locate file: " and nameInError.
+    static QByteArray readHtmlFile(const QString& path, const QString& nameInError, qint64 maxBytes = -1);
     // The lines, each followed by a line break, decoded as one HTML text in UTF-8.
     static QByteArray htmlOfLines(const LineList& lines);
     // The start of html a quick view shows: its first PreviewLines lines, at most PreviewBytes
@@ -52,6 +53,13 @@ public:
     // the whole one is built in the background. A build still running for an older text is
     // dropped.
     std::unique_ptr<ViewDocument> load(const ViewSource& source);
+    // The same for an HTML file, which is read on the worker when it is long, after a quick view
+    // of its start; wholeText then gives its text once read, and rethrows a failure to read it.
+    // Fails at once, as readHtmlFile does, when the file cannot be read at all.
+    std::unique_ptr<ViewDocument> loadFile(const QString& path, const QString& nameInError,
+                                           const ViewSettings& settings);
+    // The whole text of the latest load, waiting for the worker to have read it.
+    QByteArray wholeText() const { return wholeText_.get(); }
     bool isBuilding() const { return wanted_ != 0; }
     // Waits for the build in the background and hands its document over; nullptr when none runs.
     std::unique_ptr<ViewDocument> takeBuilt();
@@ -66,15 +74,23 @@ signals:
     void built();
     // The build of an older text has been dropped; its document will never be handed over.
     void dropped();
+    // The file of the latest load could not be read to its end; message says so.
+    void failed(const QString& message);
 
 private:
     struct Job {
         quint64 serial = 0;
         ViewSource source;
+        // When source has no text yet: the file to read it from, and where its text goes.
+        QString path;
+        QString nameInError;
+        std::shared_ptr<std::promise<QByteArray>> text;
     };
 
-    // Drops the build of an older text, and starts one of source unless it is null.
-    void replaceBuild(std::optional<ViewSource> source);
+    // Drops the build of an older text, and starts job unless it is null.
+    void replaceBuild(std::optional<Job> job);
+    // Reads the text of a job for a file; false, with the failure told, when it cannot.
+    bool readText(Job& job);
     void runWorker();
     // The next build, after deleting the documents given up meanwhile; nullopt when stopping.
     std::optional<Job> nextJob();
@@ -84,6 +100,7 @@ private:
 
     QThread* const home_; // where documents are handed over
     quint64 lastSerial_ = 0;
+    std::shared_future<QByteArray> wholeText_;
 
     // Guards what the worker shares; wanted_ is written only by the owner's thread, under it.
     std::mutex mutex_;

@@ -193,7 +193,7 @@ bool Report(const char* name, const QString& html, const QTemporaryDir& output, 
                 Median(qtGaps));
     std::printf("  DocumentPrinter job total:       %8.1f ms\n", jobMs);
     std::printf("  ratio job / Qt:                  %8.2f (goal <= 1.5)\n", jobMs / qtMs);
-    std::printf("  longest stretch without events:  %8.1f ms (goal <= 100)\n", Median(jobGaps));
+    std::printf("  longest stretch without events:  %8.1f ms (goal <= 100, next <= 16)\n", Median(jobGaps));
     std::printf("  medians of %d rounds\n", rounds);
     return true;
 }

@@ -7,10 +7,13 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -383,6 +386,33 @@ TEST_F(BackgroundLoadTest, AHugeLineIsShownInShortParagraphs)
     EXPECT_TRUE(Text().trimmed().endsWith(QStringLiteral("bookmark 39999")));
     for (QTextBlock block = viewer.document()->firstBlock(); block.isValid(); block = block.next())
         ASSERT_LE(block.length() - 1, ViewDocument::MaxBlockLength) << "paragraph " << block.blockNumber();
+}
+
+// Reading and decoding a file of a hundred megabytes takes longer than a frame: only its start is
+// read at once, and what printing needs, its whole text, is there all the same.
+TEST_F(BackgroundLoadTest, ALongFileIsReadInTheBackground)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("one-line.html"));
+    QByteArray text = "<DL><p>";
+    for (int i = 0; i < 60000; ++i)
+        text += "<DT><A HREF=\"https://example.org/" + QByteArray::number(i) + "\">caf\xC3\xA9 " +
+                QByteArray::number(i) + "</A>";
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(text), text.size());
+    file.close();
+
+    QSignalSpy complete(&viewer, &THTMLViewer::DocumentComplete);
+    viewer.LoadFromFile(fileName);
+    EXPECT_TRUE(viewer.IsLoadingInBackground());
+    EXPECT_LT(viewer.document()->characterCount(), ViewLoader::PreviewBytes);
+    EXPECT_TRUE(Text().startsWith(QStringLiteral("caf\u00e9 0")));
+    EXPECT_EQ(viewer.Source().html, text);
+    EXPECT_EQ(viewer.Source().settings.baseUrl, QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
+
+    ASSERT_TRUE(complete.wait(30000));
+    EXPECT_TRUE(Text().trimmed().endsWith(QStringLiteral("caf\u00e9 59999")));
 }
 
 TEST_F(BackgroundLoadTest, WholeDocumentOperationsWaitForTheBuild)

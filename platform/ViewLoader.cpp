@@ -6,6 +6,7 @@
 #include "LineList.h"
 #include "TextDecoder.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTextDocument>
 #include <QThread>
@@ -262,6 +263,9 @@ void ViewLoader::deleteDisposed()
     }
     if (documents.empty())
         return;
+    // A document moved here with timers running has them handed over by an event queued to this
+    // thread, which runs no event loop; delivered now, they are stopped with the document.
+    QCoreApplication::sendPostedEvents();
     documents.clear();
     releaseFreedMemory();
 }

@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ constexpr int LoadWindowMs = 3000; // long enough for the background build and l
 constexpr int ConversionLimitMs = 30000;
 constexpr int LayoutQuietMs = 300; // no change of the document's size this long: layout has ended
 constexpr int RepeatPoints[] = {1, 2, 5, 20};
-constexpr int RestoreLimitMs = 240000; // a large file that is not whole and laid out by then fails
+constexpr int RestoreLimitMs = 120000; // a large file that is not whole and laid out by then fails
 
 [[noreturn]] void fail(const char* what, const QByteArray& detail = {})
 {
@@ -266,13 +267,31 @@ int Restore(int argc, char** argv)
     return 0;
 }
 
-QString RunChild(const QStringList& arguments)
+// The output of this program run with arguments; nullopt, with the reason on standard error, when
+// the run fails.
+std::optional<QString> TryChild(const QStringList& arguments)
 {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        fail(qPrintable("measuring with " + arguments.join(u' ') + " failed"), child.readAllStandardError());
+    const bool ended = child.waitForFinished(RestoreLimitMs + 60000);
+    if (!ended || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        if (!ended)
+            child.kill();
+        std::fflush(stdout);
+        std::fprintf(stderr, "view_bench: measuring with %s failed%s\n", qPrintable(arguments.join(u' ')),
+                     ended ? qPrintable(": " + QString::fromLocal8Bit(child.readAllStandardError()).trimmed())
+                           : ": no end in time");
+        return std::nullopt;
+    }
     return QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
+}
+
+QString RunChild(const QStringList& arguments)
+{
+    std::optional<QString> output = TryChild(arguments);
+    if (!output)
+        std::exit(1);
+    return *output;
 }
 
 struct Figures {
@@ -386,25 +405,33 @@ std::vector<Shape> WriteShapes(const QTemporaryDir& dir, int megabytes)
     return shapes;
 }
 
-void PrintRestores(int megabytes, const QTemporaryDir& dir)
+// Every shape is measured even when one fails; false when any did.
+bool PrintRestores(int megabytes, const QTemporaryDir& dir)
 {
+    bool measured = true;
     std::printf(
         "\nRestore Original of large files (about %d MB; <HR> lines a quarter of that), one run each\n",
         megabytes);
     std::printf("%-18s %9s %20s %12s %10s %12s\n", "shape", "file (MB)", "longest stall (ms)", "whole (ms)",
                 "peak (MB)", "added/file");
     for (const Shape& shape : WriteShapes(dir, megabytes)) {
-        QString output = RunChild({QStringLiteral("--restore"), shape.fileName});
-        QTextStream in(&output);
+        const double fileMb = static_cast<double>(QFileInfo(shape.fileName).size()) / (1024.0 * 1024.0);
+        std::optional<QString> output = TryChild({QStringLiteral("--restore"), shape.fileName});
+        QFile::remove(shape.fileName);
+        if (!output) {
+            std::printf("%-18s %9.1f %20s\n", shape.name, fileMb, "failed");
+            measured = false;
+            continue;
+        }
+        QTextStream in(&*output);
         double stallMs = 0, wholeMs = 0, beforeMb = 0, peakMb = 0;
         in >> stallMs >> wholeMs >> beforeMb >> peakMb;
         if (in.status() != QTextStream::Ok || peakMb <= 0)
-            fail("unreadable figures from a restore", output.toLocal8Bit());
-        const double fileMb = static_cast<double>(QFileInfo(shape.fileName).size()) / (1024.0 * 1024.0);
+            fail("unreadable figures from a restore", output->toLocal8Bit());
         std::printf("%-18s %9.1f %20.0f %12.0f %10.1f %12.2f\n", shape.name, fileMb, stallMs, wholeMs, peakMb,
                     (peakMb - beforeMb) / fileMb);
-        QFile::remove(shape.fileName);
     }
+    return measured;
 }
 
 int Compare(int argc, char** argv)
@@ -420,8 +447,7 @@ int Compare(int argc, char** argv)
     writeBrowserExport(QFile::encodeName(fileName).toStdString());
     PrintLoads(runs, fileName);
     PrintRepeats(conversions, fileName);
-    PrintRestores(megabytes, dir);
-    return 0;
+    return PrintRestores(megabytes, dir) ? 0 : 1;
 }
 
 } // namespace

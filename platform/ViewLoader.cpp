@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextDocument>
 #include <QThread>
 
@@ -134,11 +135,12 @@ std::unique_ptr<ViewDocument> ViewLoader::load(const ViewSource& source)
 std::unique_ptr<ViewDocument> ViewLoader::loadFile(const QString& path, const QString& nameInError,
                                                    const ViewSettings& settings)
 {
-    // Reading and decoding a file of a hundred megabytes takes longer than a frame; only its start
-    // is read here, one byte more than a short text may have.
-    QByteArray head = readHtmlFile(path, nameInError, BackgroundLoadBytes + 1);
-    if (head.size() <= BackgroundLoadBytes)
-        return load({std::move(head), settings});
+    // Reading and decoding a file of a hundred megabytes takes longer than a frame; of a long one,
+    // only the start is read here. Its size decides, not its decoded start's, which a byte-order
+    // mark or another charset makes shorter or longer.
+    if (QFileInfo(path).size() <= BackgroundLoadBytes)
+        return load({readHtmlFile(path, nameInError), settings});
+    const QByteArray head = readHtmlFile(path, nameInError, PreviewBytes);
     std::unique_ptr<ViewDocument> preview = ViewDocument::build({previewOf(head), settings});
     auto text = std::make_shared<std::promise<QByteArray>>();
     wholeText_ = text->get_future().share();

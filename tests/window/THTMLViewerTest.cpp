@@ -395,12 +395,14 @@ TEST_F(BackgroundLoadTest, ALongFileIsReadInTheBackground)
     QTemporaryDir dir;
     const QString fileName = dir.filePath(QStringLiteral("one-line.html"));
     QByteArray text = "<DL><p>";
+    // A byte-order mark makes the decoded start shorter than the bytes read for it.
+    const QByteArray byteOrderMark = "\xEF\xBB\xBF";
     for (int i = 0; i < 60000; ++i)
         text += "<DT><A HREF=\"https://example.org/" + QByteArray::number(i) + "\">caf\xC3\xA9 " +
                 QByteArray::number(i) + "</A>";
     QFile file(fileName);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(text), text.size());
+    ASSERT_EQ(file.write(byteOrderMark + text), byteOrderMark.size() + text.size());
     file.close();
 
     QSignalSpy complete(&viewer, &THTMLViewer::DocumentComplete);

@@ -2,16 +2,12 @@
 
 #include "PlatformError.h"
 #include "PrintJob.h"
-#include "PrintSnapshot.h"
 
 #include <QCoreApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
-#include <QSemaphore>
 #include <QThread>
-
-#include <utility>
 
 namespace {
 
@@ -61,7 +57,7 @@ QPrinter& DocumentPrinter::printer()
     return *printer_;
 }
 
-void DocumentPrinter::start(const QTextDocument& document, int fromPage, int toPage)
+void DocumentPrinter::start(const ViewSource& source, int fromPage, int toPage)
 {
     if (isPrinting())
         throw PlatformError("Printing in progress");
@@ -69,41 +65,28 @@ void DocumentPrinter::start(const QTextDocument& document, int fromPage, int toP
     if (!HasDestination(target))
         throw PlatformError("No printer is available");
 
-    job_ = std::make_unique<PrintJob>(document, target, fromPage, toPage);
+    job_ = std::make_unique<PrintJob>(source, target, fromPage, toPage);
     cancelled_ = false;
     error_.clear();
     progress_ = MakeProgressDialog(window_);
     connect(progress_, &QProgressDialog::canceled, this, &DocumentPrinter::cancel);
 
-    // This thread waits while the job's thread copies the text (a single pass, tens of milliseconds for
-    // the longest list), so that the copy is the document as shown now and is the job's own.
-    QSemaphore copied;
-    thread_.reset(QThread::create([this, job = job_.get(), &copied] {
-        bool released = false;
-        const auto release = [&] {
-            if (!std::exchange(released, true))
-                copied.release();
-        };
+    thread_.reset(QThread::create([this, job = job_.get()] {
         try {
             // Progress crosses to the window's thread as queued calls, dropped should this object go.
-            job->run(
-                cancelled_,
-                [this](int percent) {
-                    QMetaObject::invokeMethod(
-                        this, [this, percent] { showProgress(percent); }, Qt::QueuedConnection);
-                },
-                release);
+            job->run(cancelled_, [this](int percent) {
+                QMetaObject::invokeMethod(
+                    this, [this, percent] { showProgress(percent); }, Qt::QueuedConnection);
+            });
         } catch (const std::exception& error) {
             error_ = QString::fromUtf8(error.what());
         } catch (...) {
             error_ = QStringLiteral("Printing failed");
         }
-        release();
     }));
     // Queued behind the job's last progress report.
     connect(thread_.get(), &QThread::finished, this, &DocumentPrinter::jobEnded);
     thread_->start();
-    copied.acquire();
 }
 
 void DocumentPrinter::cancel()

@@ -1,6 +1,9 @@
-// Prints the document on view on a printer or into a PDF file as a job in a thread of its own, on a copy
-// taken when the job starts: the window stays usable meanwhile, and nothing it does reaches the job.
+// Prints the document on view on a printer or into a PDF file as a job in a thread of its own, which
+// builds its own document from the view's source: the window never waits for the job, and nothing it
+// does afterwards reaches the job.
 #pragma once
+
+#include "ViewDocument.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,7 +15,6 @@
 class PrintJob;
 class QPrinter;
 class QProgressDialog;
-class QTextDocument;
 class QThread;
 class QWidget;
 
@@ -33,10 +35,10 @@ public:
 
     // Starts printing pages fromPage to toPage (1-based; a toPage past the end means up to the end), each
     // page once per copy, and only those of printer().pageRanges() when it holds any. A range that starts
-    // after the last page prints nothing. The document is copied before this returns. Throws
+    // after the last page prints nothing. The job prints the document of source as it is now. Throws
     // PlatformError when a job already runs or there is nowhere to print; any later failure comes with
     // finished().
-    void start(const QTextDocument& document, int fromPage, int toPage);
+    void start(const ViewSource& source, int fromPage, int toPage);
     bool isPrinting() const { return thread_ != nullptr; }
     // As Cancel in the progress dialog: nothing of the job is printed, unless it has already ended.
     void cancel();

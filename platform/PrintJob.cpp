@@ -37,8 +37,8 @@ bool IsWholePdf(const QString& fileName)
 
 } // namespace
 
-PrintJob::PrintJob(const QTextDocument& source, QPrinter& printer, int fromPage, int toPage)
-    : source_(&source), snapshot_(source), printer_(printer), fromPage_(fromPage), toPage_(toPage)
+PrintJob::PrintJob(ViewSource source, QPrinter& printer, int fromPage, int toPage)
+    : source_(std::move(source)), printer_(printer), fromPage_(fromPage), toPage_(toPage)
 {
 }
 
@@ -52,22 +52,17 @@ void PrintJob::report(int percent)
     (*progress_)(percent);
 }
 
-void PrintJob::run(const std::atomic<bool>& cancelled, const std::function<void(int)>& progress,
-                   const std::function<void()>& sourceCopied)
+void PrintJob::run(const std::atomic<bool>& cancelled, const std::function<void(int)>& progress)
 {
     cancelled_ = &cancelled;
     progress_ = &progress;
-    snapshot_.copyContent(*source_);
-    source_ = nullptr;
-    sourceCopied();
     report(0);
-    if (snapshot_.isEmpty())
+    // Made, used and deleted in this thread, which owns it; built before it has a layout, as the
+    // view's are, so the pages hold what the view shows.
+    const std::unique_ptr<ViewDocument> document = ViewDocument::build(source_);
+    source_.html = QByteArray();
+    if (document->isEmpty())
         return;
-    // Made, used and deleted in this thread, which owns it.
-    const std::unique_ptr<QTextDocument> document = snapshot_.makeDocument();
-    // The content goes in before the document has a layout: inserted afterwards it costs five times as
-    // much.
-    snapshot_.insertContent(*document);
     setUpPages(*document);
     if (cancelled || !layOut(*document))
         return;

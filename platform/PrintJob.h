@@ -1,8 +1,9 @@
-// One print job as its own thread runs it: builds its document from a snapshot, lays it out on the
-// printer's pages and paints the chosen pages, once per copy, checking for Cancel between steps.
+// One print job as its own thread runs it: builds its document from the view's source as the view
+// builds its own, lays it out on the printer's pages and paints the chosen pages, once per copy,
+// checking for Cancel between steps.
 #pragma once
 
-#include "PrintSnapshot.h"
+#include "ViewDocument.h"
 
 #include <QRectF>
 
@@ -17,22 +18,19 @@ class QTextDocument;
 class PrintJob
 {
 public:
-    // Pages fromPage to toPage (1-based; a toPage past the end means up to the end) of source, and only
-    // those of printer.pageRanges() when it holds any. Call in the source's thread. The printer must be
-    // left alone until run() returns.
-    PrintJob(const QTextDocument& source, QPrinter& printer, int fromPage, int toPage);
+    // Pages fromPage to toPage (1-based; a toPage past the end means up to the end) of the document of
+    // source, and only those of printer.pageRanges() when it holds any. The printer must be left alone
+    // until run() returns.
+    PrintJob(ViewSource source, QPrinter& printer, int fromPage, int toPage);
     ~PrintJob();
     PrintJob(const PrintJob&) = delete;
     PrintJob& operator=(const PrintJob&) = delete;
 
     // Runs the whole job in the calling thread, telling how far it got in percent (painting starts at
-    // PaintingStarts). The source is read until sourceCopied is called, and its own thread must wait
-    // till then; it is not touched afterwards. A cancelled job leaves nothing printed; a range starting
-    // after the last page prints nothing, not even a blank sheet. Throws PlatformError when it cannot
-    // print.
+    // PaintingStarts). A cancelled job leaves nothing printed; a range starting after the last page
+    // prints nothing, not even a blank sheet. Throws PlatformError when it cannot print.
     static constexpr int PaintingStarts = 60;
-    void run(const std::atomic<bool>& cancelled, const std::function<void(int percent)>& progress,
-             const std::function<void()>& sourceCopied);
+    void run(const std::atomic<bool>& cancelled, const std::function<void(int percent)>& progress);
 
 private:
     void setUpPages(QTextDocument& document);
@@ -44,8 +42,7 @@ private:
     void report(int percent);
     [[noreturn]] void throwWriteError() const;
 
-    const QTextDocument* source_;
-    PrintSnapshot snapshot_;
+    ViewSource source_;
     QPrinter& printer_;
     int fromPage_;
     int toPage_;

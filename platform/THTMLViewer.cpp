@@ -1,8 +1,10 @@
 #include "THTMLViewer.h"
 
 #include "Application.h"
+#include "LayoutPacer.h"
 #include "LinkPolicy.h"
 #include "PlainText.h"
+#include "PlatformError.h"
 #include "ViewLoader.h"
 
 #include "LineList.h"
@@ -12,6 +14,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QTextCursor>
 
@@ -36,13 +40,22 @@ QUrl folderOf(const QString& fileName)
 
 } // namespace
 
-THTMLViewer::THTMLViewer(QWidget* parent) : QTextBrowser(parent), loader_(new ViewLoader(this))
+THTMLViewer::THTMLViewer(QWidget* parent)
+    : QTextBrowser(parent), loader_(new ViewLoader(this)), pacer_(new LayoutPacer(this)),
+      loadingBar_(new QProgressBar(this))
 {
+    // No figure to show: a parse cannot tell how far it got. A range of nothing makes a busy bar.
+    loadingBar_->setObjectName(QStringLiteral("loadingProgress"));
+    loadingBar_->setRange(0, 0);
+    loadingBar_->setTextVisible(false);
+    loadingBar_->setFixedSize(120, 12);
+    loadingBar_->hide();
     // Links are followed by followLink; Qt's own treatment would blank the view.
     setOpenLinks(false);
     setOpenExternalLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, &THTMLViewer::followLink);
     connect(loader_, &ViewLoader::built, this, &THTMLViewer::swapInBuild);
+    connect(loader_, &ViewLoader::failed, this, &THTMLViewer::loadFailed);
     viewport()->setCursor(Qt::IBeamCursor);
     // Leaving a link, Qt puts back the cursor it first saw, which need not be the I-beam.
     connect(this, &QTextBrowser::highlighted, this, [this](const QUrl& link) {
@@ -70,9 +83,9 @@ void THTMLViewer::LoadFromFile(const QString& fileName)
     const QString anchor = hash < 0 ? QString() : fileName.mid(hash + 1);
 
     const WaitCursor wait;
-    QString html = ViewLoader::readHtmlFile(path, fileName);
-    const qsizetype lineCount = html.count(u'\n') + 1;
-    showHtml(std::move(html), lineCount, folderOf(path));
+    shownSettings_ = settings_;
+    shownSettings_.baseUrl = folderOf(path);
+    showLoaded(loader_->loadFile(path, fileName, shownSettings_));
     if (!anchor.isEmpty()) {
         FinishLoading();
         scrollToAnchor(anchor);
@@ -81,8 +94,9 @@ void THTMLViewer::LoadFromFile(const QString& fileName)
 
 void THTMLViewer::LoadStrings(const LineList& lines, const QString& baseFileName)
 {
-    showHtml(ViewLoader::htmlOfLines(lines), static_cast<qsizetype>(lines.size()),
-             baseFileName.isEmpty() ? QUrl() : folderOf(baseFileName));
+    shownSettings_ = settings_;
+    shownSettings_.baseUrl = baseFileName.isEmpty() ? QUrl() : folderOf(baseFileName);
+    showLoaded(loader_->load({ViewLoader::htmlOfLines(lines), shownSettings_}));
 }
 
 void THTMLViewer::TakeFocus()
@@ -90,13 +104,40 @@ void THTMLViewer::TakeFocus()
     setFocus(Qt::OtherFocusReason);
 }
 
-void THTMLViewer::showHtml(QString html, qsizetype lineCount, const QUrl& baseUrl)
+void THTMLViewer::showLoaded(std::unique_ptr<ViewDocument> document)
 {
-    ViewSettings settings = settings_;
-    settings.baseUrl = baseUrl;
-    showDocument(loader_->load(std::move(html), lineCount, settings), false);
+    showDocument(std::move(document), false);
+    showLoading(loader_->isBuilding());
     if (!loader_->isBuilding())
         emit DocumentComplete();
+}
+
+ViewSource THTMLViewer::Source() const
+{
+    return {loader_->wholeText(), shownSettings_};
+}
+
+// The start of the file stays on view, as it was read.
+void THTMLViewer::loadFailed(const QString& message)
+{
+    showLoading(false);
+    emit DocumentComplete();
+    Application::showException(PlatformError(message.toStdString()));
+}
+
+void THTMLViewer::showLoading(bool loading)
+{
+    loadingBar_->setVisible(loading);
+    if (loading)
+        loadingBar_->raise();
+}
+
+void THTMLViewer::resizeEvent(QResizeEvent* event)
+{
+    QTextBrowser::resizeEvent(event);
+    // In the view's bottom right corner, clear of the scroll bar and the frame.
+    const QRect area = viewport()->geometry();
+    loadingBar_->move(area.right() - loadingBar_->width() - 4, area.bottom() - loadingBar_->height() - 4);
 }
 
 void THTMLViewer::showDocument(std::unique_ptr<ViewDocument> document, bool keepPosition)
@@ -112,11 +153,20 @@ void THTMLViewer::showDocument(std::unique_ptr<ViewDocument> document, bool keep
     ViewDocument* shown = document.release();
     shown->setParent(this);
     setDocument(shown);
+    pacer_->pace(shown);
     if (previousIsOurs) {
-        // Later, as a link of the old document may be what is being handled; its memory then
-        // goes back to the system instead of staying in the footprint.
-        connect(previous, &QObject::destroyed, this, &ViewLoader::releaseFreedMemory, Qt::QueuedConnection);
-        previous->deleteLater();
+        // Later, as a link of the old document may be what is being handled; on the loader's
+        // thread, as freeing a document of millions of paragraphs takes seconds.
+        // Until then it stays this view's child, so that it goes with the view.
+        QMetaObject::invokeMethod(
+            loader_,
+            [loader = loader_, previous = QPointer<QTextDocument>(previous)] {
+                if (!previous)
+                    return;
+                previous->setParent(nullptr);
+                loader->dispose(std::unique_ptr<QTextDocument>(previous.data()));
+            },
+            Qt::QueuedConnection);
     }
     if (historyMaxCount_ == 0)
         clearHistory();
@@ -138,6 +188,7 @@ void THTMLViewer::swapInBuild()
     if (!built)
         return;
     showDocument(std::move(built), true);
+    showLoading(false);
     emit DocumentComplete();
 }
 

@@ -6,9 +6,10 @@
 // Ctrl+Shift+Tab walk the links (Enter follows the one reached); Shift+F10 opens the context menu
 // as the Menu key does; Ctrl+C copies the selection as Copy to Clipboard gives it.
 //
-// A long document first appears as a quick view of its first lines while ViewLoader builds the
-// whole one in the background; the whole one is swapped in, at the same scroll position, when it
-// is ready. Everything that needs the whole document (selection, printing, plain text) waits for it.
+// A long document first appears as a quick view of its start while ViewLoader builds the whole
+// one in the background, with a busy bar in the view's corner; the whole one is swapped in, at the
+// same scroll position, when it is ready. Selection and plain text wait for it; printing needs only
+// its source.
 #pragma once
 
 #include "ViewDocument.h"
@@ -19,7 +20,9 @@
 #include <functional>
 #include <memory>
 
+class LayoutPacer;
 class LineList;
+class QProgressBar;
 class ViewLoader;
 
 class THTMLViewer : public QTextBrowser
@@ -55,6 +58,9 @@ public:
     QTextDocumentFragment Selection();
     // The whole current document, once any build in the background has been swapped in.
     const QTextDocument& FullDocument();
+    // What the latest document is built from, whole even while it is being built; waits for a long
+    // file to have been read, and fails as LoadFromFile does when it could not be.
+    ViewSource Source() const;
     // Waits for a build in the background and swaps it in now.
     void FinishLoading();
     bool IsLoadingInBackground() const;
@@ -85,6 +91,7 @@ signals:
     void fileLinkClicked(const QString& fileName);
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -92,17 +99,22 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
-    void showHtml(QString html, qsizetype lineCount, const QUrl& baseUrl);
+    void showLoaded(std::unique_ptr<ViewDocument> document);
+    void loadFailed(const QString& message);
     void showDocument(std::unique_ptr<ViewDocument> document, bool keepPosition);
     void swapInBuild();
     void followLink(const QUrl& link);
     bool walkLinks(const QKeyEvent& key);
     void openContextMenuFromKeyboard(Qt::KeyboardModifiers modifiers);
     void updateFrameColour();
+    void showLoading(bool loading);
 
     ViewSettings settings_;
     TBorderStyle borderStyle_ = htFocused;
     int historyMaxCount_ = 0;
     bool noSelect_ = false;
+    ViewSettings shownSettings_; // of the latest load
     ViewLoader* loader_;
+    LayoutPacer* pacer_;
+    QProgressBar* loadingBar_;
 };

@@ -4,6 +4,11 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextList>
+
+#include <vector>
 
 namespace {
 
@@ -21,16 +26,73 @@ QImage DrawPlaceholder()
     return image;
 }
 
+// Where a paragraph of text is broken: before the last space that keeps each piece within the
+// limit, or at the limit when a piece has no space in its second half; never inside a surrogate
+// pair. The positions are offsets into text, in increasing order.
+std::vector<int> BreakPositions(const QString& text, int limit)
+{
+    std::vector<int> breaks;
+    int start = 0;
+    while (text.size() - start > limit) {
+        int at = start + limit;
+        const qsizetype space = text.lastIndexOf(u' ', at - 1);
+        if (space > start + limit / 2)
+            at = int(space) + 1;
+        else if (text.at(at - 1).isHighSurrogate())
+            --at;
+        breaks.push_back(at);
+        start = at;
+    }
+    return breaks;
+}
+
 } // namespace
 
 ViewDocument::ViewDocument(const ViewSettings& settings, QObject* parent)
     : QTextDocument(parent), settings_(settings)
 {
+    // The view is read-only; an undo stack would only keep a copy of every change made here.
+    setUndoRedoEnabled(false);
     setDefaultFont(QFont(settings_.defFontName, DefaultPointSize));
     setDefaultStyleSheet(QStringLiteral("pre, tt, code, kbd, samp, xmp, listing { font-family: \"%1\"; }")
                              .arg(settings_.defPreFontName));
     if (settings_.baseUrl.isValid())
         setBaseUrl(settings_.baseUrl);
+}
+
+std::unique_ptr<ViewDocument> ViewDocument::build(const ViewSource& source)
+{
+    auto document = std::make_unique<ViewDocument>(source.settings);
+    document->setHtml(QString::fromUtf8(source.html));
+    document->breakLongBlocks();
+    return document;
+}
+
+void ViewDocument::breakLongBlocks()
+{
+    // One edit block: a cursor moved outside one lays its paragraph out to find its place.
+    QTextCursor cursor(this);
+    cursor.beginEditBlock();
+    for (QTextBlock block = firstBlock(); block.isValid(); block = block.next()) {
+        if (block.length() <= MaxBlockLength + 1)
+            continue;
+        const std::vector<int> breaks = BreakPositions(block.text(), MaxBlockLength);
+        const int start = block.position();
+        // The pieces after the first go on the item; in a list they would each be an item of
+        // their own.
+        QTextBlockFormat continued = block.blockFormat();
+        if (const QTextList* list = block.textList()) {
+            continued.setObjectIndex(-1);
+            continued.setIndent(list->format().indent());
+        }
+        // From the end, so that the earlier positions stay where they were.
+        for (auto at = breaks.rbegin(); at != breaks.rend(); ++at) {
+            cursor.setPosition(start + *at);
+            cursor.insertBlock(continued);
+        }
+        block = findBlock(start + breaks.back() + int(breaks.size()));
+    }
+    cursor.endEditBlock();
 }
 
 QImage ViewDocument::placeholderImage()

@@ -1,10 +1,14 @@
 // The document the HTML view shows. It carries the view's settings (faces, images) with it, so
-// it can be built in a worker thread and handed to the view afterwards.
+// it can be built in a worker thread and handed to the view afterwards, and a print job can build
+// its own from the same source.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTextDocument>
 #include <QUrl>
+
+#include <memory>
 
 struct ViewSettings {
     bool viewImages = false;
@@ -13,12 +17,27 @@ struct ViewSettings {
     QUrl baseUrl;
 };
 
+// What a document is built from: its HTML text as UTF-8 and the view's settings. Kept as UTF-8,
+// the text costs half what the document's own copy of it does.
+struct ViewSource {
+    QByteArray html;
+    ViewSettings settings;
+};
+
 class ViewDocument : public QTextDocument
 {
     Q_OBJECT
 
 public:
+    // No paragraph is longer than this: the layout of a paragraph is one step that nothing can
+    // interrupt, and a paragraph of millions of characters takes the layout minutes.
+    static constexpr int MaxBlockLength = 4096;
+
     explicit ViewDocument(const ViewSettings& settings, QObject* parent = nullptr);
+
+    // The document of source, built in the calling thread: its HTML parsed, and every paragraph
+    // longer than MaxBlockLength broken, at a space where there is one, into paragraphs no longer.
+    static std::unique_ptr<ViewDocument> build(const ViewSource& source);
 
     // What every image is drawn as while images are off.
     static QImage placeholderImage();
@@ -27,5 +46,7 @@ protected:
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
+    void breakLongBlocks();
+
     ViewSettings settings_;
 };

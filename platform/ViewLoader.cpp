@@ -6,8 +6,13 @@
 #include "LineList.h"
 #include "TextDecoder.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QTextDocument>
 #include <QThread>
+
+#include <cstring>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -15,22 +20,31 @@
 
 namespace {
 
-QString decode(std::string bytes)
+QByteArray decode(std::string bytes)
 {
-    return QString::fromStdString(decodeHtmlText(std::move(bytes)));
+    return QByteArray::fromStdString(decodeHtmlText(std::move(bytes)));
 }
 
-// The position just after the n-th line break, or the whole text when it has fewer lines.
-qsizetype endOfLines(const QString& text, int lines)
+// The position just after the n-th line end, or the end of the text when it has fewer.
+qsizetype endOfLines(const QByteArray& text, int lines)
 {
     qsizetype at = 0;
     for (int i = 0; i < lines; ++i) {
-        at = text.indexOf(u'\n', at);
-        if (at < 0)
+        const auto* end =
+            static_cast<const char*>(std::memchr(text.constData() + at, '\n', text.size() - at));
+        if (end == nullptr)
             return text.size();
-        ++at;
+        at = end - text.constData() + 1;
     }
     return at;
+}
+
+bool IsShort(const QByteArray& html)
+{
+    if (html.size() > ViewLoader::BackgroundLoadBytes)
+        return false;
+    const qsizetype afterLimit = endOfLines(html, ViewLoader::BackgroundLoadLines);
+    return !std::memchr(html.constData() + afterLimit, '\n', html.size() - afterLimit);
 }
 
 } // namespace
@@ -38,6 +52,9 @@ qsizetype endOfLines(const QString& text, int lines)
 ViewLoader::ViewLoader(QObject* parent)
     : QObject(parent), home_(thread()), worker_(QThread::create([this] { runWorker(); }))
 {
+    std::promise<QByteArray> nothing;
+    nothing.set_value({});
+    wholeText_ = nothing.get_future().share();
     worker_->start();
 }
 
@@ -51,7 +68,7 @@ ViewLoader::~ViewLoader()
     worker_->wait();
 }
 
-QString ViewLoader::readHtmlFile(const QString& path, const QString& nameInError)
+QByteArray ViewLoader::readHtmlFile(const QString& path, const QString& nameInError, qint64 maxBytes)
 {
     const auto cannotRead = [&] { return PlatformError("Can't locate file: " + nameInError.toStdString()); };
     QFile file(path);
@@ -59,9 +76,12 @@ QString ViewLoader::readHtmlFile(const QString& path, const QString& nameInError
         throw cannotRead();
     // Room for one byte more than the file's size, so that reading it whole needs no growth;
     // a file that grows meanwhile, or reports no size, is read on to its end all the same.
-    std::string bytes(static_cast<std::size_t>(file.size()) + 1, '\0');
+    const qint64 size = maxBytes < 0 ? file.size() : std::min(file.size(), maxBytes);
+    std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
     std::size_t filled = 0;
     for (;;) {
+        if (maxBytes >= 0 && filled >= static_cast<std::size_t>(maxBytes))
+            break;
         if (filled == bytes.size())
             bytes.resize(2 * bytes.size());
         const qint64 got = file.read(bytes.data() + filled, static_cast<qint64>(bytes.size() - filled));
@@ -75,7 +95,7 @@ QString ViewLoader::readHtmlFile(const QString& path, const QString& nameInError
     return decode(std::move(bytes));
 }
 
-QString ViewLoader::htmlOfLines(const LineList& lines)
+QByteArray ViewLoader::htmlOfLines(const LineList& lines)
 {
     std::size_t size = 0;
     for (const std::string& line : lines)
@@ -89,21 +109,81 @@ QString ViewLoader::htmlOfLines(const LineList& lines)
     return decode(std::move(bytes));
 }
 
-std::unique_ptr<ViewDocument> ViewLoader::load(QString html, qsizetype lineCount,
-                                               const ViewSettings& settings)
+QByteArray ViewLoader::previewOf(const QByteArray& html)
 {
-    auto shown = std::make_unique<ViewDocument>(settings);
-    if (lineCount <= BackgroundLoadLines) {
-        replaceBuild({}, settings);
-        shown->setHtml(html);
-        return shown;
-    }
-    shown->setHtml(html.left(endOfLines(html, PreviewLines)));
-    replaceBuild(std::move(html), settings);
-    return shown;
+    qsizetype end = std::min(endOfLines(html, PreviewLines), PreviewBytes);
+    // Back to the first byte of a character the cut would split.
+    while (end > 0 && end < html.size() && (static_cast<unsigned char>(html[end]) & 0xC0) == 0x80)
+        --end;
+    return html.left(end);
 }
 
-void ViewLoader::replaceBuild(QString html, const ViewSettings& settings)
+std::unique_ptr<ViewDocument> ViewLoader::load(const ViewSource& source)
+{
+    std::promise<QByteArray> whole;
+    whole.set_value(source.html);
+    wholeText_ = whole.get_future().share();
+    if (IsShort(source.html)) {
+        replaceBuild(std::nullopt);
+        return ViewDocument::build(source);
+    }
+    std::unique_ptr<ViewDocument> preview = ViewDocument::build({previewOf(source.html), source.settings});
+    replaceBuild(Job{0, source, {}, {}, {}});
+    return preview;
+}
+
+std::unique_ptr<ViewDocument> ViewLoader::loadFile(const QString& path, const QString& nameInError,
+                                                   const ViewSettings& settings)
+{
+    // Reading and decoding a file of a hundred megabytes takes longer than a frame; of a long one,
+    // only the start is read here. Its size decides, not its decoded start's, which a byte-order
+    // mark or another charset makes shorter or longer.
+    if (QFileInfo(path).size() <= BackgroundLoadBytes)
+        return load({readHtmlFile(path, nameInError), settings});
+    const QByteArray head = readHtmlFile(path, nameInError, PreviewBytes);
+    std::unique_ptr<ViewDocument> preview = ViewDocument::build({previewOf(head), settings});
+    auto text = std::make_shared<std::promise<QByteArray>>();
+    wholeText_ = text->get_future().share();
+    replaceBuild(Job{0, {{}, settings}, path, nameInError, std::move(text)});
+    return preview;
+}
+
+bool ViewLoader::readText(Job& job)
+{
+    try {
+        job.source.html = readHtmlFile(job.path, job.nameInError);
+        job.text->set_value(job.source.html);
+        return true;
+    } catch (const std::exception& error) {
+        job.text->set_exception(std::current_exception());
+        const QString message = QString::fromUtf8(error.what());
+        const quint64 serial = job.serial;
+        bool wanted = false;
+        {
+            // A wait for this build ends, with no document.
+            const std::lock_guard lock(mutex_);
+            wanted = serial == wanted_;
+            if (wanted)
+                resultSerial_ = serial;
+        }
+        jobDone_.notify_all();
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial, wanted, message] {
+                if (!wanted) {
+                    emit dropped();
+                    return;
+                }
+                if (serial == wanted_)
+                    wanted_ = 0;
+                emit failed(message);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+}
+
+void ViewLoader::replaceBuild(std::optional<Job> job)
 {
     std::unique_ptr<ViewDocument> unwanted;
     bool droppedNow = false;
@@ -114,14 +194,27 @@ void ViewLoader::replaceBuild(QString html, const ViewSettings& settings)
         unwanted = std::move(result_);
         pending_.reset();
         wanted_ = 0;
-        if (!html.isNull()) {
+        if (job) {
             wanted_ = ++lastSerial_;
-            pending_ = Job{wanted_, std::move(html), settings};
+            job->serial = wanted_;
+            pending_ = std::move(job);
         }
     }
     jobReady_.notify_all();
+    if (unwanted)
+        dispose(std::move(unwanted));
     if (droppedNow)
         emit dropped();
+}
+
+void ViewLoader::dispose(std::unique_ptr<QTextDocument> document)
+{
+    document->moveToThread(worker_.get());
+    {
+        const std::lock_guard lock(mutex_);
+        disposed_.push_back(std::move(document));
+    }
+    jobReady_.notify_all();
 }
 
 std::unique_ptr<ViewDocument> ViewLoader::takeBuilt()
@@ -149,20 +242,42 @@ void ViewLoader::runWorker()
 
 std::optional<ViewLoader::Job> ViewLoader::nextJob()
 {
-    std::unique_lock lock(mutex_);
-    jobReady_.wait(lock, [this] { return stopping_ || pending_.has_value(); });
-    if (stopping_)
-        return std::nullopt;
-    std::optional<Job> job = std::move(pending_);
-    pending_.reset();
-    return job;
+    for (;;) {
+        deleteDisposed();
+        std::unique_lock lock(mutex_);
+        jobReady_.wait(lock, [this] { return stopping_ || pending_.has_value() || !disposed_.empty(); });
+        if (!disposed_.empty())
+            continue;
+        if (stopping_)
+            return std::nullopt;
+        std::optional<Job> job = std::move(pending_);
+        pending_.reset();
+        return job;
+    }
+}
+
+void ViewLoader::deleteDisposed()
+{
+    std::vector<std::unique_ptr<QTextDocument>> documents;
+    {
+        const std::lock_guard lock(mutex_);
+        documents.swap(disposed_);
+    }
+    if (documents.empty())
+        return;
+    // A document moved here with timers running has them handed over by an event queued to this
+    // thread, which runs no event loop; delivered now, they are stopped with the document.
+    QCoreApplication::sendPostedEvents();
+    documents.clear();
+    releaseFreedMemory();
 }
 
 void ViewLoader::finishJob(Job& job)
 {
-    auto document = std::make_unique<ViewDocument>(job.settings);
-    document->setHtml(job.html);
-    job.html = QString();
+    if (job.text && !readText(job))
+        return;
+    std::unique_ptr<ViewDocument> document = ViewDocument::build(job.source);
+    job.source.html = QByteArray();
     const quint64 serial = job.serial;
     bool wanted = false;
     {

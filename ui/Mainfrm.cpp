@@ -169,8 +169,8 @@ void TFM_Orvilane::BT_PrintClick()
         if (!PrnDlg.Execute(documentPrinter_->printer(), this))
             return;
         const bool allPages = PrnDlg.PrintRange == TPrintDialog::TPrintRange::prAllPages;
-        // The job prints a copy of what is shown now and tells its end with printFinished.
-        documentPrinter_->start(ui->HTMLViewer->FullDocument(), allPages ? 1 : PrnDlg.FromPage,
+        // The job prints what is shown now, built from its source, and tells its end with printFinished.
+        documentPrinter_->start(ui->HTMLViewer->Source(), allPages ? 1 : PrnDlg.FromPage,
                                 allPages ? 9999 : PrnDlg.ToPage);
     });
 }

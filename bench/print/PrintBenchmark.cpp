@@ -7,6 +7,7 @@
 #include "BrowserExport.h"
 #include "Conversion.h"
 #include "DocumentPrinter.h"
+#include "ViewDocument.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -132,7 +134,7 @@ std::optional<Run> MeasureQt(const QTextDocument& document, const QString& pdfPa
 }
 
 // From Print's OK to the job's end, with this thread handling events all the while.
-std::optional<Run> MeasureJob(const QTextDocument& document, const QString& pdfPath)
+std::optional<Run> MeasureJob(const ViewSource& source, const QString& pdfPath)
 {
     DocumentPrinter printing;
     SetUpPdf(printing.printer(), pdfPath);
@@ -147,7 +149,7 @@ std::optional<Run> MeasureJob(const QTextDocument& document, const QString& pdfP
     QElapsedTimer clock;
     watch.start();
     clock.start();
-    printing.start(document, 1, 9999);
+    printing.start(source, 1, 9999);
     loop.exec();
     Run run{clock.nsecsElapsed() / 1e6, 0};
     run.longestGapMs = watch.stop();
@@ -170,13 +172,15 @@ double Median(std::vector<double> values)
 // Prints the figures for one document; false when a measurement failed.
 bool Report(const char* name, const QString& html, const QTemporaryDir& output, int rounds)
 {
-    QTextDocument document;
-    document.setHtml(html);
+    // The view's document, as the window builds it, is what Qt's own printing is given.
+    const ViewSource source{html.toUtf8(), {}};
+    const std::unique_ptr<ViewDocument> shown = ViewDocument::build(source);
+    const QTextDocument& document = *shown;
     std::printf("%s: %d blocks\n", name, document.blockCount());
     std::vector<double> qtTimes, qtGaps, jobTimes, jobGaps;
     for (int round = 0; round < rounds; ++round) {
         const std::optional<Run> qt = MeasureQt(document, output.filePath("qt.pdf"));
-        const std::optional<Run> job = MeasureJob(document, output.filePath("job.pdf"));
+        const std::optional<Run> job = MeasureJob(source, output.filePath("job.pdf"));
         if (!qt || !job)
             return false;
         qtTimes.push_back(qt->totalMs);
@@ -189,7 +193,7 @@ bool Report(const char* name, const QString& html, const QTemporaryDir& output, 
                 Median(qtGaps));
     std::printf("  DocumentPrinter job total:       %8.1f ms\n", jobMs);
     std::printf("  ratio job / Qt:                  %8.2f (goal <= 1.5)\n", jobMs / qtMs);
-    std::printf("  longest stretch without events:  %8.1f ms (goal <= 100)\n", Median(jobGaps));
+    std::printf("  longest stretch without events:  %8.1f ms (goal <= 100, next <= 16)\n", Median(jobGaps));
     std::printf("  medians of %d rounds\n", rounds);
     return true;
 }

@@ -5,11 +5,17 @@
 // measured beside them. Each load runs in a fresh process so that peak memory is its own.
 // Then Convert Now again and again in one window: the memory in use after 1, 2, 5 and 20
 // conversions, each read once the document is whole and laid out, and the peak until then.
+// Last, Restore Original of very large files of the shapes that once froze the window (a whole
+// export on one line, one huge title, millions of <HR>, and a normal export of many lines): the
+// longest stretch without event handling until the document is whole and laid out, that time,
+// and the peak memory beside the file's size.
 //
-//   view_bench [runs] [conversions]  prints the tables (median of runs, 3 by default; up to
-//                                    conversions repeats, 20 by default)
+//   view_bench [runs] [conversions] [MB]  prints the tables (median of runs, 3 by default; up
+//                                    to conversions repeats, 20 by default; large files of
+//                                    about MB megabytes, 100 by default)
 //   view_bench --measure MODE FILE   one load in this process; MODE is "window" or "naive"
 //   view_bench --repeat N FILE       N conversions in this process
+//   view_bench --restore FILE        Restore Original of FILE in this process
 //
 // A measurement that fails ends the benchmark with a message and a non-zero exit.
 
@@ -26,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -35,6 +42,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +53,7 @@ constexpr int LoadWindowMs = 3000; // long enough for the background build and l
 constexpr int ConversionLimitMs = 30000;
 constexpr int LayoutQuietMs = 300; // no change of the document's size this long: layout has ended
 constexpr int RepeatPoints[] = {1, 2, 5, 20};
+constexpr int RestoreLimitMs = 120000; // a large file that is not whole and laid out by then fails
 
 [[noreturn]] void fail(const char* what, const QByteArray& detail = {})
 {
@@ -128,7 +137,7 @@ int Measure(int argc, char** argv)
         if (mode == u"naive") {
             LineList lines;
             ConvertBookmarkFile(QFile::encodeName(fileName).toStdString(), 0, false, lines);
-            shown.viewer->QTextBrowser::setHtml(ViewLoader::htmlOfLines(lines));
+            shown.viewer->QTextBrowser::setHtml(QString::fromUtf8(ViewLoader::htmlOfLines(lines)));
         } else {
             shown.convert->click();
         }
@@ -190,13 +199,99 @@ int Repeat(int argc, char** argv)
     return 0;
 }
 
-QString RunChild(const QStringList& arguments)
+// Records the longest time between two beats of a timer on this thread.
+class StallWatch
+{
+public:
+    StallWatch()
+    {
+        beat_.setTimerType(Qt::PreciseTimer);
+        beat_.setInterval(1);
+        QObject::connect(&beat_, &QTimer::timeout, [this] {
+            longest_ = std::max(longest_, sinceLast_.elapsed());
+            sinceLast_.restart();
+        });
+        sinceLast_.start();
+        beat_.start();
+    }
+    qint64 longest() const { return std::max(longest_, sinceLast_.elapsed()); }
+
+private:
+    QTimer beat_;
+    QElapsedTimer sinceLast_;
+    qint64 longest_ = 0;
+};
+
+// Restore Original of a large file: the longest stall and the time until the document is whole
+// and its layout has stopped growing, and the memory before and at the peak.
+int Restore(int argc, char** argv)
+{
+    const QString fileName = QString::fromLocal8Bit(argv[2]);
+    Application app(argc, argv);
+    Window shown(fileName);
+    auto* restore = shown.window.findChild<QAbstractButton*>(QStringLiteral("BT_Restore"));
+    if (restore == nullptr)
+        fail("the main window lacks Restore Original");
+    {
+        // The window shown and settled first.
+        QEventLoop settle;
+        QTimer::singleShot(500, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
+    const long beforeKb = statusKilobytes("VmRSS:");
+
+    QEventLoop loop;
+    QTimer quiet;
+    quiet.setSingleShot(true);
+    QObject::connect(&quiet, &QTimer::timeout, &loop, [&] { loop.exit(0); });
+    const auto restartQuiet = [&] { quiet.start(LayoutQuietMs); };
+    QObject::connect(shown.viewer, &THTMLViewer::DocumentComplete, &loop, [&] {
+        QObject::connect(shown.viewer->document()->documentLayout(),
+                         &QAbstractTextDocumentLayout::documentSizeChanged, &quiet, restartQuiet);
+        restartQuiet();
+    });
+    QTimer::singleShot(RestoreLimitMs, &loop, [&] { loop.exit(1); });
+    QElapsedTimer clock;
+    const StallWatch watch;
+    clock.start();
+    QTimer::singleShot(0, restore, &QAbstractButton::click);
+    if (loop.exec() != 0 || shown.viewer->IsLoadingInBackground())
+        fail("Restore Original did not end with the whole document shown");
+    const qint64 wholeMs = clock.elapsed() - LayoutQuietMs;
+    const long peakKb = statusKilobytes("VmHWM:");
+    if (beforeKb <= 0 || peakKb <= 0)
+        fail("no memory figures in /proc/self/status");
+    std::printf("%lld %lld %.1f %.1f\n", static_cast<long long>(watch.longest()),
+                static_cast<long long>(wholeMs), static_cast<double>(beforeKb) / 1024.0,
+                static_cast<double>(peakKb) / 1024.0);
+    return 0;
+}
+
+// The output of this program run with arguments; nullopt, with the reason on standard error, when
+// the run fails.
+std::optional<QString> TryChild(const QStringList& arguments)
 {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        fail(qPrintable("measuring with " + arguments.join(u' ') + " failed"), child.readAllStandardError());
+    const bool ended = child.waitForFinished(RestoreLimitMs + 60000);
+    if (!ended || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        if (!ended)
+            child.kill();
+        std::fflush(stdout);
+        std::fprintf(stderr, "view_bench: measuring with %s failed%s\n", qPrintable(arguments.join(u' ')),
+                     ended ? qPrintable(": " + QString::fromLocal8Bit(child.readAllStandardError()).trimmed())
+                           : ": no end in time");
+        return std::nullopt;
+    }
     return QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
+}
+
+QString RunChild(const QStringList& arguments)
+{
+    std::optional<QString> output = TryChild(arguments);
+    if (!output)
+        std::exit(1);
+    return *output;
 }
 
 struct Figures {
@@ -262,10 +357,88 @@ void PrintRepeats(int conversions, const QString& fileName)
         fail("no figures from the repeated conversions");
 }
 
+// Writes bytes to file in large blocks: first head, then piece again and again up to about
+// megabytes, then tail.
+void WriteRepeated(const QString& fileName, const QByteArray& head, const QByteArray& piece,
+                   const QByteArray& tail, int megabytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        fail("cannot write a large file", file.errorString().toLocal8Bit());
+    const QByteArray block = piece.repeated(std::max<qsizetype>(1, (1 << 20) / piece.size()));
+    const qint64 wanted = qint64(megabytes) * 1000 * 1000;
+    bool written = file.write(head) == head.size();
+    while (written && file.size() + block.size() <= wanted)
+        written = file.write(block) == block.size();
+    written = written && file.write(tail) == tail.size() && file.flush();
+    if (!written)
+        fail("cannot write a large file", file.errorString().toLocal8Bit());
+}
+
+struct Shape {
+    const char* name;
+    QString fileName;
+};
+
+// The large files, of about megabytes each.
+std::vector<Shape> WriteShapes(const QTemporaryDir& dir, int megabytes)
+{
+    const QByteArray head =
+        "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<META HTTP-EQUIV=\"Content-Type\" "
+        "CONTENT=\"text/html; charset=UTF-8\">\n<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n"
+        "<DL><p>\n";
+    const QByteArray tail = "</DL><p>\n";
+    const QByteArray bookmark = "<DT><A HREF=\"https://www.example.org/articles/page.html\" "
+                                "ADD_DATE=\"1600000000\">Article on something worth keeping</A>";
+    const std::vector<Shape> shapes = {
+        {"one line", dir.filePath(QStringLiteral("one-line.html"))},
+        {"one huge title", dir.filePath(QStringLiteral("huge-title.html"))},
+        {"<HR> lines", dir.filePath(QStringLiteral("rules.html"))},
+        {"multi-line export", dir.filePath(QStringLiteral("lines.html"))},
+    };
+    WriteRepeated(shapes[0].fileName, QByteArray(head).replace('\n', ""), bookmark, tail, megabytes);
+    WriteRepeated(shapes[1].fileName, head + "<DT><A HREF=\"https://www.example.org/\">",
+                  "lorem ipsum dolor sit amet ", "</A>\n" + tail, megabytes);
+    // 5 million at 100 MB.
+    WriteRepeated(shapes[2].fileName, head, "<HR>\n", tail, megabytes / 4);
+    WriteRepeated(shapes[3].fileName, head, "    " + bookmark + '\n', tail, megabytes);
+    return shapes;
+}
+
+// Every shape is measured even when one fails; false when any did.
+bool PrintRestores(int megabytes, const QTemporaryDir& dir)
+{
+    bool measured = true;
+    std::printf(
+        "\nRestore Original of large files (about %d MB; <HR> lines a quarter of that), one run each\n",
+        megabytes);
+    std::printf("%-18s %9s %20s %12s %10s %12s\n", "shape", "file (MB)", "longest stall (ms)", "whole (ms)",
+                "peak (MB)", "added/file");
+    for (const Shape& shape : WriteShapes(dir, megabytes)) {
+        const double fileMb = static_cast<double>(QFileInfo(shape.fileName).size()) / (1024.0 * 1024.0);
+        std::optional<QString> output = TryChild({QStringLiteral("--restore"), shape.fileName});
+        QFile::remove(shape.fileName);
+        if (!output) {
+            std::printf("%-18s %9.1f %20s\n", shape.name, fileMb, "failed");
+            measured = false;
+            continue;
+        }
+        QTextStream in(&*output);
+        double stallMs = 0, wholeMs = 0, beforeMb = 0, peakMb = 0;
+        in >> stallMs >> wholeMs >> beforeMb >> peakMb;
+        if (in.status() != QTextStream::Ok || peakMb <= 0)
+            fail("unreadable figures from a restore", output->toLocal8Bit());
+        std::printf("%-18s %9.1f %20.0f %12.0f %10.1f %12.2f\n", shape.name, fileMb, stallMs, wholeMs, peakMb,
+                    (peakMb - beforeMb) / fileMb);
+    }
+    return measured;
+}
+
 int Compare(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const int conversions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+    const int megabytes = argc > 3 ? std::max(1, std::atoi(argv[3])) : 100;
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -274,7 +447,7 @@ int Compare(int argc, char** argv)
     writeBrowserExport(QFile::encodeName(fileName).toStdString());
     PrintLoads(runs, fileName);
     PrintRepeats(conversions, fileName);
-    return 0;
+    return PrintRestores(megabytes, dir) ? 0 : 1;
 }
 
 } // namespace
@@ -285,5 +458,7 @@ int main(int argc, char** argv)
         return Measure(argc, argv);
     if (argc == 4 && std::string(argv[1]) == "--repeat")
         return Repeat(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--restore")
+        return Restore(argc, argv);
     return Compare(argc, argv);
 }

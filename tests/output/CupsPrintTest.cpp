@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "PdfPages.h"
 #include "TPrintDialog.h"
+#include "ViewDocument.h"
 #include "WindowPrint.h"
 
 #include <QDeadlineTimer>
@@ -17,7 +18,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -120,8 +120,7 @@ TEST(CupsPrinting, QueueGetsTheChosenPagesAndCopiesOnce)
         GTEST_SKIP() << "no CUPS test queue (see the output of the set-up test): CUPS printing not tested";
     ASSERT_FALSE(QPrinterInfo::printerInfo(queue->name).isNull()) << "Qt does not see the queue";
 
-    QTextDocument document;
-    document.setHtml(PagesOfDifferentLength(4));
+    const ViewSource source{PagesOfDifferentLength(4).toUtf8(), {}};
 
     const std::vector<CupsCase> cases = {
         {"all pages", 1, 9999, 1, false, {1, 2, 3, 4}},
@@ -145,7 +144,7 @@ TEST(CupsPrinting, QueueGetsTheChosenPagesAndCopiesOnce)
         printer.setCopyCount(row.copies);
         printer.setCollateCopies(row.collate);
         QSignalSpy ended(&printing, &DocumentPrinter::finished);
-        printing.start(document, row.fromPage, row.toPage);
+        printing.start(source, row.fromPage, row.toPage);
         ASSERT_TRUE(ended.wait(60'000)) << "the job did not end";
         EXPECT_EQ(ended.first().first().toString(), QString());
 

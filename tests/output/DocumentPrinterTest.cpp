@@ -2,6 +2,7 @@
 #include "PdfPages.h"
 #include "PlatformError.h"
 #include "PrintJob.h"
+#include "ViewDocument.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -37,6 +37,17 @@ QString BookmarkLines(int count)
                     .arg(line);
     return html + "</DL><p>\n";
 }
+
+// What the view shows: the source a job is given, and the document the view builds of it, which Qt's own
+// printing is given for reference.
+struct Shown {
+    explicit Shown(const QString& html, const ViewSettings& settings = {})
+        : source{html.toUtf8(), settings}, document(ViewDocument::build(source))
+    {
+    }
+    ViewSource source;
+    std::unique_ptr<ViewDocument> document;
+};
 
 class PdfPrinter
 {
@@ -72,17 +83,17 @@ QString WaitForTheEnd(QSignalSpy& ended, const DocumentPrinter& printer)
 }
 
 // Prints as the window does and waits for the job's end; its error message, empty when there was none.
-QString PrintToTheEnd(DocumentPrinter& printer, const QTextDocument& document, int fromPage, int toPage)
+QString PrintToTheEnd(DocumentPrinter& printer, const ViewSource& source, int fromPage, int toPage)
 {
     QSignalSpy ended(&printer, &DocumentPrinter::finished);
-    printer.start(document, fromPage, toPage);
+    printer.start(source, fromPage, toPage);
     return WaitForTheEnd(ended, printer);
 }
 
-void PrintToPdf(const QTextDocument& document, const QString& fileName, int fromPage = 1, int toPage = 9999)
+void PrintToPdf(const ViewSource& source, const QString& fileName, int fromPage = 1, int toPage = 9999)
 {
     DocumentPrinter printer;
-    EXPECT_EQ(PrintToTheEnd(ToPdf(printer, fileName), document, fromPage, toPage), QString());
+    EXPECT_EQ(PrintToTheEnd(ToPdf(printer, fileName), source, fromPage, toPage), QString());
 }
 
 class DocumentPrinterTest : public testing::Test
@@ -91,10 +102,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(output.isValid());
-        document.setHtml(BookmarkLines(300));
         // Qt's own printing of the whole document is the reference for what each page holds.
         PdfPrinter reference(output.filePath("reference.pdf"));
-        document.print(&reference.printer);
+        shown.document->print(&reference.printer);
         referencePages = PdfPageTexts(output.filePath("reference.pdf"));
         ASSERT_GE(referencePages.size(), 4) << "the document must fill several pages";
     }
@@ -108,7 +118,7 @@ protected:
     }
 
     QTemporaryDir output;
-    QTextDocument document;
+    Shown shown{BookmarkLines(300)};
     QStringList referencePages;
 };
 
@@ -171,7 +181,7 @@ TEST_F(DocumentPrinterTest, PrintsExactlyTheChosenPagesOncePerCopy)
         printer.setCopyCount(row.copies);
         printer.setCollateCopies(row.collate);
 
-        EXPECT_EQ(PrintToTheEnd(pdf, document, row.fromPage, row.toPage), QString());
+        EXPECT_EQ(PrintToTheEnd(pdf, shown.source, row.fromPage, row.toPage), QString());
 
         const std::vector<int> expected = row.expectedPages(pageCount);
         if (expected.empty())
@@ -213,11 +223,10 @@ TEST_F(DocumentPrinterTest, PagesMatchQtsOwnPrintingWhateverTheDocumentHolds)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        QTextDocument shaped;
-        shaped.setHtml(row.html);
+        const Shown shaped(row.html);
         PdfPrinter qtOwn(output.filePath("qt-own.pdf"));
-        shaped.print(&qtOwn.printer);
-        PrintToPdf(shaped, output.filePath("ours.pdf"));
+        shaped.document->print(&qtOwn.printer);
+        PrintToPdf(shaped.source, output.filePath("ours.pdf"));
 
         const QStringList expected = PdfPageTexts(output.filePath("qt-own.pdf"));
         ASSERT_GE(expected.size(), 2);
@@ -232,16 +241,15 @@ TEST_F(DocumentPrinterTest, RangeStartingAfterTheEndPrintsNothing)
          {std::pair{pageCount + 1, 9999}, std::pair{pageCount + 1, pageCount + 1}, std::pair{9999, 9999}}) {
         SCOPED_TRACE(QString("pages %1 to %2").arg(from).arg(to).toStdString());
         const QString fileName = output.filePath("past-the-end.pdf");
-        PrintToPdf(document, fileName, from, to);
+        PrintToPdf(shown.source, fileName, from, to);
         EXPECT_FALSE(QFile::exists(fileName));
     }
 }
 
 TEST_F(DocumentPrinterTest, EmptyViewPrintsNothing)
 {
-    QTextDocument empty;
     const QString fileName = output.filePath("empty.pdf");
-    PrintToPdf(empty, fileName);
+    PrintToPdf(ViewSource(), fileName);
     EXPECT_FALSE(QFile::exists(fileName)) << "an empty view gives no blank sheet";
 }
 
@@ -287,7 +295,7 @@ TEST_F(DocumentPrinterTest, FailuresAreReportedNeverPassedOver)
         // Said at once when there is nowhere to print, otherwise at the job's end.
         QString message;
         try {
-            message = PrintToTheEnd(printer, document, 1, 9999);
+            message = PrintToTheEnd(printer, shown.source, 1, 9999);
         } catch (const PlatformError& error) {
             message = QString::fromUtf8(error.what());
         }
@@ -298,13 +306,13 @@ TEST_F(DocumentPrinterTest, FailuresAreReportedNeverPassedOver)
 
 TEST_F(DocumentPrinterTest, SecondPrintWhileOneRunsFailsAndTheFirstCompletes)
 {
-    document.setHtml(BookmarkLines(3000));
+    const Shown longer(BookmarkLines(3000));
     DocumentPrinter printer;
     QSignalSpy ended(&printer, &DocumentPrinter::finished);
-    ToPdf(printer, output.filePath("first.pdf")).start(document, 1, 9999);
+    ToPdf(printer, output.filePath("first.pdf")).start(longer.source, 1, 9999);
     ASSERT_TRUE(printer.isPrinting());
     try {
-        printer.start(document, 1, 9999);
+        printer.start(longer.source, 1, 9999);
         ADD_FAILURE() << "a second job started";
     } catch (const PlatformError& error) {
         EXPECT_STREQ(error.what(), "Printing in progress");
@@ -312,33 +320,31 @@ TEST_F(DocumentPrinterTest, SecondPrintWhileOneRunsFailsAndTheFirstCompletes)
     EXPECT_EQ(WaitForTheEnd(ended, printer), QString());
 
     PdfPrinter whole(output.filePath("whole.pdf"));
-    document.print(&whole.printer);
+    longer.document->print(&whole.printer);
     EXPECT_EQ(PdfPageTexts(output.filePath("first.pdf")), PdfPageTexts(output.filePath("whole.pdf")));
 }
 
-// The window replaces the document on view at every conversion and deletes the old one; a job prints
-// the document as it was when the job started, whatever happens to it afterwards.
+// The window shows another document at every conversion; a job prints the source it was given, whatever
+// becomes of the window's afterwards.
 TEST_F(DocumentPrinterTest, JobPrintsTheDocumentAsItWasWhenItStarted)
 {
     const struct {
         const char* name;
-        std::function<void(std::unique_ptr<QTextDocument>&)> meanwhile;
+        std::function<void(ViewSource&)> meanwhile;
     } cases[] = {
-        {"document changed",
-         [](auto& shown) { shown->setHtml(BookmarkLines(200).replace("Bookmark", "Other")); }},
-        {"document deleted", [](auto& shown) { shown.reset(); }},
+        {"another text shown", [](ViewSource& source) { source.html = BookmarkLines(200).toUtf8(); }},
+        {"nothing shown any more", [](ViewSource& source) { source = ViewSource(); }},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        auto shown = std::make_unique<QTextDocument>();
-        shown->setHtml(BookmarkLines(3000));
+        Shown before(BookmarkLines(3000));
         PdfPrinter reference(output.filePath("reference-before-change.pdf"));
-        shown->print(&reference.printer);
+        before.document->print(&reference.printer);
 
         DocumentPrinter printer;
         QSignalSpy ended(&printer, &DocumentPrinter::finished);
-        ToPdf(printer, output.filePath("changed.pdf")).start(*shown, 1, 9999);
-        row.meanwhile(shown);
+        ToPdf(printer, output.filePath("changed.pdf")).start(before.source, 1, 9999);
+        row.meanwhile(before.source);
         EXPECT_EQ(WaitForTheEnd(ended, printer), QString());
         EXPECT_EQ(PdfPageTexts(output.filePath("changed.pdf")),
                   PdfPageTexts(output.filePath("reference-before-change.pdf")));
@@ -349,46 +355,42 @@ TEST_F(DocumentPrinterTest, JobPrintsTheDocumentAsItWasWhenItStarted)
 
 namespace {
 
-// A view that, like the program's, answers every image with a placeholder of its own.
-class PlaceholderView : public QTextBrowser
-{
-public:
-    QVariant loadResource(int type, const QUrl& name) override
-    {
-        if (type != QTextDocument::ImageResource)
-            return QTextBrowser::loadResource(type, name);
-        ++imagesAsked;
-        QImage placeholder(40, 30, QImage::Format_RGB32);
-        placeholder.fill(Qt::darkRed);
-        return placeholder;
-    }
-    int imagesAsked = 0;
-};
-
-int PdfImageCount(const QString& pdfPath)
+// The sizes of the images in a PDF, as pdfimages lists them.
+QList<QSize> PdfImageSizes(const QString& pdfPath)
 {
     QProcess images;
     images.start("pdfimages", {"-list", pdfPath});
     images.waitForFinished();
-    // Two heading lines, then one line per image.
-    return std::max(
-        0,
-        int(QString::fromUtf8(images.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size()) - 2);
+    // Two heading lines, then one line per image: page, num, type, width, height, ...
+    QList<QSize> sizes;
+    const QStringList lines =
+        QString::fromUtf8(images.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines.mid(2)) {
+        const QStringList fields = line.simplified().split(u' ');
+        if (fields.size() > 4)
+            sizes << QSize(fields[3].toInt(), fields[4].toInt());
+    }
+    return sizes;
 }
 
 TEST(DocumentPrinterImages, ImagesOnPaperAreTheViewsPlaceholders)
 {
     QTemporaryDir output;
-    PlaceholderView view;
-    view.setHtml("<p>before <img src=\"no-such-image.png\"> after</p>" + BookmarkLines(400) +
-                 "<p><img src=\"https://example.org/remote.png\"></p>");
-    const int askedByView = view.imagesAsked;
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkRed);
+    ASSERT_TRUE(picture.save(output.filePath("picture.png")));
+    ViewSettings imagesOff;
+    imagesOff.baseUrl = QUrl::fromLocalFile(output.filePath("page.html"));
+    const Shown shown("<p>before <img src=\"picture.png\"> after</p>" + BookmarkLines(400) +
+                          "<p><img src=\"https://example.org/remote.png\"></p>",
+                      imagesOff);
 
     const QString fileName = output.filePath("images.pdf");
-    PrintToPdf(*view.document(), fileName);
+    PrintToPdf(shown.source, fileName);
 
-    EXPECT_GT(view.imagesAsked, askedByView) << "the printed copy asked the view for its images";
-    EXPECT_EQ(PdfImageCount(fileName), 2);
+    const QSize placeholder = ViewDocument::placeholderImage().size();
+    EXPECT_EQ(PdfImageSizes(fileName), QList<QSize>({placeholder, placeholder}))
+        << "the picture beside the page is not read while images are off";
 }
 
 } // namespace
@@ -417,8 +419,7 @@ TEST(DocumentPrinterCancel, CancelLeavesNoPrintedFile)
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         QTemporaryDir output;
-        QTextDocument document;
-        document.setHtml(BookmarkLines(10000));
+        const Shown shown(BookmarkLines(10000));
         auto printer = std::make_unique<DocumentPrinter>();
         QSignalSpy ended(printer.get(), &DocumentPrinter::finished);
         QTimer watcher;
@@ -434,7 +435,7 @@ TEST(DocumentPrinterCancel, CancelLeavesNoPrintedFile)
                 progress->findChild<QPushButton*>()->click();
         });
         const QString fileName = output.filePath("cancelled.pdf");
-        ToPdf(*printer, fileName).start(document, 1, 9999);
+        ToPdf(*printer, fileName).start(shown.source, 1, 9999);
         watcher.start();
         if (row.deletePrinter) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !printer; }, JobTimeoutMs));

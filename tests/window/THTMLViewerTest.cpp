@@ -7,9 +7,13 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -346,6 +350,74 @@ TEST_F(BackgroundLoadTest, ShowsTheFirstLinesAtOnceAndTheWholeDocumentLater)
     ASSERT_TRUE(complete.wait(10000));
     EXPECT_FALSE(viewer.IsLoadingInBackground());
     EXPECT_EQ(TextLines().last(), QStringLiteral("line 3000"));
+}
+
+// A busy bar sits in the view while the whole document is built, and goes when it is shown.
+TEST_F(BackgroundLoadTest, ShowsABusyBarWhileTheWholeDocumentIsBuilt)
+{
+    auto* bar = viewer.findChild<QProgressBar*>(QStringLiteral("loadingProgress"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    QSignalSpy complete(&viewer, &THTMLViewer::DocumentComplete);
+    viewer.LoadStrings(Lines(3000));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(viewer.viewport()->geometry().contains(bar->geometry()));
+    ASSERT_TRUE(complete.wait(10000));
+    EXPECT_FALSE(bar->isVisible());
+
+    viewer.LoadStrings(Lines(3));
+    EXPECT_FALSE(bar->isVisible()) << "a short text is whole at once";
+}
+
+// One line of a whole export, or one title of megabytes: the view shows the start at once, and the
+// whole document when it is built, with no paragraph the layout would take minutes over.
+TEST_F(BackgroundLoadTest, AHugeLineIsShownInShortParagraphs)
+{
+    std::string huge = "<DL><p>";
+    for (int i = 0; i < 40000; ++i)
+        huge += "<A HREF=\"https://example.org/" + std::to_string(i) + "\">bookmark " + std::to_string(i) +
+                "</A> ";
+    LineList lines;
+    lines.add(huge);
+    QSignalSpy complete(&viewer, &THTMLViewer::DocumentComplete);
+    viewer.LoadStrings(lines);
+    EXPECT_TRUE(viewer.IsLoadingInBackground());
+    EXPECT_TRUE(Text().startsWith(QStringLiteral("bookmark 0 bookmark 1 ")));
+    EXPECT_LT(viewer.document()->characterCount(), ViewLoader::PreviewBytes);
+
+    ASSERT_TRUE(complete.wait(30000));
+    EXPECT_TRUE(Text().trimmed().endsWith(QStringLiteral("bookmark 39999")));
+    for (QTextBlock block = viewer.document()->firstBlock(); block.isValid(); block = block.next())
+        ASSERT_LE(block.length() - 1, ViewDocument::MaxBlockLength) << "paragraph " << block.blockNumber();
+}
+
+// Reading and decoding a file of a hundred megabytes takes longer than a frame: only its start is
+// read at once, and what printing needs, its whole text, is there all the same.
+TEST_F(BackgroundLoadTest, ALongFileIsReadInTheBackground)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("one-line.html"));
+    QByteArray text = "<DL><p>";
+    // A byte-order mark makes the decoded start shorter than the bytes read for it.
+    const QByteArray byteOrderMark = "\xEF\xBB\xBF";
+    for (int i = 0; i < 60000; ++i)
+        text += "<DT><A HREF=\"https://example.org/" + QByteArray::number(i) + "\">caf\xC3\xA9 " +
+                QByteArray::number(i) + "</A>";
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(byteOrderMark + text), byteOrderMark.size() + text.size());
+    file.close();
+
+    QSignalSpy complete(&viewer, &THTMLViewer::DocumentComplete);
+    viewer.LoadFromFile(fileName);
+    EXPECT_TRUE(viewer.IsLoadingInBackground());
+    EXPECT_LT(viewer.document()->characterCount(), ViewLoader::PreviewBytes);
+    EXPECT_TRUE(Text().startsWith(QStringLiteral("caf\u00e9 0")));
+    EXPECT_EQ(viewer.Source().html, text);
+    EXPECT_EQ(viewer.Source().settings.baseUrl, QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
+
+    ASSERT_TRUE(complete.wait(30000));
+    EXPECT_TRUE(Text().trimmed().endsWith(QStringLiteral("caf\u00e9 59999")));
 }
 
 TEST_F(BackgroundLoadTest, WholeDocumentOperationsWaitForTheBuild)

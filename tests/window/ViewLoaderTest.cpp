@@ -5,17 +5,24 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QString Paragraphs(int count, const QString& word)
+QByteArray Paragraphs(int count, const QString& word)
 {
     QString html;
     for (int i = 1; i <= count; ++i)
         html += QStringLiteral("<p>%1 %2</p>\n").arg(word).arg(i);
-    return html;
+    return html.toUtf8();
+}
+
+ViewSource Source(QByteArray html)
+{
+    return {std::move(html), {}};
 }
 
 constexpr int Long = ViewLoader::BackgroundLoadLines + 1;
@@ -23,7 +30,7 @@ constexpr int Long = ViewLoader::BackgroundLoadLines + 1;
 TEST(ViewLoaderTest, ShortTextIsWholeAtOnce)
 {
     ViewLoader loader;
-    const std::unique_ptr<ViewDocument> shown = loader.load(Paragraphs(3, "p"), 3, {});
+    const std::unique_ptr<ViewDocument> shown = loader.load(Source(Paragraphs(3, "p")));
     EXPECT_FALSE(loader.isBuilding());
     EXPECT_EQ(shown->toPlainText().trimmed(), QStringLiteral("p 1\np 2\np 3"));
     EXPECT_EQ(loader.takeBuilt(), nullptr);
@@ -33,7 +40,7 @@ TEST(ViewLoaderTest, LongTextIsBuiltInTheBackground)
 {
     ViewLoader loader;
     QSignalSpy built(&loader, &ViewLoader::built);
-    const std::unique_ptr<ViewDocument> preview = loader.load(Paragraphs(Long, "p"), Long, {});
+    const std::unique_ptr<ViewDocument> preview = loader.load(Source(Paragraphs(Long, "p")));
     EXPECT_EQ(preview->blockCount(), ViewLoader::PreviewLines);
     ASSERT_TRUE(built.wait(10000));
     const std::unique_ptr<ViewDocument> whole = loader.takeBuilt();
@@ -48,9 +55,9 @@ TEST(ViewLoaderTest, OnlyTheLatestBuildIsHandedOver)
     ViewLoader loader;
     QSignalSpy built(&loader, &ViewLoader::built);
     QSignalSpy dropped(&loader, &ViewLoader::dropped);
-    loader.load(Paragraphs(Long, "first"), Long, {});
-    loader.load(Paragraphs(Long, "second"), Long, {});
-    loader.load(Paragraphs(Long, "third"), Long, {});
+    loader.load(Source(Paragraphs(Long, "first")));
+    loader.load(Source(Paragraphs(Long, "second")));
+    loader.load(Source(Paragraphs(Long, "third")));
     const std::unique_ptr<ViewDocument> whole = loader.takeBuilt();
     ASSERT_NE(whole, nullptr);
     EXPECT_TRUE(whole->toPlainText().startsWith(QStringLiteral("third 1\n")));
@@ -63,8 +70,8 @@ TEST(ViewLoaderTest, AShortTextDropsALongerBuild)
 {
     ViewLoader loader;
     QSignalSpy dropped(&loader, &ViewLoader::dropped);
-    loader.load(Paragraphs(Long, "long"), Long, {});
-    loader.load(Paragraphs(1, "short"), 1, {});
+    loader.load(Source(Paragraphs(Long, "long")));
+    loader.load(Source(Paragraphs(1, "short")));
     EXPECT_FALSE(loader.isBuilding());
     EXPECT_EQ(loader.takeBuilt(), nullptr);
     ASSERT_TRUE(dropped.count() == 1 || dropped.wait(10000));
@@ -73,8 +80,60 @@ TEST(ViewLoaderTest, AShortTextDropsALongerBuild)
 TEST(ViewLoaderTest, EndsWhileABuildRuns)
 {
     auto loader = std::make_unique<ViewLoader>();
-    loader->load(Paragraphs(4 * Long, "p"), 4 * Long, {});
+    loader->load(Source(Paragraphs(4 * Long, "p")));
     loader.reset(); // must neither hang nor leak the document being built
+}
+
+// Whatever the text's shape, what is parsed and laid out while the window waits is small.
+TEST(ViewLoaderTest, QuickViewIsSmallWhateverTheShape)
+{
+    const QByteArray bookmark = "<DT><A HREF=\"https://example.org/\">Bookmark</A>";
+    const struct {
+        const char* name;
+        QByteArray html;
+    } rows[] = {
+        {"everything on one line", bookmark.repeated(20000)},
+        {"one huge title",
+         "<DT><A HREF=\"https://example.org/\">" + QByteArray("word ").repeated(200000) + "</A>"},
+        {"many separators", QByteArray("<HR>").repeated(200000)},
+        {"many lines", (bookmark + '\n').repeated(ViewLoader::BackgroundLoadLines + 1)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ViewLoader loader;
+        const std::unique_ptr<ViewDocument> preview = loader.load(Source(row.html));
+        EXPECT_TRUE(loader.isBuilding());
+        EXPECT_LE(preview->characterCount(), ViewLoader::PreviewBytes);
+        EXPECT_GT(preview->characterCount(), 1);
+        const std::unique_ptr<ViewDocument> whole = loader.takeBuilt();
+        ASSERT_NE(whole, nullptr);
+        EXPECT_GT(whole->characterCount(), preview->characterCount());
+    }
+}
+
+TEST(ViewLoaderTest, QuickViewNeverEndsInPartOfACharacter)
+{
+    // Three-byte characters, so that the byte limit falls inside one.
+    const QByteArray html = QString(ViewLoader::PreviewBytes, QChar(0x20AC)).toUtf8();
+    const QByteArray preview = ViewLoader::previewOf(html);
+    EXPECT_LE(preview.size(), ViewLoader::PreviewBytes);
+    EXPECT_GT(preview.size(), ViewLoader::PreviewBytes - 3);
+    EXPECT_TRUE(html.startsWith(preview));
+    EXPECT_EQ(preview.size() % 3, 0);
+}
+
+// Freeing a document of millions of paragraphs takes seconds; the window must not be the one
+// that waits.
+TEST(ViewLoaderTest, DocumentsGivenUpAreDeletedOnTheWorker)
+{
+    ViewLoader loader;
+    auto given = std::make_unique<QTextDocument>();
+    QThread* deletedIn = nullptr;
+    // With no receiver, the call is made in the thread that deletes.
+    QObject::connect(given.get(), &QObject::destroyed, [&] { deletedIn = QThread::currentThread(); });
+    loader.dispose(std::move(given));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deletedIn != nullptr; }, 10000));
+    EXPECT_NE(deletedIn, loader.thread());
 }
 
 TEST(ViewLoaderTest, JoinsLinesEachEndedByALineBreak)
@@ -83,8 +142,8 @@ TEST(ViewLoaderTest, JoinsLinesEachEndedByALineBreak)
     lines.add("<p>caf\xC3\xA9");
     lines.add("");
     lines.add("end</p>");
-    EXPECT_EQ(ViewLoader::htmlOfLines(lines), QStringLiteral("<p>caf\u00e9\n\nend</p>\n"));
-    EXPECT_EQ(ViewLoader::htmlOfLines(LineList()), QString());
+    EXPECT_EQ(QString::fromUtf8(ViewLoader::htmlOfLines(lines)), QStringLiteral("<p>caf\u00e9\n\nend</p>\n"));
+    EXPECT_EQ(ViewLoader::htmlOfLines(LineList()), QByteArray());
 }
 
 // The view shows the converted file as a browser would: the file's text in its charset, one bad
@@ -105,7 +164,7 @@ TEST(ViewLoaderTest, ShowsConvertedTitlesWithTheirUrlsAsWritten)
         lines.add(ConvertBookmarkLine(line, 0, false));
     ViewLoader loader;
     const std::unique_ptr<ViewDocument> shown =
-        loader.load(ViewLoader::htmlOfLines(lines), static_cast<qsizetype>(lines.size()), {});
+        loader.load(Source(ViewLoader::htmlOfLines(lines)));
     QStringList shownLines = shown->toPlainText().split(u'\n', Qt::SkipEmptyParts);
     for (QString& line : shownLines)
         line = line.trimmed();

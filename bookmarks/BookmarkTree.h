@@ -12,9 +12,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // One node as a reader fills it in and a cursor gives it back.
@@ -76,6 +78,12 @@ public:
     // The same nodes in the same order, every field.
     bool operator==(const BookmarkTree& other) const;
 
+    // A tree still being read from its file: what reads on, adding the next nodes it finds, and
+    // false once the file is read. A cursor that comes to the last node so far calls it, so that a
+    // writer can walk the tree while it grows.
+    void setReadOn(std::function<bool()> readOn) { readOn_ = std::move(readOn); }
+    bool readOn() const { return readOn_ && readOn_(); }
+
     // The nodes after the root, encoded; read with a BookmarkTreeCursor.
     std::string_view encoded() const
     {
@@ -90,4 +98,5 @@ private:
     std::size_t size_ = 1;
     // The index of the open folder at each depth, the root first: what a new node may go into.
     std::vector<std::size_t> openFolders_{Root};
+    std::function<bool()> readOn_;
 };

@@ -20,10 +20,10 @@ bool BookmarkTreeCursor::next()
         openFolders_.assign(1, BookmarkTree::Root);
         return true;
     }
-    const std::string_view encoded = tree_->encoded();
-    if (offset_ >= encoded.size())
-        return false;
-    offset_ = decodeNode(encoded, offset_, node_);
+    while (offset_ >= tree_->encoded().size())
+        if (!tree_->readOn())
+            return false;
+    offset_ = decodeNode(tree_->encoded(), offset_, node_);
     ++index_;
     // The folder it is in is the last one opened at the depth above; what was open below closes.
     const std::size_t depth = node_.depth;

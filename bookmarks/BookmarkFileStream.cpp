@@ -12,15 +12,19 @@ std::unique_ptr<BookmarkFileStream> BookmarkFileStream::open(const std::string& 
         return nullptr;
     file.rewind();
     Utf8BlockReader& reader = stream->reader_.emplace(file, BookmarkFileBlock);
-    reader.tree().setReadOn([raw = stream.get()] { return raw->readOn(); });
+    // A cursor reads on once it has walked every node so far: they can go.
+    reader.tree().setReadOn([raw = stream.get()] {
+        raw->reader_->tree().forgetEncoded();
+        return raw->readBlock();
+    });
     // The text and Markdown exports start with the root's title: it is read before anything is
     // written (on the fourth line of a browser's export; a file with none is read whole).
-    while (!reader.builder().rootTitleSeen() && stream->readOn()) {
+    while (!reader.builder().rootTitleSeen() && stream->readBlock()) {
     }
     return stream;
 }
 
-bool BookmarkFileStream::readOn()
+bool BookmarkFileStream::readBlock()
 {
     if (ended_)
         return false;

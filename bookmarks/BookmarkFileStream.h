@@ -24,12 +24,15 @@ public:
     BookmarkFileStream(const BookmarkFileStream&) = delete;
     BookmarkFileStream& operator=(const BookmarkFileStream&) = delete;
 
-    // Walking it reads on; a failed read throws InOutError from the cursor's next().
+    // Walking it reads on; a failed read throws InOutError from the cursor's next(). It is walked
+    // once: the nodes a cursor has walked past are let go as it reads on, so that the tree never
+    // holds the whole file.
     const BookmarkTree& tree() const { return reader_->tree(); }
 
 private:
     explicit BookmarkFileStream(const std::string& fileName) : file_(fileName) {}
-    bool readOn();
+    // Reads and takes the next block; false once the file is read.
+    bool readBlock();
 
     InputFile file_;
     std::optional<Utf8BlockReader> reader_;

@@ -59,5 +59,5 @@ std::size_t BookmarkTree::subtreeEnd(std::size_t i) const
 
 bool BookmarkTree::operator==(const BookmarkTree& other) const
 {
-    return root_ == other.root_ && encoded_ == other.encoded_;
+    return root_ == other.root_ && forgotten_ == other.forgotten_ && encoded_ == other.encoded_;
 }

@@ -84,7 +84,18 @@ public:
     void setReadOn(std::function<bool()> readOn) { readOn_ = std::move(readOn); }
     bool readOn() const { return readOn_ && readOn_(); }
 
-    // The nodes after the root, encoded; read with a BookmarkTreeCursor.
+    // Lets the nodes added so far go, keeping their room for the next ones, while they are still
+    // counted: a tree walked once while it is read need never hold the whole file. A cursor that
+    // has passed them walks on; one that has not cannot walk this tree any more.
+    void forgetEncoded()
+    {
+        forgotten_ += encoded_.size();
+        encoded_.clear();
+    }
+    // How many bytes of encoded nodes were let go: the offset in the encoding of encoded()'s first.
+    std::size_t forgotten() const { return forgotten_; }
+
+    // The nodes after the root, encoded, those let go left out; read with a BookmarkTreeCursor.
     std::string_view encoded() const
     {
         return {reinterpret_cast<const char*>(encoded_.data()), encoded_.size()};
@@ -95,6 +106,7 @@ private:
 
     BookmarkNode root_;
     std::vector<unsigned char> encoded_;
+    std::size_t forgotten_ = 0;
     std::size_t size_ = 1;
     // The index of the open folder at each depth, the root first: what a new node may go into.
     std::vector<std::size_t> openFolders_{Root};

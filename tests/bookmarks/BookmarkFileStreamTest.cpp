@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -78,6 +79,18 @@ TEST(BookmarkFileStream, GivesTheTreeTheWholeFileGives)
         EXPECT_EQ(stream->tree().nodes(), whole.nodes());
         EXPECT_EQ(stream->tree().size(), whole.size());
     }
+}
+
+// What was walked is let go as the file is read on: a second walk would miss it, and says so.
+TEST(BookmarkFileStream, IsWalkedOnce)
+{
+    TempDir dir;
+    const std::string name = dir.file("input.html");
+    writeRealisticFile(name, 5'000);
+    const std::unique_ptr<BookmarkFileStream> stream = BookmarkFileStream::open(name);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->tree().nodes().size(), readBookmarkFile(name).size());
+    EXPECT_THROW(stream->tree().nodes(), std::logic_error);
 }
 
 TEST(BookmarkFileStream, AMissingFileIsAnError)

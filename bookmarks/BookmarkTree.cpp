@@ -4,6 +4,7 @@
 #include "NodeEncoding.h"
 
 #include <stdexcept>
+#include <utility>
 
 BookmarkTree::BookmarkTree()
 {
@@ -34,6 +35,21 @@ std::size_t BookmarkTree::add(std::size_t parent, const BookmarkNode& node)
 std::size_t BookmarkTree::add(std::size_t parent, BookmarkNode::Kind kind)
 {
     return add(parent, BookmarkNode{.kind = kind});
+}
+
+std::vector<unsigned char> BookmarkTree::handOverEncoded(std::vector<unsigned char> room)
+{
+    room.clear();
+    return takeOverEncoded(std::move(room), 0);
+}
+
+std::vector<unsigned char> BookmarkTree::takeOverEncoded(std::vector<unsigned char> encoded,
+                                                         std::size_t nodes)
+{
+    forgotten_ += encoded_.size();
+    size_ += nodes;
+    std::swap(encoded_, encoded);
+    return encoded;
 }
 
 const std::vector<BookmarkNode> BookmarkTree::nodes() const

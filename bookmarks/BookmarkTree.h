@@ -84,14 +84,14 @@ public:
     void setReadOn(std::function<bool()> readOn) { readOn_ = std::move(readOn); }
     bool readOn() const { return readOn_ && readOn_(); }
 
-    // Lets the nodes added so far go, keeping their room for the next ones, while they are still
-    // counted: a tree walked once while it is read need never hold the whole file. A cursor that
-    // has passed them walks on; one that has not cannot walk this tree any more.
-    void forgetEncoded()
-    {
-        forgotten_ += encoded_.size();
-        encoded_.clear();
-    }
+    // For a tree read in one thread and walked in another. The reader's tree hands the nodes
+    // added so far over, going on in the room given; the walker's takes them over after those it
+    // had, counting them. Each then no longer holds the nodes before, counted in forgotten(), so
+    // that a cursor's offsets hold across; what is let go is returned, for its room to be used
+    // again. A cursor that has walked past the nodes let go walks on; one that has not cannot walk
+    // this tree any more.
+    std::vector<unsigned char> handOverEncoded(std::vector<unsigned char> room);
+    std::vector<unsigned char> takeOverEncoded(std::vector<unsigned char> encoded, std::size_t nodes);
     // How many bytes of encoded nodes were let go: the offset in the encoding of encoded()'s first.
     std::size_t forgotten() const { return forgotten_; }
 

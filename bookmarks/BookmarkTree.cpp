@@ -4,6 +4,7 @@
 #include "NodeEncoding.h"
 
 #include <stdexcept>
+#include <utility>
 
 BookmarkTree::BookmarkTree()
 {
@@ -36,6 +37,21 @@ std::size_t BookmarkTree::add(std::size_t parent, BookmarkNode::Kind kind)
     return add(parent, BookmarkNode{.kind = kind});
 }
 
+std::vector<unsigned char> BookmarkTree::handOverEncoded(std::vector<unsigned char> room)
+{
+    room.clear();
+    return takeOverEncoded(std::move(room), 0);
+}
+
+std::vector<unsigned char> BookmarkTree::takeOverEncoded(std::vector<unsigned char> encoded,
+                                                         std::size_t nodes)
+{
+    forgotten_ += encoded_.size();
+    size_ += nodes;
+    std::swap(encoded_, encoded);
+    return encoded;
+}
+
 const std::vector<BookmarkNode> BookmarkTree::nodes() const
 {
     std::vector<BookmarkNode> all;
@@ -59,5 +75,5 @@ std::size_t BookmarkTree::subtreeEnd(std::size_t i) const
 
 bool BookmarkTree::operator==(const BookmarkTree& other) const
 {
-    return root_ == other.root_ && encoded_ == other.encoded_;
+    return root_ == other.root_ && forgotten_ == other.forgotten_ && encoded_ == other.encoded_;
 }

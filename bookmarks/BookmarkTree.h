@@ -12,9 +12,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // One node as a reader fills it in and a cursor gives it back.
@@ -76,7 +78,24 @@ public:
     // The same nodes in the same order, every field.
     bool operator==(const BookmarkTree& other) const;
 
-    // The nodes after the root, encoded; read with a BookmarkTreeCursor.
+    // A tree still being read from its file: what reads on, adding the next nodes it finds, and
+    // false once the file is read. A cursor that comes to the last node so far calls it, so that a
+    // writer can walk the tree while it grows.
+    void setReadOn(std::function<bool()> readOn) { readOn_ = std::move(readOn); }
+    bool readOn() const { return readOn_ && readOn_(); }
+
+    // For a tree read in one thread and walked in another. The reader's tree hands the nodes
+    // added so far over, going on in the room given; the walker's takes them over after those it
+    // had, counting them. Each then no longer holds the nodes before, counted in forgotten(), so
+    // that a cursor's offsets hold across; what is let go is returned, for its room to be used
+    // again. A cursor that has walked past the nodes let go walks on; one that has not cannot walk
+    // this tree any more.
+    std::vector<unsigned char> handOverEncoded(std::vector<unsigned char> room);
+    std::vector<unsigned char> takeOverEncoded(std::vector<unsigned char> encoded, std::size_t nodes);
+    // How many bytes of encoded nodes were let go: the offset in the encoding of encoded()'s first.
+    std::size_t forgotten() const { return forgotten_; }
+
+    // The nodes after the root, encoded, those let go left out; read with a BookmarkTreeCursor.
     std::string_view encoded() const
     {
         return {reinterpret_cast<const char*>(encoded_.data()), encoded_.size()};
@@ -87,7 +106,9 @@ private:
 
     BookmarkNode root_;
     std::vector<unsigned char> encoded_;
+    std::size_t forgotten_ = 0;
     std::size_t size_ = 1;
     // The index of the open folder at each depth, the root first: what a new node may go into.
     std::vector<std::size_t> openFolders_{Root};
+    std::function<bool()> readOn_;
 };

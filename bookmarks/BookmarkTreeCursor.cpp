@@ -2,6 +2,8 @@
 
 #include "NodeEncoding.h"
 
+#include <stdexcept>
+
 BookmarkTreeCursor::BookmarkTreeCursor(const BookmarkTree& tree) : tree_(&tree) {}
 
 BookmarkTreeCursor::BookmarkTreeCursor(const BookmarkTree& tree, Position from)
@@ -20,10 +22,14 @@ bool BookmarkTreeCursor::next()
         openFolders_.assign(1, BookmarkTree::Root);
         return true;
     }
-    const std::string_view encoded = tree_->encoded();
-    if (offset_ >= encoded.size())
-        return false;
-    offset_ = decodeNode(encoded, offset_, node_);
+    // The offset counts the bytes the tree has let go, which this cursor walked past.
+    if (offset_ < tree_->forgotten())
+        throw std::logic_error("a tree walked while it was read is walked again");
+    while (offset_ - tree_->forgotten() >= tree_->encoded().size())
+        if (!tree_->readOn())
+            return false;
+    const std::size_t forgotten = tree_->forgotten();
+    offset_ = forgotten + decodeNode(tree_->encoded(), offset_ - forgotten, node_);
     ++index_;
     // The folder it is in is the last one opened at the depth above; what was open below closes.
     const std::size_t depth = node_.depth;

@@ -202,10 +202,15 @@ void TreeBuilder::take(HtmlTokenizer& tokenizer, bool whole)
     }
 }
 
-BookmarkTree TreeBuilder::finish()
+void TreeBuilder::complete()
 {
     finishCollecting();
     addBookmark();
+}
+
+BookmarkTree TreeBuilder::finish()
+{
+    complete();
     return std::move(tree_);
 }
 

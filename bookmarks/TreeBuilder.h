@@ -29,7 +29,15 @@ public:
     // Takes every token of the tokenizer's text; with whole, only those no text after it could
     // change (a file read piece by piece).
     void take(HtmlTokenizer& tokenizer, bool whole = false);
+    // Ends the file: the node read last goes into the tree.
+    void complete();
     BookmarkTree finish();
+
+    // The tree so far: the nodes that are whole.
+    BookmarkTree& tree() { return tree_; }
+    const BookmarkTree& tree() const { return tree_; }
+    // Whether the root's title is the one the whole file would give it.
+    bool rootTitleSeen() const { return rootTitleSeen_; }
 
 private:
     bool shortcuts_;

@@ -76,8 +76,10 @@ void ConvertRun::convertOne(const std::string& input)
     const std::optional<std::string> output = outputFor(input);
     if (output)
         refuseToOverwrite(*output);
-    // Read whole first: an input that cannot be read or converted has written nothing anywhere.
-    // The export's bytes are made as they are written, so that they are never all in memory.
+    // Checked first, and read whole unless its export is written as it is read: an input that is
+    // no bookmark file, or whose --folder is missing, has written nothing anywhere. The export's
+    // bytes are made as they are written, so that they are never all in memory; a file that fails
+    // to read part way leaves a file named by -o untouched, standard output what came before.
     const ConvertedInput converted = convertInput(engineFileName(input), options_);
     if (output) {
         saveToFile(converted, *output);

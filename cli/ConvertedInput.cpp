@@ -27,6 +27,15 @@ ConvertedInput convertToHtml(const std::string& fileName, const ConvertOptions& 
 
 ConvertedInput convertFromTree(const std::string& fileName, const ConvertOptions& options)
 {
+    if (!options.folder && !options.unique && !options.stats) {
+        if (std::unique_ptr<BookmarkFileStream> stream = BookmarkFileStream::open(fileName)) {
+            ConvertedInput converted;
+            converted.format = options.format;
+            converted.exportOptions = options.exportOptions;
+            converted.content = std::move(stream);
+            return converted;
+        }
+    }
     BookmarkTree tree = readBookmarkFile(fileName, options.fromCharset);
     if (options.folder) {
         std::optional<BookmarkTree> subtree = selectFolder(tree, *options.folder);

@@ -1,20 +1,24 @@
 // One input read and converted in memory, ready to be written: the line engine's converted lines
 // for html, the tree the export is written from for the other formats (its bytes are made as they
-// are written), and the input's counts when --stats asks.
+// are written), and the input's counts when --stats asks. An export that needs nothing of the whole
+// tree (no --unique, --folder or --stats) is written from a stream instead, its file read as it is
+// written.
 #pragma once
 
+#include "BookmarkFileStream.h"
 #include "BookmarkFilters.h"
 #include "BookmarkTree.h"
 #include "ConvertOptions.h"
 #include "LineList.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 
 struct ConvertedInput {
-    std::variant<LineList, BookmarkTree> content;
+    std::variant<LineList, BookmarkTree, std::unique_ptr<BookmarkFileStream>> content;
     ExportFormat format = ExportFormat::Html;
     ExportOptions exportOptions;
     std::optional<BookmarkStats> stats;

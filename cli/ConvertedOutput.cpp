@@ -16,6 +16,8 @@ void writeToDescriptor(const ConvertedInput& converted, int fd)
 {
     if (const auto* lines = std::get_if<LineList>(&converted.content))
         writeConvertedLines(fd, *lines);
+    else if (const auto* stream = std::get_if<std::unique_ptr<BookmarkFileStream>>(&converted.content))
+        writeExport((*stream)->tree(), converted.format, converted.exportOptions, fd);
     else
         writeExport(std::get<BookmarkTree>(converted.content), converted.format, converted.exportOptions, fd);
 }

@@ -1,8 +1,9 @@
 // Peak memory and time of orvilane-convert, run as a whole process the way a user runs it, on the
 // generated shapes that cost memory: every shape should peak at most at twice its file and 16 MB,
 // the realistic million bookmarks at one and a half times and 16 MB; their csv should take at most
-// six times as long as a process that only reads the file and counts its line ends with memchr,
-// and their json at most twice as long as their csv.
+// six times as long as "wc -l" of the same file, both whole processes on a warm page cache, and
+// their json at most twice as long as their csv. The csv is also set beside a process of this
+// program's own that only reads the file and counts its line ends with memchr.
 //
 // Options: --scale=N divides every shape's size by N; --repetitions=N runs each process N times
 // and keeps the fastest (a shared machine slows single runs at random).
@@ -51,7 +52,8 @@ ProcessFigures runOnce(const std::vector<std::string>& command)
     argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t child;
-    const int started = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    // Looked up in PATH when it is a bare name ("wc").
+    const int started = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);
     if (started != 0) {
         std::fprintf(stderr, "cannot start %s\n", argv[0]);
@@ -160,11 +162,12 @@ int main(int argc, char** argv)
         printPeak(shape.name, "json", fileMb, json, shape.goal);
         if (shape.goal < 2) { // the realistic export: its times too
             const ProcessFigures read = run({self, CountLineEndsMode, input}, options.repetitions);
+            const ProcessFigures lines = run({"wc", "-l", input}, options.repetitions);
             std::printf(
-                "time, %s: read-only pass %.3f s, csv %.3f s = %.2f x (goal <= 6), json %.3f s = %.2f x "
-                "the csv (goal <= 2)\n",
-                shape.name, read.seconds, csv.seconds, csv.seconds / read.seconds, json.seconds,
-                json.seconds / csv.seconds);
+                "time, %s: wc -l %.3f s, read-only pass %.3f s, csv %.3f s = %.2f x wc -l (goal <= 6) = "
+                "%.2f x the read-only pass, json %.3f s = %.2f x the csv (goal <= 2)\n",
+                shape.name, lines.seconds, read.seconds, csv.seconds, csv.seconds / lines.seconds,
+                csv.seconds / read.seconds, json.seconds, json.seconds / csv.seconds);
         }
     }
     std::filesystem::remove_all(folder);

@@ -1,0 +1,123 @@
+#include "BookmarkFileStream.h"
+
+#include "BookmarkReader.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// Blocks read ahead of the walker at most: enough that neither side waits on the other for
+// long, few enough that what is held stays a few blocks.
+constexpr std::size_t BlocksAhead = 4;
+
+} // namespace
+
+std::unique_ptr<BookmarkFileStream> BookmarkFileStream::open(const std::string& fileName)
+{
+    std::unique_ptr<BookmarkFileStream> stream(new BookmarkFileStream(fileName));
+    InputFile& file = stream->file_;
+    if (!file.regular() || !Utf8BlockReader::wholeFileIsUtf8(file, BookmarkFileBlock))
+        return nullptr;
+    file.rewind();
+    Utf8BlockReader& reader = stream->reader_.emplace(file, BookmarkFileBlock);
+    // The text and Markdown exports start with the root's title: it is read before anything is
+    // written (on the fourth line of a browser's export; a file with none is read whole).
+    while (!reader.builder().rootTitleSeen() && stream->readBlock()) {
+    }
+    stream->walked_.root() = reader.tree().root();
+    stream->blocks_.push_back(stream->handOver());
+    stream->readingDone_ = stream->ended_;
+    stream->walked_.setReadOn([raw = stream.get()] { return raw->walkOn(); });
+    if (!stream->ended_)
+        stream->reading_ = std::thread([raw = stream.get()] { raw->readAll(); });
+    return stream;
+}
+
+BookmarkFileStream::~BookmarkFileStream()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (reading_.joinable())
+        reading_.join();
+}
+
+bool BookmarkFileStream::readBlock()
+{
+    if (ended_)
+        return false;
+    switch (reader_->step()) {
+    case Utf8BlockReader::Step::Read:
+        return true;
+    case Utf8BlockReader::Step::Ended:
+        ended_ = true;
+        file_.close();
+        return true; // the last node has just been added
+    case Utf8BlockReader::Step::NotUtf8:
+        break;
+    }
+    // It was all UTF-8 when it was opened.
+    throw std::runtime_error("the file changed while it was read");
+}
+
+BookmarkFileStream::Block BookmarkFileStream::handOver()
+{
+    std::vector<unsigned char> room;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!room_.empty()) {
+            room = std::move(room_.back());
+            room_.pop_back();
+        }
+    }
+    BookmarkTree& tree = reader_->tree();
+    Block block{tree.handOverEncoded(std::move(room)), tree.size() - handedNodes_};
+    handedNodes_ = tree.size();
+    return block;
+}
+
+void BookmarkFileStream::readAll()
+{
+    try {
+        while (readBlock()) {
+            Block block = handOver();
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return blocks_.size() < BlocksAhead || stopping_; });
+            if (stopping_)
+                return;
+            blocks_.push_back(std::move(block));
+            lock.unlock();
+            changed_.notify_all();
+        }
+    } catch (...) {
+        const std::lock_guard lock(mutex_);
+        failure_ = std::current_exception();
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        readingDone_ = true;
+    }
+    changed_.notify_all();
+}
+
+bool BookmarkFileStream::walkOn()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !blocks_.empty() || readingDone_; });
+    if (blocks_.empty()) {
+        if (failure_)
+            std::rethrow_exception(failure_);
+        return false;
+    }
+    Block block = std::move(blocks_.front());
+    blocks_.pop_front();
+    lock.unlock();
+    changed_.notify_all();
+    std::vector<unsigned char> walked = walked_.takeOverEncoded(std::move(block.encoded), block.nodes);
+    lock.lock();
+    room_.push_back(std::move(walked));
+    return true;
+}

@@ -73,19 +73,25 @@ std::optional<BookmarkTree> selectFolder(const BookmarkTree& tree, std::string_v
 
 std::size_t removeDuplicateUrls(BookmarkTree& tree)
 {
-    std::vector<BookmarkNode>& nodes = tree.nodes();
+    const std::vector<BookmarkNode>& nodes = tree.nodes();
     std::vector<bool> keep(nodes.size());
     {
         RepeatedUrls repeated;
         for (std::size_t i = 0; i < nodes.size(); ++i)
             keep[i] = !repeated.repeats(nodes[i]);
     }
-    // Only bookmarks go, so every parent stays; it comes before its children and is renumbered
-    // first.
+    return keepOnly(tree, keep);
+}
+
+std::size_t keepOnly(BookmarkTree& tree, const std::vector<bool>& keep)
+{
+    std::vector<BookmarkNode>& nodes = tree.nodes();
+    // Only bookmarks and separators go, so every parent stays; it comes before its children and
+    // is renumbered first.
     std::vector<std::size_t> newIndex(nodes.size());
     std::size_t kept = 0;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        if (!keep[i])
+        if (!keep[i] && nodes[i].kind != Kind::Folder)
             continue;
         newIndex[i] = kept;
         if (kept != i)

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The folder path of a node as the csv folder column writes it: the titles of its folders from
 // the top (the root's own title left out), joined by "/", a folder's path ending in its own title.
@@ -21,6 +22,10 @@ std::optional<BookmarkTree> selectFolder(const BookmarkTree& tree, std::string_v
 // Keeps only the first bookmark of each URL, in file order; returns how many were dropped.
 // Bookmarks with no URL are all kept: they have no URL to repeat.
 std::size_t removeDuplicateUrls(BookmarkTree& tree);
+
+// Keeps the nodes whose keep[i] is true, and every folder whatever keep says; returns how many
+// went. keep has one entry per node.
+std::size_t keepOnly(BookmarkTree& tree, const std::vector<bool>& keep);
 
 struct BookmarkStats {
     std::size_t bookmarks = 0;

@@ -1,6 +1,7 @@
 #include "CsvWriter.h"
 
 #include "FolderPathWalker.h"
+#include "LinkReport.h"
 
 #include <bit>
 #include <chrono>
@@ -13,7 +14,10 @@
 
 namespace {
 
-constexpr std::string_view Header = "folder,title,url,added,modified,visited,tags,keyword,description\r\n";
+constexpr std::string_view Header = "folder,title,url,added,modified,visited,tags,keyword,description";
+// After the others, when the links were checked.
+constexpr std::string_view LinkHeader = ",status,http_status,final_url,checked_at";
+constexpr std::string_view RowEnd = "\r\n";
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 // 9999-12-31T23:59:59Z, the last second ISO 8601 writes with four digits.
@@ -160,8 +164,22 @@ private:
     std::size_t length_ = 0;
 };
 
+void appendLinkCheck(std::string& csv, const LinkCheck& check)
+{
+    csv += ',';
+    appendField(csv, linkStatusName(check.status));
+    csv += ',';
+    if (check.httpStatus != 0)
+        csv += std::to_string(check.httpStatus);
+    csv += ',';
+    appendField(csv, check.finalUrl);
+    csv += ',';
+    if (check.status != LinkStatus::NotChecked)
+        appendIsoDate(csv, check.checkedAt);
+}
+
 void appendRow(std::string& csv, std::string_view folder, const BookmarkNode& bookmark, bool withDates,
-               LastDate& dates)
+               LastDate& dates, const LinkReport* links)
 {
     appendField(csv, folder);
     csv += ',';
@@ -179,14 +197,16 @@ void appendRow(std::string& csv, std::string_view folder, const BookmarkNode& bo
     appendField(csv, textOf(bookmark.keyword));
     csv += ',';
     appendField(csv, textOf(bookmark.description));
-    csv += "\r\n";
+    if (links)
+        appendLinkCheck(csv, links->of(bookmark.url));
+    csv += RowEnd;
 }
 
 // Room for the rows with their dates and a short folder path, so that the text seldom moves as it
 // grows: it is as large as the file it came from, less its icons.
 std::size_t expectedSize(const BookmarkTree& tree)
 {
-    std::size_t size = Header.size() + ByteOrderMark.size();
+    std::size_t size = Header.size() + LinkHeader.size() + RowEnd.size() + ByteOrderMark.size();
     for (const BookmarkNode& node : tree.nodes())
         if (node.kind == BookmarkNode::Kind::Bookmark)
             size += node.title.size() + node.url.size() + 96;
@@ -209,12 +229,15 @@ std::string writeCsvExport(const BookmarkTree& tree, const ExportOptions& option
     if (options.bom)
         csv += ByteOrderMark;
     csv += Header;
+    if (options.links)
+        csv += LinkHeader;
+    csv += RowEnd;
     FolderPathWalker paths;
     LastDate dates;
     for (const BookmarkNode& node : tree.nodes()) {
         const std::string_view folder = paths.visit(node);
         if (node.kind == BookmarkNode::Kind::Bookmark)
-            appendRow(csv, folder, node, !options.removeDates, dates);
+            appendRow(csv, folder, node, !options.removeDates, dates, options.links);
     }
     return csv;
 }

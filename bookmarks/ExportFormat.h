@@ -5,12 +5,17 @@
 #include <string>
 #include <string_view>
 
+class LinkReport;
+
 enum class ExportFormat { Html, Text, Markdown, Csv, Json, Urls };
 
 struct ExportOptions {
     int urlStyle = 0;         // as the line rule's UrlStyle: 0 "Title - URL", 1 "Title (URL)"
     bool removeDates = false; // html: the window's date removal; the others leave dates out
     bool bom = false;         // csv: a byte-order mark first
+    // The links' check, when they were checked: csv and json add its columns, text and Markdown
+    // mark dead links. Not owned.
+    const LinkReport* links = nullptr;
 };
 
 // "html", "text", "markdown", "csv", "json", "urls"

@@ -12,9 +12,9 @@ std::string writeExport(const BookmarkTree& tree, ExportFormat format, const Exp
 {
     switch (format) {
     case ExportFormat::Text:
-        return writeTextExport(tree, options.urlStyle);
+        return writeTextExport(tree, options.urlStyle, options.links);
     case ExportFormat::Markdown:
-        return writeMarkdownExport(tree);
+        return writeMarkdownExport(tree, options.links);
     case ExportFormat::Csv:
         return writeCsvExport(tree, options);
     case ExportFormat::Json:

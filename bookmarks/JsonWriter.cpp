@@ -1,5 +1,7 @@
 #include "JsonWriter.h"
 
+#include "LinkReport.h"
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -14,8 +16,22 @@ void addDate(Json& object, const char* key, const std::optional<std::int64_t>& d
         object[key] = *date;
 }
 
+// The same keys as the csv columns; checked_at in seconds, as the other dates of this format.
+void addLinkCheck(Json& object, const LinkCheck& check)
+{
+    object["status"] = linkStatusName(check.status);
+    if (check.status == LinkStatus::NotChecked)
+        return;
+    if (check.httpStatus != 0)
+        object["http_status"] = check.httpStatus;
+    object["final_url"] = check.finalUrl;
+    object["checked_at"] = check.checkedAt;
+    if (!check.reason.empty())
+        object["reason"] = check.reason;
+}
+
 // The node's own keys, with no children: those are written by the caller.
-Json nodeObject(const BookmarkNode& node, bool withDates)
+Json nodeObject(const BookmarkNode& node, bool withDates, const LinkReport* links)
 {
     Json object;
     switch (node.kind) {
@@ -47,6 +63,8 @@ Json nodeObject(const BookmarkNode& node, bool withDates)
         object["keyword"] = *node.keyword;
     if (node.description)
         object["description"] = *node.description;
+    if (links)
+        addLinkCheck(object, links->of(node.url));
     return object;
 }
 
@@ -76,7 +94,7 @@ std::string writeJsonExport(const BookmarkTree& tree, const ExportOptions& optio
         }
         if (!firstChild)
             json += ',';
-        json += dumped(nodeObject(node, withDates));
+        json += dumped(nodeObject(node, withDates, options.links));
         firstChild = false;
         if (node.kind == Kind::Folder) {
             json.pop_back(); // the object's closing brace: the children go in first

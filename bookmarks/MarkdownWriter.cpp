@@ -142,7 +142,7 @@ public:
         }
         text_ += '\n';
     }
-    void link(const BookmarkNode& bookmark)
+    void link(const BookmarkNode& bookmark, bool dead)
     {
         startBlock(Block::ListItem);
         text_ += "- [";
@@ -153,7 +153,10 @@ public:
             appendText(text_, bookmark.title);
         text_ += "](";
         appendDestination(text_, bookmark.url);
-        text_ += ")\n";
+        text_ += ')';
+        if (dead)
+            text_ += DeadLinkMark;
+        text_ += '\n';
     }
     void rule()
     {
@@ -179,7 +182,7 @@ private:
 
 } // namespace
 
-std::string writeMarkdownExport(const BookmarkTree& tree)
+std::string writeMarkdownExport(const BookmarkTree& tree, const LinkReport* links)
 {
     // A heading cannot be closed: a bookmark written after a subfolder's heading would read as
     // part of the subfolder. So each folder's own bookmarks and separators come right under its
@@ -205,7 +208,8 @@ std::string writeMarkdownExport(const BookmarkTree& tree)
             if (tree[item].kind == Kind::Separator)
                 document.rule();
             else
-                document.link(tree[item]);
+                document.link(tree[item],
+                              links && links->of(tree[item].url).status == LinkStatus::Dead);
         }
     }
     return document.take();

@@ -46,7 +46,7 @@ std::string lineOf(const BookmarkNode& node, int urlStyle)
 
 } // namespace
 
-std::string writeTextExport(const BookmarkTree& tree, int urlStyle)
+std::string writeTextExport(const BookmarkTree& tree, int urlStyle, const LinkReport* links)
 {
     std::string text;
     if (!tree.root().title.empty())
@@ -57,6 +57,9 @@ std::string writeTextExport(const BookmarkTree& tree, int urlStyle)
         if (!line.empty())
             text.append(std::min(tree[i].depth - 1, MaxIndentLevels) * IndentWidth, ' ');
         text += line;
+        if (links && tree[i].kind == BookmarkNode::Kind::Bookmark &&
+            links->of(tree[i].url).status == LinkStatus::Dead)
+            text += DeadLinkMark;
         text += '\n';
     }
     return text;

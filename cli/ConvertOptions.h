@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ExportFormat.h"
+#include "LinkChecker.h"
 
 #include <optional>
 #include <string>
@@ -15,5 +16,9 @@ struct ConvertOptions {
     std::optional<std::string> folder; // --folder: only that folder's subtree
     bool unique = false;               // --unique
     bool stats = false;                // --stats
+    bool checkLinks = false;           // --check-links
+    LinkChecker::Options linkCheck;    // its limits: --per-host, --connections, --timeout, --user-agent
+    bool dropDead = false;             // --drop-dead
+    bool updateMoved = false;          // --update-moved
     std::vector<std::string> inputs;   // never empty: "-" is standard input
 };

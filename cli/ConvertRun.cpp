@@ -59,7 +59,9 @@ void ConvertRun::convertOne(const std::string& input)
         writeToStandardOutput(converted);
     }
     if (converted.stats)
-        reportStats(input, *converted.stats);
+        reportStats(input, describeStats(*converted.stats));
+    if (converted.linkStats)
+        reportStats(input, *converted.linkStats);
 }
 
 std::optional<std::string> ConvertRun::outputFor(const std::string& input) const
@@ -90,9 +92,9 @@ std::string ConvertRun::engineFileName(const std::string& input)
     return standardInput_->fileName();
 }
 
-void ConvertRun::reportStats(const std::string& input, const BookmarkStats& stats) const
+void ConvertRun::reportStats(const std::string& input, const std::string& stats) const
 {
     if (options_.inputs.size() > 1)
         std::cerr << input << ": ";
-    std::cerr << describeStats(stats) << '\n';
+    std::cerr << stats << '\n';
 }

@@ -4,6 +4,7 @@
 #include "Conversion.h"
 #include "ConverterError.h"
 #include "ExportWriters.h"
+#include "TreeLinkCheck.h"
 
 namespace {
 
@@ -30,9 +31,17 @@ ConvertedInput convertFromTree(const std::string& fileName, const ConvertOptions
     ConvertedInput converted;
     if (options.stats)
         converted.stats = countBookmarks(tree);
+    std::optional<TreeLinkCheck> links;
+    ExportOptions exportOptions = options.exportOptions;
+    if (options.checkLinks) {
+        links = checkTreeLinks(tree, options);
+        exportOptions.links = &links->report;
+        if (options.stats)
+            converted.linkStats = links->summary;
+    }
     if (options.unique)
         removeDuplicateUrls(tree);
-    converted.content = writeExport(tree, options.format, options.exportOptions);
+    converted.content = writeExport(tree, options.format, exportOptions);
     return converted;
 }
 

@@ -13,8 +13,10 @@
 struct ConvertedInput {
     std::variant<LineList, std::string> content;
     std::optional<BookmarkStats> stats;
+    std::optional<std::string> linkStats; // --stats with --check-links
 };
 
 // Reads the file by name and converts it as the options say; throws the engine's errors
-// (InOutError, ListIndexError) and ConverterError for a --folder the file does not have.
+// (InOutError, ListIndexError) and ConverterError for a --folder the file does not have or a
+// link check that was interrupted.
 ConvertedInput convertInput(const std::string& fileName, const ConvertOptions& options);

@@ -320,19 +320,17 @@ With several inputs, each --stats line starts with the input's name.
 
 --check-links gives each bookmark one status:
   ok           a 2xx answer, directly or after temporary redirects
-  moved        permanent redirects (301, 308) ending in a 2xx answer; the
-                 final URL is kept
-  dead         404 or 410, a host that does not exist, a refused connection,
-                 or a URL no one could open
-  unknown      401, 403, 429, 5xx, a timeout, a TLS error, too many
-                 redirects: the page may well be there
+  moved        a 2xx answer after permanent redirects (301, 308)
+  dead         404, 410, no such host, a refused connection, an invalid URL
+  unknown      401, 403, 429, 5xx, timeout, TLS error, too many redirects
   not checked  not an http or https URL
-It asks with HEAD first and with GET (headers only) when HEAD is refused or
-answered 400, 403, 404, 405 or 501; it follows up to 10 redirects, asks once
-more after Retry-After (at most 60 seconds) for 429 and 503, keeps no cookies
-and sends nothing but HEAD and GET. Proxies come from the environment
-(http_proxy, https_proxy, no_proxy). On a terminal a progress line shows on
-standard error. Ctrl+C stops the check at once and writes no output.
+An unknown link may well be there. The check asks with HEAD first, and with
+GET (headers only) when HEAD is refused or answered 400, 403, 404, 405 or 501;
+it follows up to 10 redirects, asks once more after Retry-After (at most 60
+seconds) for 429 and 503, keeps no cookies and sends nothing but HEAD and GET.
+Proxies come from the environment (http_proxy, https_proxy, no_proxy). On a
+terminal a progress line shows on standard error. Ctrl+C stops the check at
+once, and nothing is written.
 
 Exit status:
  0  if every input was converted,
@@ -353,7 +351,8 @@ The URLs of one folder, each once, from standard input:
   orvilane-convert -f urls --folder 'Bookmarks Toolbar/News' --unique < bookmarks.html
 
 Which links still work, moved ones updated and dead ones left out:
-  orvilane-convert -f csv --check-links --update-moved --drop-dead -o checked.csv bookmarks.html
+  orvilane-convert -f csv --check-links --update-moved --drop-dead \
+                   -o checked.csv bookmarks.html
 )help";
     return text;
 }

@@ -8,7 +8,8 @@ _orvilane_convert()
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
     local formats="html text markdown csv json urls"
     local styles="dash paren"
-    local options="--format --style --remove-dates --output --folder --unique --bom --stats --help --version"
+    local options="--format --style --remove-dates --output --folder --unique --bom --stats --check-links
+        --drop-dead --update-moved --per-host --connections --timeout --user-agent --help --version"
     COMPREPLY=()
 
     # A value given with "=": bash splits "--format=cs" into "--format" "=" "cs" when "=" is one of
@@ -33,6 +34,10 @@ _orvilane_convert()
         ;;
     --folder)
         # A folder path inside the bookmark file: nothing to offer.
+        return
+        ;;
+    --per-host | --connections | --timeout | --user-agent)
+        # A number or a text of the user's own: nothing to offer.
         return
         ;;
     -o | --output)

@@ -41,7 +41,9 @@ TEST(CommandLine, HelpNamesEveryOptionAndFormat)
     const ProgramResult run = runConverter({"--help"});
     const char* const names[] = {"--format", "--style", "--remove-dates", "--output",  "--folder", "--unique",
                                  "--bom",    "--stats", "--help",         "--version", "html",     "text",
-                                 "markdown", "csv",     "json",           "urls",      "dash",     "paren"};
+                                 "markdown", "csv",     "json",           "urls",      "dash",     "paren",
+                                 "--check-links", "--drop-dead", "--update-moved", "--per-host",
+                                 "--connections", "--timeout", "--user-agent"};
     for (const char* name : names)
         EXPECT_NE(run.out.find(name), std::string::npos) << name;
 }

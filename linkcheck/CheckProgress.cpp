@@ -32,14 +32,14 @@ std::string withThousands(std::size_t number)
     return digits;
 }
 
-std::string progressLine(const LinkChecker::Progress& progress, std::chrono::seconds elapsed)
+std::string progressLine(const LinkChecker::Progress& progress, std::chrono::milliseconds elapsed)
 {
     std::string line = withThousands(progress.checked) + " of " + withThousands(progress.total) + " checked, " +
                        withThousands(progress.dead) + " dead, " + withThousands(progress.unknown) + " unknown";
     if (progress.checked > 0 && progress.checked < progress.total && elapsed.count() > 0) {
-        const auto left = static_cast<long long>(static_cast<double>(elapsed.count()) *
-                                                 static_cast<double>(progress.total - progress.checked) /
-                                                 static_cast<double>(progress.checked) +
+        const double secondsSoFar = static_cast<double>(elapsed.count()) / 1000;
+        const auto left = static_cast<long long>(secondsSoFar * static_cast<double>(progress.total - progress.checked) /
+                                                     static_cast<double>(progress.checked) +
                                                  0.5);
         line += ", about " + minutesAndSeconds(left) + " left";
     }
@@ -59,7 +59,7 @@ CheckProgress::~CheckProgress()
 void CheckProgress::show(const LinkChecker::Progress& progress)
 {
     const auto elapsed =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start_);
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
     // "\r" back to the line's start, the line, then "erase to the end" for a shorter line.
     writeText(descriptor_, "\r" + progressLine(progress, elapsed) + "\x1b[K");
     shown_ = true;

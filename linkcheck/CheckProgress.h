@@ -24,6 +24,6 @@ private:
 };
 
 // The line itself; the time left is left out until it can be estimated.
-std::string progressLine(const LinkChecker::Progress& progress, std::chrono::seconds elapsed);
+std::string progressLine(const LinkChecker::Progress& progress, std::chrono::milliseconds elapsed);
 // 8314 as "8,314".
 std::string withThousands(std::size_t number);

@@ -217,7 +217,7 @@ TEST(LinkRules, progressLineCountsAndEstimatesTheTimeLeft)
     struct Row {
         const char* name;
         LinkChecker::Progress progress;
-        seconds elapsed;
+        std::chrono::milliseconds elapsed;
         std::string line;
     };
     const Row rows[] = {
@@ -228,6 +228,8 @@ TEST(LinkRules, progressLineCountsAndEstimatesTheTimeLeft)
         {"no estimate before the first", {0, 10, 0, 0}, seconds(3), "0 of 10 checked, 0 dead, 0 unknown"},
         {"no estimate at the end", {10, 10, 1, 2}, seconds(3), "10 of 10 checked, 1 dead, 2 unknown"},
         {"minutes", {1, 1000001, 0, 0}, seconds(1), "1 of 1,000,001 checked, 0 dead, 0 unknown, about 16666:40 left"},
+        {"less than a second so far", {1, 3, 0, 0}, std::chrono::milliseconds(600),
+         "1 of 3 checked, 0 dead, 0 unknown, about 0:01 left"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(progressLine(row.progress, row.elapsed), row.line) << row.name;

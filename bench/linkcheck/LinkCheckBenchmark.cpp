@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     std::printf("link check: memory %.1f MB for the tree, peak %.1f MB above it while checking (goal < %.0f MB)\n",
                 static_cast<double>(figures.treeKb) / 1024, static_cast<double>(figures.peakAboveTreeKb) / 1024,
                 MemoryGoalMb);
-    std::printf("link check: at most %zu requests to one host at a time (limit %zu)\n", figures.mostPerHost,
+    std::printf("link check: the most requests one host had at a time: %zu (limit %zu)\n", figures.mostPerHost,
                 limits.perHost);
     bool failed = false;
     if (figures.ok != load.bookmarks) {

@@ -19,8 +19,11 @@ SignalStop::SignalStop()
     action.sa_handler = rememberSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0; // no SA_RESTART: a wait on the network returns at once
-    for (std::size_t i = 0; i < StoppingSignals.size(); ++i)
-        sigaction(StoppingSignals[i], &action, &previous_[i]);
+    for (std::size_t i = 0; i < StoppingSignals.size(); ++i) {
+        sigaction(StoppingSignals[i], nullptr, &previous_[i]);
+        if (previous_[i].sa_handler != SIG_IGN)
+            sigaction(StoppingSignals[i], &action, nullptr);
+    }
     installed_ = true;
 }
 

@@ -1,7 +1,8 @@
 // While a long step runs (the link check), SIGINT, SIGTERM and SIGHUP only set a flag, which the
 // step polls so that it ends at once. Afterwards the handlers that were there before come back,
 // and a caught signal is raised again for them: the program then ends as that signal would have
-// ended it, and whatever cleans up on it (the -o temporary file) still runs.
+// ended it, and whatever cleans up on it (the -o temporary file) still runs. A signal that is
+// ignored (nohup) stays ignored: it does not stop the check either.
 #pragma once
 
 #include "StoppingSignals.h"

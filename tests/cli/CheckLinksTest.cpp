@@ -130,8 +130,9 @@ TEST(CheckLinks, wrongValuesAndOptionsWithoutTheCheckAreUsageErrors)
     }
 }
 
-// The converter started with the default handling of every signal, as a shell starts it.
-pid_t startConverter(const std::vector<std::string>& arguments)
+// The converter started with the default handling of every signal, as a shell starts it, or with
+// one signal ignored, as nohup starts it.
+pid_t startConverter(const std::vector<std::string>& arguments, int ignoredSignal = 0)
 {
     std::vector<std::string> all = {ORVILANE_CONVERT};
     all.insert(all.end(), arguments.begin(), arguments.end());
@@ -143,12 +144,22 @@ pid_t startConverter(const std::vector<std::string>& arguments)
     ::posix_spawnattr_init(&attributes);
     sigset_t signals;
     ::sigfillset(&signals);
+    struct sigaction ignore = {};
+    struct sigaction previous = {};
+    if (ignoredSignal != 0) {
+        // An ignored signal stays ignored across exec: the child takes it from this process.
+        ::sigdelset(&signals, ignoredSignal);
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(ignoredSignal, &ignore, &previous);
+    }
     ::posix_spawnattr_setsigdefault(&attributes, &signals);
     ::sigemptyset(&signals);
     ::posix_spawnattr_setsigmask(&attributes, &signals);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t child = -1;
     const int started = ::posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), environ);
+    if (ignoredSignal != 0)
+        ::sigaction(ignoredSignal, &previous, nullptr);
     ::posix_spawnattr_destroy(&attributes);
     if (started != 0)
         throw std::runtime_error("cannot start the converter");
@@ -195,6 +206,26 @@ TEST(CheckLinks, aSignalEndsTheCheckAtOnceAndLeavesNoOutput)
             left.push_back(entry.path().filename().string());
         EXPECT_EQ(left, std::vector<std::string>{"bookmarks.html"}) << "signal " << signal;
     }
+}
+
+// Started under nohup, a closed terminal must not end the check: it finishes and writes its file.
+TEST(CheckLinks, anIgnoredHangupStaysIgnoredDuringTheCheck)
+{
+    CheckedFile file;
+    writeBookmarks(file, {"slow?ms=1500"});
+    const std::string output = file.dir.file("checked.csv");
+    LinkServer& links = server();
+    links.resetStats();
+    const pid_t child = startConverter({"-f", "csv", "--check-links", "-o", output, file.input}, SIGHUP);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (links.stats().at("requests") < 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::kill(child, SIGHUP);
+    const int status = waitAtMost(child, std::chrono::seconds(20));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended with status " << status;
+    const std::vector<CsvRecord> records = readCsv(readFile(output));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1][9], "ok");
 }
 
 } // namespace

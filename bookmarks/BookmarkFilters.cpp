@@ -93,27 +93,32 @@ std::optional<BookmarkTree> selectFolder(const BookmarkTree& tree, std::string_v
 
 std::size_t removeDuplicateUrls(BookmarkTree& tree)
 {
-    // Only bookmarks go, so every folder stays: a kept node's parent is the kept folder last
-    // opened at the depth above, whose new index the walk keeps by depth.
+    RepeatedUrls repeated;
+    return keepOnly(tree, [&repeated](const BookmarkNode& node) { return !repeated.repeats(node); });
+}
+
+std::size_t keepOnly(BookmarkTree& tree, const std::function<bool(BookmarkNode&)>& edit)
+{
+    // Only bookmarks and separators go, so every folder stays: a kept node's parent is the kept
+    // folder last opened at the depth above, whose new index the walk keeps by depth. The tree is
+    // encoded, so its nodes are not changed in place: the kept ones are written into a new tree.
     BookmarkTree kept;
     kept.root() = tree.root();
     std::vector<std::size_t> keptFolders{BookmarkTree::Root};
     std::size_t removed = 0;
-    {
-        RepeatedUrls repeated;
-        for (BookmarkTreeCursor cursor(tree); cursor.next();) {
-            const BookmarkNode& node = cursor.node();
-            if (cursor.index() == BookmarkTree::Root)
-                continue;
-            if (repeated.repeats(node)) {
-                ++removed;
-                continue;
-            }
-            keptFolders.resize(node.depth);
-            const std::size_t index = kept.add(keptFolders.back(), node);
-            if (node.kind == Kind::Folder)
-                keptFolders.push_back(index);
+    BookmarkNode node;
+    for (BookmarkTreeCursor cursor(tree); cursor.next();) {
+        if (cursor.index() == BookmarkTree::Root)
+            continue;
+        node = cursor.node();
+        if (node.kind != Kind::Folder && !edit(node)) {
+            ++removed;
+            continue;
         }
+        keptFolders.resize(node.depth);
+        const std::size_t index = kept.add(keptFolders.back(), node);
+        if (node.kind == Kind::Folder)
+            keptFolders.push_back(index);
     }
     tree = std::move(kept);
     return removed;

@@ -5,6 +5,7 @@
 #include "BookmarkTree.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,11 @@ std::optional<BookmarkTree> selectFolder(const BookmarkTree& tree, std::string_v
 // Keeps only the first bookmark of each URL, in file order; returns how many were dropped.
 // Bookmarks with no URL are all kept: they have no URL to repeat.
 std::size_t removeDuplicateUrls(BookmarkTree& tree);
+
+// Copies the tree node by node in file order, handing each bookmark and separator to edit, which
+// may change its fields (not its kind) and returns false to leave it out. Every folder stays, with
+// what it still holds. Returns how many nodes went.
+std::size_t keepOnly(BookmarkTree& tree, const std::function<bool(BookmarkNode&)>& edit);
 
 struct BookmarkStats {
     std::size_t bookmarks = 0;

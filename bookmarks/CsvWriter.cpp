@@ -3,6 +3,7 @@
 #include "BookmarkDate.h"
 #include "BookmarkTreeCursor.h"
 #include "FolderPathWalker.h"
+#include "LinkReport.h"
 
 #include <bit>
 #include <cstdint>
@@ -14,7 +15,10 @@
 
 namespace {
 
-constexpr std::string_view Header = "folder,title,url,added,modified,visited,tags,keyword,description\r\n";
+constexpr std::string_view Header = "folder,title,url,added,modified,visited,tags,keyword,description";
+// After the others, when the links were checked.
+constexpr std::string_view LinkHeader = ",status,http_status,final_url,checked_at";
+constexpr std::string_view RowEnd = "\r\n";
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 // One pass, eight bytes at a time, testing a word's bytes for all four characters at once: this
@@ -140,8 +144,22 @@ private:
     std::size_t length_ = 0;
 };
 
+void appendLinkCheck(std::string& csv, const LinkCheck& check, const RowStyle& style)
+{
+    csv += ',';
+    appendField(csv, linkStatusName(check.status), style);
+    csv += ',';
+    if (check.httpStatus != 0)
+        csv += std::to_string(check.httpStatus);
+    csv += ',';
+    appendField(csv, check.finalUrl, style);
+    csv += ',';
+    if (check.status != LinkStatus::NotChecked)
+        appendIsoDate(csv, check.checkedAt);
+}
+
 void appendRow(std::string& csv, std::string_view folder, const BookmarkNode& bookmark, const RowStyle& style,
-               LastDate& dates)
+               LastDate& dates, const LinkReport* links)
 {
     appendField(csv, folder, style);
     csv += ',';
@@ -159,7 +177,9 @@ void appendRow(std::string& csv, std::string_view folder, const BookmarkNode& bo
     appendField(csv, textOf(bookmark.keyword), style);
     csv += ',';
     appendField(csv, textOf(bookmark.description), style);
-    csv += "\r\n";
+    if (links)
+        appendLinkCheck(csv, links->of(bookmark.url), style);
+    csv += RowEnd;
 }
 
 } // namespace
@@ -172,13 +192,16 @@ void writeCsvExport(const BookmarkTree& tree, const ExportOptions& options, bool
     if (options.bom || forSpreadsheets) // Excel takes a csv for UTF-8 only after a byte-order mark
         csv += ByteOrderMark;
     csv += Header;
+    if (options.links)
+        csv += LinkHeader;
+    csv += RowEnd;
     FolderPathWalker paths;
     LastDate dates;
     for (BookmarkTreeCursor cursor(tree); cursor.next();) {
         const BookmarkNode& node = cursor.node();
         const std::string_view folder = paths.visit(node);
         if (node.kind == BookmarkNode::Kind::Bookmark) {
-            appendRow(csv, folder, node, style, dates);
+            appendRow(csv, folder, node, style, dates, options.links);
             out.entryDone();
         }
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+class LinkReport;
+
 // SpreadsheetCsv is the csv for spreadsheet programs: formulas guarded, a byte-order mark first.
 enum class ExportFormat { Html, Text, Markdown, Csv, SpreadsheetCsv, Json, Urls };
 
@@ -13,6 +15,9 @@ struct ExportOptions {
     int urlStyle = 0;         // as the line rule's UrlStyle: 0 "Title - URL", 1 "Title (URL)"
     bool removeDates = false; // html: the window's date removal; the others leave dates out
     bool bom = false;         // csv: a byte-order mark first
+    // The links' check, when they were checked: csv and json add its columns, text and Markdown
+    // mark dead links. Not owned.
+    const LinkReport* links = nullptr;
 };
 
 // "html", "text", "markdown", "csv", "json", "urls"; the csv for spreadsheets is "csv" too, and

@@ -16,9 +16,9 @@ void writeFormat(const BookmarkTree& tree, ExportFormat format, const ExportOpti
 {
     switch (format) {
     case ExportFormat::Text:
-        return writeTextExport(tree, options.urlStyle, out);
+        return writeTextExport(tree, options.urlStyle, options.links, out);
     case ExportFormat::Markdown:
-        return writeMarkdownExport(tree, out);
+        return writeMarkdownExport(tree, options.links, out);
     case ExportFormat::Csv:
     case ExportFormat::SpreadsheetCsv:
         return writeCsvExport(tree, options, format == ExportFormat::SpreadsheetCsv, out);

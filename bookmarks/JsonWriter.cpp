@@ -3,6 +3,7 @@
 #include "BookmarkDate.h"
 #include "BookmarkTreeCursor.h"
 #include "JsonObjectWriter.h"
+#include "LinkReport.h"
 
 namespace {
 
@@ -19,8 +20,23 @@ void addDate(Json& object, const char* key, const std::optional<std::int64_t>& d
         object[key] = std::move(iso);
 }
 
+// The same keys as the csv columns, and checked_at written as the other dates are.
+void addLinkCheck(Json& object, const LinkCheck& check)
+{
+    object["status"] = linkStatusName(check.status);
+    if (check.status == LinkStatus::NotChecked)
+        return;
+    if (check.httpStatus != 0)
+        object["http_status"] = std::int64_t{check.httpStatus};
+    object["final_url"] = check.finalUrl;
+    if (std::string iso = isoDate(check.checkedAt); !iso.empty())
+        object["checked_at"] = std::move(iso);
+    if (!check.reason.empty())
+        object["reason"] = check.reason;
+}
+
 // The node's own keys, with no children: those are written by the caller.
-void nodeObject(Json& object, const BookmarkNode& node, bool withDates)
+void nodeObject(Json& object, const BookmarkNode& node, bool withDates, const LinkReport* links)
 {
     switch (node.kind) {
     case Kind::Separator:
@@ -51,6 +67,8 @@ void nodeObject(Json& object, const BookmarkNode& node, bool withDates)
         object["keyword"] = *node.keyword;
     if (node.description)
         object["description"] = *node.description;
+    if (links)
+        addLinkCheck(object, links->of(node.url));
 }
 
 } // namespace
@@ -74,7 +92,7 @@ void writeJsonExport(const BookmarkTree& tree, const ExportOptions& options, Exp
         if (!firstChild)
             json += ',';
         Json object(json);
-        nodeObject(object, node, withDates);
+        nodeObject(object, node, withDates, options.links);
         firstChild = false;
         if (node.kind == Kind::Folder) {
             // The object stays open: the children go in first.

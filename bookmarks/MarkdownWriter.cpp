@@ -162,7 +162,7 @@ public:
         appendFolderTitle(text_, title);
         text_ += '\n';
     }
-    void link(std::size_t depth, const BookmarkNode& bookmark)
+    void link(std::size_t depth, const BookmarkNode& bookmark, bool dead)
     {
         startItem(depth);
         text_ += " [";
@@ -173,7 +173,10 @@ public:
             appendText(text_, bookmark.title);
         text_ += "](";
         appendDestination(text_, bookmark.url);
-        text_ += ")\n";
+        text_ += ')';
+        if (dead)
+            text_ += DeadLinkMark;
+        text_ += '\n';
     }
     // "- ***": a list item holding a thematic break, the "-" and "*" being no break together.
     void rule(std::size_t depth)
@@ -198,7 +201,7 @@ private:
 
 } // namespace
 
-void writeMarkdownExport(const BookmarkTree& tree, ExportOutput& out)
+void writeMarkdownExport(const BookmarkTree& tree, const LinkReport* links, ExportOutput& out)
 {
     MarkdownDocument document(out.text());
     if (!tree.root().title.empty())
@@ -215,7 +218,7 @@ void writeMarkdownExport(const BookmarkTree& tree, ExportOutput& out)
             document.rule(node.depth);
             break;
         case Kind::Bookmark:
-            document.link(node.depth, node);
+            document.link(node.depth, node, links && links->of(node.url).status == LinkStatus::Dead);
             break;
         }
         out.entryDone();

@@ -44,7 +44,7 @@ std::string lineOf(const BookmarkNode& node, int urlStyle)
 
 } // namespace
 
-void writeTextExport(const BookmarkTree& tree, int urlStyle, ExportOutput& out)
+void writeTextExport(const BookmarkTree& tree, int urlStyle, const LinkReport* links, ExportOutput& out)
 {
     std::string& text = out.text();
     if (!tree.root().title.empty())
@@ -57,6 +57,9 @@ void writeTextExport(const BookmarkTree& tree, int urlStyle, ExportOutput& out)
         if (!line.empty())
             text.append(std::min(node.depth - 1, MaxIndentLevels) * IndentWidth, ' ');
         text += line;
+        if (links && node.kind == BookmarkNode::Kind::Bookmark &&
+            links->of(node.url).status == LinkStatus::Dead)
+            text += DeadLinkMark;
         text += '\n';
         out.entryDone();
     }

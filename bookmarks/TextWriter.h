@@ -1,10 +1,12 @@
 // The text export: the root title, then each folder's title on a line of its own with what it
-// holds indented under it, each bookmark as "Title - URL" or "Title (URL)".
+// holds indented under it, each bookmark as "Title - URL" or "Title (URL)", a dead link marked.
 #pragma once
 
 #include "BookmarkTree.h"
 #include "ExportOutput.h"
+#include "LinkReport.h"
 
 #include <string>
 
-void writeTextExport(const BookmarkTree& tree, int urlStyle, ExportOutput& out);
+// links, when they were checked, marks the dead bookmarks; nullptr marks none.
+void writeTextExport(const BookmarkTree& tree, int urlStyle, const LinkReport* links, ExportOutput& out);

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -31,7 +33,15 @@ enum LongOnly {
     SpreadsheetOption,
     StatsOption,
     VersionOption,
-    FromCharsetOption
+    FromCharsetOption,
+    // The link check's.
+    CheckLinksOption,
+    PerHostOption,
+    ConnectionsOption,
+    TimeoutOption,
+    UserAgentOption,
+    DropDeadOption,
+    UpdateMovedOption,
 };
 
 const option LongOptions[] = {
@@ -47,6 +57,13 @@ const option LongOptions[] = {
     {"from-charset", required_argument, nullptr, FromCharsetOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, VersionOption},
+    {"check-links", no_argument, nullptr, CheckLinksOption},
+    {"per-host", required_argument, nullptr, PerHostOption},
+    {"connections", required_argument, nullptr, ConnectionsOption},
+    {"timeout", required_argument, nullptr, TimeoutOption},
+    {"user-agent", required_argument, nullptr, UserAgentOption},
+    {"drop-dead", no_argument, nullptr, DropDeadOption},
+    {"update-moved", no_argument, nullptr, UpdateMovedOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -83,9 +100,77 @@ bool isFolder(const std::string& path)
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// A whole number from 1 to most; nullopt for anything else, "8x" and "0" included.
+std::optional<int> positiveNumber(const char* text, int most)
+{
+    const std::string_view digits(text);
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size() || value < 1 || value > most)
+        return std::nullopt;
+    return value;
+}
+
+// The link check's options; what was wrong with the value, empty when nothing.
+std::string takeLinkCheckOption(int option, const char* value, ConvertOptions& options)
+{
+    // Beyond these a limit is no limit, and a timeout of a day is a hang.
+    constexpr int MostConnections = 1024;
+    constexpr int MostSeconds = 86400;
+    LinkChecker::Options& check = options.linkCheck;
+    switch (option) {
+    case CheckLinksOption:
+        options.checkLinks = true;
+        break;
+    case PerHostOption:
+    case ConnectionsOption: {
+        const std::optional<int> number = positiveNumber(value, MostConnections);
+        const char* name = option == PerHostOption ? "per-host" : "connections";
+        if (!number)
+            return invalidArgument(name, value) + "; a number from 1 to " + std::to_string(MostConnections);
+        (option == PerHostOption ? check.perHost : check.connections) = static_cast<std::size_t>(*number);
+        break;
+    }
+    case TimeoutOption: {
+        const std::optional<int> seconds = positiveNumber(value, MostSeconds);
+        if (!seconds)
+            return invalidArgument("timeout", value) + "; seconds from 1 to " + std::to_string(MostSeconds);
+        check.timeoutSeconds = *seconds;
+        break;
+    }
+    case UserAgentOption:
+        check.userAgent = value;
+        break;
+    case DropDeadOption:
+        options.dropDead = true;
+        break;
+    case UpdateMovedOption:
+        options.updateMoved = true;
+        break;
+    }
+    return {};
+}
+
+std::string linkCheckConflictIn(const ConvertOptions& options)
+{
+    if (options.checkLinks && options.format == ExportFormat::Html)
+        return "--check-links works on the bookmarks' structure and does not apply to html";
+    const LinkChecker::Options defaults;
+    const bool linkCheckOptions = options.dropDead || options.updateMoved ||
+                                  options.linkCheck.perHost != defaults.perHost ||
+                                  options.linkCheck.connections != defaults.connections ||
+                                  options.linkCheck.timeoutSeconds != defaults.timeoutSeconds ||
+                                  options.linkCheck.userAgent != defaultUserAgent();
+    if (linkCheckOptions && !options.checkLinks)
+        return "--drop-dead, --update-moved, --per-host, --connections, --timeout and --user-agent need --check-links";
+    return {};
+}
+
 // What the options cannot mean together, once all of them are read.
 std::string conflictIn(const ConvertOptions& options)
 {
+    if (std::string conflict = linkCheckConflictIn(options); !conflict.empty())
+        return conflict;
     if (options.format == ExportFormat::Html && (options.folder || options.unique))
         return "--folder and --unique work on the bookmarks' structure and do not apply to html";
     if (options.exportOptions.bom && options.format != ExportFormat::Csv)
@@ -152,6 +237,8 @@ std::string takeOption(int option, const char* value, ConvertOptions& options)
             return invalidArgument("from-charset", value) + "; a charset such as GBK, Shift_JIS or KOI8-R";
         options.fromCharset = value;
         break;
+    default:
+        return takeLinkCheckOption(option, value, options);
     }
     return {};
 }
@@ -169,6 +256,7 @@ CommandLine parseCommandLine(int argc, char* argv[])
 
     CommandLine commandLine;
     ConvertOptions& options = commandLine.options;
+    options.linkCheck.userAgent = defaultUserAgent();
     optind = 1;
     opterr = 1;
     int option;
@@ -229,11 +317,25 @@ With no FILE, or when FILE is -, read standard input.
                             run as a formula; without it every field is exact
       --stats             write "N bookmarks in M folders, K separators,
                             D duplicate URLs" for each input to standard error
-                            (of the --folder subtree, before --unique)
+                            (of the --folder subtree, before --unique); with
+                            --check-links a second line counts each status
       --from-charset=LABEL  read an input that declares no charset and is
                             not UTF-8 as LABEL (GBK, Shift_JIS, KOI8-R, ...)
                             rather than Windows-1252; html copies the bytes
                             as they are whatever the charset
+      --check-links       check the link of every http and https bookmark (of
+                            the --folder subtree, before --unique); csv and
+                            json get the columns status, http_status,
+                            final_url and checked_at, text and markdown mark
+                            dead links
+      --drop-dead         with --check-links, leave dead bookmarks out
+      --update-moved      with --check-links, write the new URL of moved
+                            bookmarks
+      --per-host=N        at most N requests to one host at a time (default 2)
+      --connections=N     at most N requests at a time in all (default 32)
+      --timeout=SECONDS   give up on a request after SECONDS (default 10)
+      --user-agent=TEXT   the User-Agent sent (default "orvilane-convert/VERSION
+                            (link check)")
   -h, --help              display this help and exit
       --version           output version information and exit
 
@@ -248,6 +350,20 @@ at most )help" + std::to_string(LineList::MaxLines) +
 --unique work on the bookmarks' structure and do not apply to html.
 
 With several inputs, each --stats line starts with the input's name.
+
+--check-links gives each bookmark one status:
+  ok           a 2xx answer, directly or after temporary redirects
+  moved        a 2xx answer after permanent redirects (301, 308)
+  dead         404, 410, no such host, a refused connection, an invalid URL
+  unknown      401, 403, 429, 5xx, timeout, TLS error, too many redirects
+  not checked  not an http or https URL
+An unknown link may well be there. The check asks with HEAD first, and with
+GET (headers only) when HEAD is refused or answered 400, 403, 404, 405 or 501;
+it follows up to 10 redirects, asks once more after Retry-After (at most 60
+seconds) for 429 and 503, keeps no cookies and sends nothing but HEAD and GET.
+Proxies come from the environment (http_proxy, https_proxy, no_proxy). On a
+terminal a progress line shows on standard error. Ctrl+C stops the check at
+once, and nothing is written.
 
 Exit status:
  0  if every input was converted,
@@ -266,8 +382,17 @@ A CSV for a spreadsheet program, dates left out:
 
 The URLs of one folder, each once, from standard input:
   orvilane-convert -f urls --folder 'Bookmarks Toolbar/News' --unique < bookmarks.html
+
+Which links still work, moved ones updated and dead ones left out:
+  orvilane-convert -f csv --check-links --update-moved --drop-dead \
+                   -o checked.csv bookmarks.html
 )help";
     return text;
+}
+
+std::string defaultUserAgent()
+{
+    return std::string(ProgramName) + "/" + OrvilaneVersion + " (link check)";
 }
 
 std::string versionText()

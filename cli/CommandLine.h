@@ -22,6 +22,8 @@ struct CommandLine {
 CommandLine parseCommandLine(int argc, char* argv[]);
 
 std::string helpText();
+// The User-Agent of the link check unless --user-agent says otherwise.
+std::string defaultUserAgent();
 std::string versionText();
 // The last line of every usage error.
 std::string tryHelpText();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ExportFormat.h"
+#include "LinkChecker.h"
 
 #include <optional>
 #include <string>
@@ -17,5 +18,9 @@ struct ConvertOptions {
     bool spreadsheet = false;          // --spreadsheet: format becomes SpreadsheetCsv once read
     bool stats = false;                // --stats
     std::string fromCharset;           // --from-charset: for inputs that declare none; empty if not given
+    bool checkLinks = false;           // --check-links
+    LinkChecker::Options linkCheck;    // its limits: --per-host, --connections, --timeout, --user-agent
+    bool dropDead = false;             // --drop-dead
+    bool updateMoved = false;          // --update-moved
     std::vector<std::string> inputs;   // never empty: "-" is standard input
 };

@@ -90,7 +90,9 @@ void ConvertRun::convertOne(const std::string& input)
     if (converted.ctrlZCutLine != 0)
         reportCtrlZCut(input, converted.ctrlZCutLine);
     if (converted.stats)
-        reportStats(input, *converted.stats);
+        reportStats(input, describeStats(*converted.stats));
+    if (converted.linkStats)
+        reportStats(input, *converted.linkStats);
 }
 
 std::optional<std::string> ConvertRun::outputFor(const std::string& input) const
@@ -131,9 +133,9 @@ void ConvertRun::reportCtrlZCut(const std::string& input, std::size_t line)
                     ": the file ends at a Ctrl-Z byte; the rest is not converted");
 }
 
-void ConvertRun::reportStats(const std::string& input, const BookmarkStats& stats) const
+void ConvertRun::reportStats(const std::string& input, const std::string& stats) const
 {
     if (options_.inputs.size() > 1)
         std::cerr << inputInMessages(input) << ": ";
-    std::cerr << describeStats(stats) << '\n';
+    std::cerr << stats << '\n';
 }

@@ -25,7 +25,7 @@ private:
     std::optional<std::string> outputFor(const std::string& input) const;
     void refuseToOverwrite(const std::string& output) const;
     std::string engineFileName(const std::string& input);
-    void reportStats(const std::string& input, const BookmarkStats& stats) const;
+    void reportStats(const std::string& input, const std::string& stats) const;
     static void reportCtrlZCut(const std::string& input, std::size_t line);
 
     const ConvertOptions& options_;

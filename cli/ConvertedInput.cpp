@@ -4,6 +4,9 @@
 #include "BookmarkReader.h"
 #include "Conversion.h"
 #include "ConverterError.h"
+#include "TreeLinkCheck.h"
+
+#include <memory>
 
 namespace {
 
@@ -27,7 +30,8 @@ ConvertedInput convertToHtml(const std::string& fileName, const ConvertOptions& 
 
 ConvertedInput convertFromTree(const std::string& fileName, const ConvertOptions& options)
 {
-    if (!options.folder && !options.unique && !options.stats) {
+    // An export that needs nothing of the whole tree is written while the file is read.
+    if (!options.folder && !options.unique && !options.stats && !options.checkLinks) {
         if (std::unique_ptr<BookmarkFileStream> stream = BookmarkFileStream::open(fileName)) {
             ConvertedInput converted;
             converted.format = options.format;
@@ -46,10 +50,21 @@ ConvertedInput convertFromTree(const std::string& fileName, const ConvertOptions
     ConvertedInput converted;
     if (options.stats)
         converted.stats = countBookmarks(tree);
+    std::optional<TreeLinkCheck> links;
+    if (options.checkLinks) {
+        links = checkTreeLinks(tree, options);
+        if (options.stats)
+            converted.linkStats = links->summary;
+    }
     if (options.unique)
         removeDuplicateUrls(tree);
     converted.format = options.format;
     converted.exportOptions = options.exportOptions;
+    if (links) {
+        // On the heap, so that the export options' pointer to it holds while converted moves.
+        converted.linkReport = std::make_unique<LinkReport>(std::move(links->report));
+        converted.exportOptions.links = converted.linkReport.get();
+    }
     converted.content = std::move(tree);
     return converted;
 }

@@ -10,6 +10,7 @@
 #include "BookmarkTree.h"
 #include "ConvertOptions.h"
 #include "LineList.h"
+#include "LinkReport.h"
 
 #include <cstddef>
 #include <memory>
@@ -24,9 +25,12 @@ struct ConvertedInput {
     std::optional<BookmarkStats> stats;
     // html: the line of a Ctrl-Z that ended the file early, 0 when all of it was converted.
     std::size_t ctrlZCutLine = 0;
+    std::optional<std::string> linkStats; // --stats with --check-links
+    // --check-links: what exportOptions.links points to.
+    std::unique_ptr<const LinkReport> linkReport;
 };
 
 // Reads the file by name and converts it as the options say; throws the engine's InOutError, and
-// ConverterError for a file that is no bookmark file, html past the window's line limit and a
-// --folder the file does not have.
+// ConverterError for a file that is no bookmark file, html past the window's line limit, a
+// --folder the file does not have and a link check that was interrupted.
 ConvertedInput convertInput(const std::string& fileName, const ConvertOptions& options);

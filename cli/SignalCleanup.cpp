@@ -1,12 +1,11 @@
 #include "SignalCleanup.h"
 
 #include "AtomicFile.h"
+#include "StoppingSignals.h"
 
 #include <csignal>
 
 namespace {
-
-constexpr int StoppingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void removeAndStop(int signal)
 {

@@ -18,14 +18,15 @@ _orvilane_convert()
     # A few legacy charsets bookmark files were written in; any label iconv knows is taken.
     local charsets="GBK Big5 Shift_JIS EUC-JP EUC-KR KOI8-R windows-1250 windows-1251 ISO-8859-2 x-mac-roman"
     local options="--format --style --remove-dates --output --folder --unique --bom --spreadsheet --stats
-        --from-charset --help --version"
+        --from-charset --check-links --drop-dead --update-moved --per-host --connections --timeout --user-agent
+        --help --version"
     COMPREPLY=()
 
     # After "--" every word is a file, whatever it starts with; a "--" that is an option's value
     # ends nothing.
     local i
     for ((i = 1; i < COMP_CWORD; i++)); do
-        if [[ ${COMP_WORDS[i]} == -- && ${COMP_WORDS[i - 1]} != @(-f|--format|-s|--style|-o|--output|--folder|--from-charset) ]]; then
+        if [[ ${COMP_WORDS[i]} == -- && ${COMP_WORDS[i - 1]} != @(-f|--format|-s|--style|-o|--output|--folder|--from-charset|--per-host|--connections|--timeout|--user-agent) ]]; then
             _orvilane_convert_files "$cur"
             return
         fi
@@ -57,6 +58,10 @@ _orvilane_convert()
         ;;
     --folder)
         # A folder path inside the bookmark file: nothing to offer.
+        return
+        ;;
+    --per-host | --connections | --timeout | --user-agent)
+        # A number or a text of the user's own: nothing to offer.
         return
         ;;
     -o | --output)

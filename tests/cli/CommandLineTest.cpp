@@ -39,11 +39,12 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput)
 TEST(CommandLine, HelpNamesEveryOptionAndFormat)
 {
     const ProgramResult run = runConverter({"--help"});
-    const char* const names[] = {"--format",  "--style",       "--remove-dates", "--output", "--folder",
-                                 "--unique",  "--bom",         "--spreadsheet",  "--stats",  "--from-charset",
-                                 "--help",    "--version",     "html",           "text",     "markdown",
-                                 "csv",
-                                 "json",      "urls",    "dash",           "paren"};
+    const char* const names[] = {
+        "--format",       "--style",       "--remove-dates", "--output",       "--folder",      "--unique",
+        "--bom",          "--spreadsheet", "--stats",        "--from-charset", "--check-links", "--drop-dead",
+        "--update-moved", "--per-host",    "--connections",  "--timeout",      "--user-agent",  "--help",
+        "--version",      "html",          "text",           "markdown",       "csv",           "json",
+        "urls",           "dash",          "paren"};
     for (const char* name : names)
         EXPECT_NE(run.out.find(name), std::string::npos) << name;
 }

@@ -24,9 +24,11 @@ TEST(ManPage, ManRendersItWithTheOptionsAndGroffFindsNothingWrong)
     const ProgramResult man =
         runProgram({"env", "LC_ALL=C", "MANWIDTH=80", "man", "--local-file", "--pager=cat", page});
     ASSERT_EQ(man.exitCode, 0) << man.err;
-    const std::string wanted[] = {"orvilane-convert", "SYNOPSIS",       "DESCRIPTION",
-                                  "--format=FORMAT",  "--remove-dates", "--from-charset=LABEL",
-                                  "Exit status:",     "EXAMPLES",       OrvilaneVersion};
+    const std::string wanted[] = {
+        "orvilane-convert", "SYNOPSIS",      "DESCRIPTION",          "--format=FORMAT",
+        "--remove-dates",   "Exit status:",  "--from-charset=LABEL", "EXAMPLES",
+        OrvilaneVersion,    "--check-links", "--per-host=N",         "not checked",
+        "--update-moved"};
     for (const std::string& text : wanted)
         EXPECT_NE(man.out.find(text), std::string::npos) << text << " is not in:\n" << man.out;
 
@@ -110,9 +112,12 @@ TEST(Completion, OffersOptionsFormatsStylesAndFiles)
         {"every option",
          {"--"},
          {"--format", "--style", "--remove-dates", "--output", "--folder", "--unique", "--bom",
-          "--spreadsheet", "--stats", "--from-charset", "--help", "--version"}},
+          "--spreadsheet", "--stats", "--from-charset", "--check-links", "--drop-dead", "--update-moved",
+          "--per-host", "--connections", "--timeout", "--user-agent", "--help", "--version"}},
         {"a charset by its start", {"--from-charset", "KO"}, {"KOI8-R"}},
         {"a charset after =", {"--from-charset", "=", "Shift"}, {"Shift_JIS"}},
+        {"the link check's options by their start", {"--u"}, {"--unique", "--update-moved", "--user-agent"}},
+        {"nothing for a number", {"--per-host", ""}, {}},
         {"every format", {"-f", ""}, {"html", "text", "markdown", "csv", "json", "urls"}},
         {"a format by its start", {"--format", "m"}, {"markdown"}},
         {"a format after =", {"--format", "=", "cs"}, {"csv"}},

@@ -1,0 +1,231 @@
+// orvilane-convert --check-links against the loopback test server: the statuses in the csv, dead
+// bookmarks left out and moved ones updated, the summary of --stats, the usage errors of the
+// options, and Ctrl+C, which ends the check at once and leaves no output file.
+#include "ConverterRun.h"
+#include "CsvReader.h"
+#include "LinkServer.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+const std::string Host = "127.0.0.2";
+
+LinkServer& server()
+{
+    static LinkServer running({{Host}, {}, 300});
+    return running;
+}
+
+// A bookmark file of one bookmark per path on the server, titled by its path.
+std::string bookmarksOf(const std::vector<std::string>& urls)
+{
+    std::string html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
+    for (const std::string& url : urls)
+        html += "<DT><A HREF=\"" + url + "\">" + url.substr(url.rfind('/') + 1) + "</A>\n";
+    return html + "</DL><p>\n";
+}
+
+struct CheckedFile {
+    TempDir dir;
+    std::string input;
+};
+
+void writeBookmarks(CheckedFile& file, const std::vector<std::string>& paths)
+{
+    std::vector<std::string> urls;
+    for (const std::string& path : paths)
+        urls.push_back(path.find(':') == std::string::npos ? server().url(Host, path) : path);
+    file.input = file.dir.file("bookmarks.html");
+    writeFile(file.input, bookmarksOf(urls));
+}
+
+TEST(CheckLinks, csvGetsEachBookmarksStatusAndStatsCountThem)
+{
+    CheckedFile file;
+    writeBookmarks(file, {"ok", "moved", "gone-404", "error", "mailto:someone@example.org"});
+    const ProgramResult run = runConverter({"-f", "csv", "--check-links", "--stats", file.input});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<CsvRecord> records = readCsv(run.out);
+    ASSERT_EQ(records.size(), 6u);
+    const CsvRecord& header = records[0];
+    const auto column = [&header](const std::string& name) {
+        return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    const std::vector<std::vector<std::string>> expected = {
+        {"ok", "ok", "200"}, {"moved", "moved", "200"}, {"gone-404", "dead", "404"},
+        {"error", "unknown", "500"}, {"mailto:someone@example.org", "not checked", ""}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const CsvRecord& row = records[i + 1];
+        ASSERT_EQ(row.size(), header.size());
+        EXPECT_EQ(row[column("title")], expected[i][0].substr(expected[i][0].rfind('/') + 1));
+        EXPECT_EQ(row[column("status")], expected[i][1]) << i;
+        EXPECT_EQ(row[column("http_status")], expected[i][2]) << i;
+    }
+    EXPECT_EQ(records[2][column("final_url")], server().url(Host, "ok"));
+    // Standard error is no terminal here: no progress line, only the two --stats lines.
+    EXPECT_EQ(run.err, "5 bookmarks in 0 folders, 0 separators, 0 duplicate URLs\n"
+                       "links of 5 bookmarks: 1 ok, 1 moved, 1 dead, 1 unknown, 1 not checked\n");
+}
+
+TEST(CheckLinks, dropDeadAndUpdateMovedChangeTheBookmarksWritten)
+{
+    CheckedFile file;
+    writeBookmarks(file, {"ok", "moved", "gone-410", "gone-404", "found"});
+    const ProgramResult json =
+        runConverter({"-f", "json", "--check-links", "--drop-dead", "--update-moved", file.input});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(jsonUrls(nlohmann::json::parse(json.out)),
+              (std::vector<std::string>{server().url(Host, "ok"), server().url(Host, "ok"), server().url(Host, "found")}));
+
+    const ProgramResult urls = runConverter({"-f", "urls", "--check-links", "--drop-dead", file.input});
+    ASSERT_EQ(urls.exitCode, 0) << urls.err;
+    EXPECT_EQ(urls.out, server().url(Host, "ok") + "\n" + server().url(Host, "moved") + "\n" +
+                            server().url(Host, "found") + "\n");
+
+    // --unique after the check: the moved bookmark now repeats the first one's URL.
+    const ProgramResult unique =
+        runConverter({"-f", "urls", "--check-links", "--update-moved", "--unique", file.input});
+    ASSERT_EQ(unique.exitCode, 0) << unique.err;
+    EXPECT_EQ(unique.out.find(server().url(Host, "moved")), std::string::npos);
+    EXPECT_EQ(unique.out.find(server().url(Host, "ok")), unique.out.rfind(server().url(Host, "ok")));
+}
+
+struct UsageRow {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string problem;
+};
+
+TEST(CheckLinks, wrongValuesAndOptionsWithoutTheCheckAreUsageErrors)
+{
+    const UsageRow rows[] = {
+        {"no connections", {"-f", "csv", "--check-links", "--connections=0"},
+         "invalid argument '0' for '--connections'; a number from 1 to 1024"},
+        {"not a number", {"-f", "csv", "--check-links", "--per-host=two"},
+         "invalid argument 'two' for '--per-host'; a number from 1 to 1024"},
+        {"a number and more", {"-f", "csv", "--check-links", "--timeout=5s"},
+         "invalid argument '5s' for '--timeout'; seconds from 1 to 86400"},
+        {"--drop-dead alone", {"-f", "csv", "--drop-dead"},
+         "--drop-dead, --update-moved, --per-host, --connections, --timeout and --user-agent need --check-links"},
+        {"--timeout alone", {"-f", "csv", "--timeout=3"},
+         "--drop-dead, --update-moved, --per-host, --connections, --timeout and --user-agent need --check-links"},
+        {"html", {"--check-links"}, "--check-links works on the bookmarks' structure and does not apply to html"},
+    };
+    for (const UsageRow& row : rows) {
+        const ProgramResult run = runConverter(row.arguments, {.pipedInput = SampleBookmarks});
+        EXPECT_EQ(run.exitCode, 2) << row.name;
+        EXPECT_EQ(run.out, "") << row.name;
+        EXPECT_EQ(run.err, "orvilane-convert: " + row.problem + "\n" + tryHelpLine()) << row.name;
+    }
+}
+
+// The converter started with the default handling of every signal, as a shell starts it, or with
+// one signal ignored, as nohup starts it.
+pid_t startConverter(const std::vector<std::string>& arguments, int ignoredSignal = 0)
+{
+    std::vector<std::string> all = {ORVILANE_CONVERT};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : all)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t signals;
+    ::sigfillset(&signals);
+    struct sigaction ignore = {};
+    struct sigaction previous = {};
+    if (ignoredSignal != 0) {
+        // An ignored signal stays ignored across exec: the child takes it from this process.
+        ::sigdelset(&signals, ignoredSignal);
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(ignoredSignal, &ignore, &previous);
+    }
+    ::posix_spawnattr_setsigdefault(&attributes, &signals);
+    ::sigemptyset(&signals);
+    ::posix_spawnattr_setsigmask(&attributes, &signals);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    pid_t child = -1;
+    const int started = ::posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), environ);
+    if (ignoredSignal != 0)
+        ::sigaction(ignoredSignal, &previous, nullptr);
+    ::posix_spawnattr_destroy(&attributes);
+    if (started != 0)
+        throw std::runtime_error("cannot start the converter");
+    return child;
+}
+
+// Waits for the child at most the bound; -1 when it has not ended by then (it is then killed).
+int waitAtMost(pid_t child, std::chrono::seconds bound)
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return status;
+}
+
+TEST(CheckLinks, aSignalEndsTheCheckAtOnceAndLeavesNoOutput)
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        CheckedFile file;
+        writeBookmarks(file, {"ok", "silent?" + std::to_string(signal)});
+        const std::string output = file.dir.file("checked.csv");
+        LinkServer& links = server();
+        links.resetStats();
+        // The silent host would hold the check for a minute.
+        const pid_t child = startConverter({"-f", "csv", "--check-links", "--timeout=60", "-o", output, file.input});
+        // Until both requests have reached the server: the check is then under way.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (links.stats().at("requests") < 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ::kill(child, signal);
+        // Far less than the timeout: the check did not wait for the silent host.
+        const int status = waitAtMost(child, std::chrono::seconds(20));
+        ASSERT_NE(status, -1) << "still running after the signal " << signal;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "ended with status " << status;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(file.dir.path()))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"bookmarks.html"}) << "signal " << signal;
+    }
+}
+
+// Started under nohup, a closed terminal must not end the check: it finishes and writes its file.
+TEST(CheckLinks, anIgnoredHangupStaysIgnoredDuringTheCheck)
+{
+    CheckedFile file;
+    writeBookmarks(file, {"slow?ms=1500"});
+    const std::string output = file.dir.file("checked.csv");
+    LinkServer& links = server();
+    links.resetStats();
+    const pid_t child = startConverter({"-f", "csv", "--check-links", "-o", output, file.input}, SIGHUP);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (links.stats().at("requests") < 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::kill(child, SIGHUP);
+    const int status = waitAtMost(child, std::chrono::seconds(20));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended with status " << status;
+    const std::vector<CsvRecord> records = readCsv(readFile(output));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1][9], "ok");
+}
+
+} // namespace

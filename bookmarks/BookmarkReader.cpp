@@ -14,24 +14,6 @@
 
 namespace {
 
-std::string readWholeFile(InputFile& file)
-{
-    // Room for the whole file and one byte more, so that the read that finds the end needs no
-    // second buffer; a pipe or a growing file doubles it.
-    std::string bytes(file.size() > 0 ? file.size() + 1 : 64 * 1024, '\0');
-    std::size_t size = 0;
-    for (;;) {
-        if (size == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const std::size_t got = file.read(bytes.data() + size, bytes.size() - size);
-        if (got == 0)
-            break;
-        size += got;
-    }
-    bytes.resize(size);
-    return bytes;
-}
-
 // The buffer of a file read block by block, mapped from the system rather than taken from the
 // heap: a request this large makes malloc merge every small chunk the last tree freed, which
 // then made each string of the next tree slower to allocate.
@@ -129,6 +111,30 @@ BookmarkTree readBookmarks(std::string_view text)
     return builder.finish();
 }
 
+namespace {
+
+BookmarkTree readOpenFile(InputFile& file, std::size_t blockSize, std::string_view legacyCharset)
+{
+    std::optional<BookmarkTree> tree;
+    if (file.regular()) {
+        tree = readUtf8Blocks(file, blockSize);
+        if (!tree)
+            file.rewind();
+    }
+    if (!tree)
+        tree = readBookmarks(decodeHtmlText(file.readAll(), legacyCharset));
+    file.close();
+    return std::move(*tree);
+}
+
+} // namespace
+
+BookmarkTree readBookmarkFile(int fd, std::string_view legacyCharset)
+{
+    InputFile file(fd);
+    return readOpenFile(file, BookmarkFileBlock, legacyCharset);
+}
+
 BookmarkTree readBookmarkFile(const std::string& fileName, std::string_view legacyCharset)
 {
     return readBookmarkFile(fileName, BookmarkFileBlock, legacyCharset);
@@ -138,14 +144,5 @@ BookmarkTree readBookmarkFile(const std::string& fileName, std::size_t blockSize
                               std::string_view legacyCharset)
 {
     InputFile file(fileName);
-    std::optional<BookmarkTree> tree;
-    if (file.regular()) {
-        tree = readUtf8Blocks(file, blockSize);
-        if (!tree)
-            file.rewind();
-    }
-    if (!tree)
-        tree = readBookmarks(decodeHtmlText(readWholeFile(file), legacyCharset));
-    file.close();
-    return std::move(*tree);
+    return readOpenFile(file, blockSize, legacyCharset);
 }

@@ -106,7 +106,10 @@ public:
         --depth_;
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
+    {
+        return false;
+    }
 
 private:
     bool value()
@@ -129,7 +132,8 @@ SourceKind jsonKind(std::string_view text)
 {
     JsonKindSax sax;
     try {
-        nlohmann::json::sax_parse(text.begin(), text.end(), &sax, nlohmann::json::input_format_t::json, false);
+        nlohmann::json::sax_parse(text.begin(), text.end(), &sax, nlohmann::json::input_format_t::json,
+                                  false);
     } catch (const nlohmann::json::exception&) {
         return SourceKind::Unknown;
     }
@@ -275,4 +279,13 @@ std::optional<SourceKind> sourceKindNamed(std::string_view name)
         if (entry.name == name && entry.kind != SourceKind::Unknown)
             return entry.kind;
     return std::nullopt;
+}
+
+std::vector<SourceKind> namedSourceKinds()
+{
+    std::vector<SourceKind> kinds;
+    for (const KindEntry& entry : Kinds)
+        if (entry.kind != SourceKind::Unknown)
+            kinds.push_back(entry.kind);
+    return kinds;
 }

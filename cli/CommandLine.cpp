@@ -2,20 +2,18 @@
 
 #include "LineList.h"
 #include "OrvilaneVersion.h"
-#include "TextDecoder.h"
 #include "ShellQuoting.h"
+#include "TextDecoder.h"
 
 #include <getopt.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <utility>
 
 namespace {
-
-constexpr std::array AllFormats = {ExportFormat::Html, ExportFormat::Text, ExportFormat::Markdown,
-                                   ExportFormat::Csv,  ExportFormat::Json, ExportFormat::Urls};
 
 struct StyleName {
     std::string_view name;
@@ -31,7 +29,10 @@ enum LongOnly {
     SpreadsheetOption,
     StatsOption,
     VersionOption,
-    FromCharsetOption
+    FromCharsetOption,
+    FromOption,
+    ProfileOption,
+    ListProfilesOption
 };
 
 const option LongOptions[] = {
@@ -45,22 +46,39 @@ const option LongOptions[] = {
     {"spreadsheet", no_argument, nullptr, SpreadsheetOption},
     {"stats", no_argument, nullptr, StatsOption},
     {"from-charset", required_argument, nullptr, FromCharsetOption},
+    {"from", required_argument, nullptr, FromOption},
+    {"profile", required_argument, nullptr, ProfileOption},
+    {"list-profiles", no_argument, nullptr, ListProfilesOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, VersionOption},
     {nullptr, 0, nullptr, 0},
 };
 
-std::string formatList()
+// "a, b or c", each name as name() gives it.
+template <typename Items, typename Name> std::string listOf(const Items& items, const Name& name)
 {
     std::string list;
-    for (std::size_t i = 0; i < AllFormats.size(); ++i) {
+    const std::size_t count = std::size(items);
+    std::size_t i = 0;
+    for (const auto& item : items) {
         if (i > 0)
-            list += i + 1 == AllFormats.size() ? " or " : ", ";
-        list += formatName(AllFormats[i]);
-        if (AllFormats[i] == ExportFormat::Html)
-            list += " (default)";
+            list += i + 1 == count ? " or " : ", ";
+        list += name(item);
+        ++i;
     }
     return list;
+}
+
+std::string formatList()
+{
+    return listOf(formatNames(), [](std::string_view name) {
+        return std::string(name) + (name == formatName(ExportFormat::Html) ? " (default)" : "");
+    });
+}
+
+std::string kindList()
+{
+    return listOf(namedSourceKinds(), [](SourceKind kind) { return std::string(sourceKindName(kind)); });
 }
 
 CommandLine usageError(std::string problem)
@@ -86,6 +104,11 @@ bool isFolder(const std::string& path)
 // What the options cannot mean together, once all of them are read.
 std::string conflictIn(const ConvertOptions& options)
 {
+    if (options.format == ExportFormat::Html && options.kind && *options.kind != SourceKind::NetscapeHtml)
+        return "html is made from Netscape bookmark HTML only, not from --from=" +
+               std::string(sourceKindName(*options.kind)) + "; choose another --format";
+    if (options.profile && !options.inputs.empty())
+        return "--profile reads the profile's bookmarks and takes no FILE";
     if (options.format == ExportFormat::Html && (options.folder || options.unique))
         return "--folder and --unique work on the bookmarks' structure and do not apply to html";
     if (options.exportOptions.bom && options.format != ExportFormat::Csv)
@@ -152,6 +175,16 @@ std::string takeOption(int option, const char* value, ConvertOptions& options)
             return invalidArgument("from-charset", value) + "; a charset such as GBK, Shift_JIS or KOI8-R";
         options.fromCharset = value;
         break;
+    case FromOption: {
+        const std::optional<SourceKind> kind = sourceKindNamed(value);
+        if (!kind)
+            return invalidArgument("from", value) + "; kinds: " + kindList();
+        options.kind = *kind;
+        break;
+    }
+    case ProfileOption:
+        options.profile = value;
+        break;
     }
     return {};
 }
@@ -173,8 +206,10 @@ CommandLine parseCommandLine(int argc, char* argv[])
     opterr = 1;
     int option;
     while ((option = getopt_long(argc, arguments.data(), "f:s:do:h", LongOptions, nullptr)) != -1) {
-        if (option == 'h' || option == VersionOption) {
-            commandLine.action = option == 'h' ? CommandLine::Action::Help : CommandLine::Action::Version;
+        if (option == 'h' || option == VersionOption || option == ListProfilesOption) {
+            commandLine.action = option == 'h'             ? CommandLine::Action::Help
+                                 : option == VersionOption ? CommandLine::Action::Version
+                                                           : CommandLine::Action::ListProfiles;
             return commandLine;
         }
         if (option == '?' || option == ':') // getopt has said what was wrong
@@ -183,7 +218,7 @@ CommandLine parseCommandLine(int argc, char* argv[])
             return usageError(std::move(problem));
     }
     options.inputs.assign(arguments.begin() + optind, arguments.begin() + argc);
-    if (options.inputs.empty())
+    if (options.inputs.empty() && !options.profile)
         options.inputs.emplace_back(StandardInputName);
     options.outputIsFolder = options.output && isFolder(*options.output);
     if (std::string conflict = conflictIn(options); !conflict.empty())
@@ -200,7 +235,11 @@ std::string helpText()
     std::string text = R"help(Usage: orvilane-convert [OPTION]... [FILE]...
 Convert browser bookmark files (the HTML files browsers export their bookmarks
 to) into html with each URL written into its title, or into a text, Markdown,
-CSV or JSON list, or a list of URLs.
+CSV or JSON list, or a list of URLs. The other formats also read bookmarks
+where they live: a Chromium family Bookmarks file, Firefox's places.sqlite and
+its backups, XBEL, Pinboard, Raindrop, Pocket and Instapaper exports and lists
+of URLs, each recognised from its content; FILE may be a browser profile's
+folder.
 
 With no FILE, or when FILE is -, read standard input.
 
@@ -234,6 +273,15 @@ With no FILE, or when FILE is -, read standard input.
                             not UTF-8 as LABEL (GBK, Shift_JIS, KOI8-R, ...)
                             rather than Windows-1252; html copies the bytes
                             as they are whatever the charset
+      --from=KIND         read every input as KIND rather than the kind its
+                            content shows: )help" +
+                       kindList() + R"help(
+      --profile=PROFILE   read the bookmarks of a browser profile, named as
+                            --list-profiles shows it (BROWSER/NAME, or a NAME
+                            only one browser has) or by its folder
+      --list-profiles     list the browser profiles found for this user, one a
+                            line: browser, profile name and folder, separated
+                            by tabs, and exit
   -h, --help              display this help and exit
       --version           output version information and exit
 
@@ -247,7 +295,13 @@ at most )help" + std::to_string(LineList::MaxLines) +
                        R"help( lines; the other formats have no line limit. --folder and
 --unique work on the bookmarks' structure and do not apply to html.
 
-With several inputs, each --stats line starts with the input's name.
+With several inputs, each --stats line starts with the input's name. For an
+input that is not a Netscape bookmark file, or a profile, the line ends with
+the kind read and the file it was read from, and counts what the browser's own
+export leaves out (other roots, place: queries).
+
+A file that is none of the kinds fails with "not a bookmark file"; a source
+its reader cannot read fails with what is wrong in it, and nothing is written.
 
 Exit status:
  0  if every input was converted,
@@ -263,6 +317,9 @@ Every export of a folder into Markdown, one .md file each in converted/:
 
 A CSV for a spreadsheet program, dates left out:
   orvilane-convert -f csv --spreadsheet -d -o bookmarks.csv bookmarks.html
+
+A JSON list of the bookmarks of a Chromium profile:
+  orvilane-convert -f json --profile=Chromium/Default
 
 The URLs of one folder, each once, from standard input:
   orvilane-convert -f urls --folder 'Bookmarks Toolbar/News' --unique < bookmarks.html

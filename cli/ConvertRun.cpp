@@ -1,5 +1,6 @@
 #include "ConvertRun.h"
 
+#include "BrowserProfiles.h"
 #include "CommandLine.h"
 #include "ConversionErrors.h"
 #include "ConvertedInput.h"
@@ -53,32 +54,49 @@ ConvertRun::ConvertRun(const ConvertOptions& options) : options_(options)
 
 int ConvertRun::run()
 {
-    bool anyFailed = false;
-    for (const std::string& input : options_.inputs) {
+    if (options_.profile) {
+        std::string file;
         try {
-            convertOne(input);
-        } catch (const OutputError& error) {
+            const BrowserProfile profile = resolveBrowserProfile(
+                *options_.profile, findBrowserProfiles(currentProfileEnvironment()).profiles);
+            file = profile.bookmarks->file.string();
+        } catch (const ProfileError& error) {
             printDiagnostic(error.what());
-            anyFailed = true;
-        } catch (const InOutError& error) {
-            reportFailure(input, messageOf(error));
-            anyFailed = true;
-        } catch (const std::exception& error) {
-            reportFailure(input, error.what());
-            anyFailed = true;
+            return 1;
         }
+        return convertReported(file, file) ? 0 : 1;
     }
+    bool anyFailed = false;
+    for (const std::string& input : options_.inputs)
+        anyFailed |= !convertReported(input);
     return anyFailed ? 1 : 0;
 }
 
-void ConvertRun::convertOne(const std::string& input)
+// Converts one input; false, with what was wrong said, when it failed.
+bool ConvertRun::convertReported(const std::string& input, const std::string& readFrom)
+{
+    try {
+        convertOne(input, readFrom);
+        return true;
+    } catch (const OutputError& error) {
+        printDiagnostic(error.what());
+    } catch (const InOutError& error) {
+        reportFailure(input, messageOf(error));
+    } catch (const std::exception& error) {
+        reportFailure(input, error.what());
+    }
+    return false;
+}
+
+void ConvertRun::convertOne(const std::string& input, const std::string& readFrom)
 {
     const std::optional<std::string> output = outputFor(input);
     if (output)
         refuseToOverwrite(*output);
     // Read whole first: an input that cannot be read or converted has written nothing anywhere.
     // The export's bytes are made as they are written, so that they are never all in memory.
-    const ConvertedInput converted = convertInput(engineFileName(input), options_);
+    const OpenInput opened = openInput(input, readFrom);
+    const ConvertedInput converted = convertInput(opened.source, options_);
     if (output) {
         saveToFile(converted, *output);
         writtenFiles_.add(*output);
@@ -88,7 +106,31 @@ void ConvertRun::convertOne(const std::string& input)
     if (converted.ctrlZCutLine != 0)
         reportCtrlZCut(input, converted.ctrlZCutLine);
     if (converted.stats)
-        reportStats(input, *converted.stats);
+        reportStats(input, converted, opened.readFrom);
+}
+
+ConvertRun::OpenInput ConvertRun::openInput(const std::string& input, const std::string& readFrom)
+{
+    OpenInput opened;
+    opened.readFrom = readFrom;
+    if (input == StandardInputName) {
+        if (!standardInput_)
+            standardInput_ = std::make_unique<StreamCopy>(STDIN_FILENO);
+        opened.source.fd = standardInput_->descriptor();
+        return opened;
+    }
+    refuseSpecialFile(input);
+    std::string file = input;
+    // A browser profile's folder given as the input is read as that profile.
+    if (std::error_code ignored; std::filesystem::is_directory(input, ignored)) {
+        if (const std::optional<ProfileBookmarks> bookmarks = bookmarksInProfileFolder(input)) {
+            file = bookmarks->file.string();
+            opened.readFrom = file;
+        }
+    }
+    opened.file = std::make_unique<OpenedSource>(file);
+    opened.source = opened.file->source();
+    return opened;
 }
 
 std::optional<std::string> ConvertRun::outputFor(const std::string& input) const
@@ -111,17 +153,6 @@ void ConvertRun::refuseToOverwrite(const std::string& output) const
         throw ConverterError("will not overwrite just-created " + quoted);
 }
 
-std::string ConvertRun::engineFileName(const std::string& input)
-{
-    if (input == StandardInputName) {
-        if (!standardInput_)
-            standardInput_ = std::make_unique<StreamCopy>(STDIN_FILENO);
-        return standardInput_->fileName();
-    }
-    refuseSpecialFile(input);
-    return input;
-}
-
 void ConvertRun::reportCtrlZCut(const std::string& input, std::size_t line)
 {
     // A warning, not a failure: the html is what the window shows and saves for the same file.
@@ -129,9 +160,20 @@ void ConvertRun::reportCtrlZCut(const std::string& input, std::size_t line)
                     ": the file ends at a Ctrl-Z byte; the rest is not converted");
 }
 
-void ConvertRun::reportStats(const std::string& input, const BookmarkStats& stats) const
+void ConvertRun::reportStats(const std::string& input, const ConvertedInput& converted,
+                             const std::string& readFrom) const
 {
     if (options_.inputs.size() > 1)
         std::cerr << inputInMessages(input) << ": ";
-    std::cerr << describeStats(stats) << '\n';
+    std::cerr << describeStats(*converted.stats);
+    if (converted.leftOut != 0)
+        std::cerr << ", " << converted.leftOut << " left out as the browser's own export leaves them";
+    // What was read, where that is not a Netscape bookmark file named on the command line.
+    if (converted.kind != SourceKind::NetscapeHtml || !readFrom.empty()) {
+        std::cerr << " (" << sourceKindName(converted.kind);
+        if (!readFrom.empty())
+            std::cerr << " read from " << inputInMessages(readFrom);
+        std::cerr << ')';
+    }
+    std::cerr << '\n';
 }

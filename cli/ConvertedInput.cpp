@@ -1,58 +1,23 @@
 #include "ConvertedInput.h"
 
-#include "BookmarkFileKind.h"
-#include "BookmarkReader.h"
-#include "Conversion.h"
+#include "ConversionErrors.h"
 #include "ConverterError.h"
 
-namespace {
-
-// html is the window's conversion, line by line; it never reads the file's structure.
-ConvertedInput convertToHtml(const std::string& fileName, const ConvertOptions& options)
+ConvertedInput convertInput(const SourceInput& source, const ConvertOptions& options)
 {
-    ConvertedInput converted;
-    LineList& lines = converted.content.emplace<LineList>();
+    ConversionRequest request;
+    request.format = options.format;
+    request.exportOptions = options.exportOptions;
+    request.folder = options.folder;
+    request.unique = options.unique;
+    request.stats = options.stats;
+    request.legacyCharset = options.fromCharset;
+    request.kind = options.kind;
     try {
-        converted.ctrlZCutLine = ConvertBookmarkFile(fileName, options.exportOptions.urlStyle,
-                                                     options.exportOptions.removeDates, lines);
+        return prepareExport(source, request);
     } catch (const ListIndexError& error) {
         // The window's own words, with what a user can do about them.
         throw ConverterError("more than " + std::to_string(LineList::MaxLines) + " lines (" + error.what() +
                              "); the other formats have no limit");
     }
-    if (options.stats)
-        converted.stats = countBookmarks(readBookmarkFile(fileName, options.fromCharset));
-    return converted;
-}
-
-ConvertedInput convertFromTree(const std::string& fileName, const ConvertOptions& options)
-{
-    BookmarkTree tree = readBookmarkFile(fileName, options.fromCharset);
-    if (options.folder) {
-        std::optional<BookmarkTree> subtree = selectFolder(tree, *options.folder);
-        if (!subtree)
-            throw ConverterError("Folder not found: " + *options.folder);
-        tree = std::move(*subtree);
-    }
-    ConvertedInput converted;
-    if (options.stats)
-        converted.stats = countBookmarks(tree);
-    if (options.unique)
-        removeDuplicateUrls(tree);
-    converted.format = options.format;
-    converted.exportOptions = options.exportOptions;
-    converted.content = std::move(tree);
-    return converted;
-}
-
-} // namespace
-
-ConvertedInput convertInput(const std::string& fileName, const ConvertOptions& options)
-{
-    // Either conversion would turn a binary or a README into an empty success.
-    if (bookmarkFileKind(fileName) != BookmarkFileKind::Bookmarks)
-        throw ConverterError(std::string(NotABookmarkFileMessage));
-    if (options.format == ExportFormat::Html)
-        return convertToHtml(fileName, options);
-    return convertFromTree(fileName, options);
 }

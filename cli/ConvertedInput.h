@@ -1,28 +1,13 @@
-// One input read and converted in memory, ready to be written: the line engine's converted lines
-// for html, the tree the export is written from for the other formats (its bytes are made as they
-// are written), and the input's counts when --stats asks.
+// One input read and converted in memory by the conversion service, ready to be written: the line
+// engine's converted lines for html, the tree the export is written from for the other formats
+// (its bytes are made as they are written), and the input's counts when --stats asks.
 #pragma once
 
-#include "BookmarkFilters.h"
-#include "BookmarkTree.h"
+#include "ConversionService.h"
 #include "ConvertOptions.h"
-#include "LineList.h"
 
-#include <cstddef>
-#include <optional>
-#include <string>
-#include <variant>
+using ConvertedInput = PreparedExport;
 
-struct ConvertedInput {
-    std::variant<LineList, BookmarkTree> content;
-    ExportFormat format = ExportFormat::Html;
-    ExportOptions exportOptions;
-    std::optional<BookmarkStats> stats;
-    // html: the line of a Ctrl-Z that ended the file early, 0 when all of it was converted.
-    std::size_t ctrlZCutLine = 0;
-};
-
-// Reads the file by name and converts it as the options say; throws the engine's InOutError, and
-// ConverterError for a file that is no bookmark file, html past the window's line limit and a
-// --folder the file does not have.
-ConvertedInput convertInput(const std::string& fileName, const ConvertOptions& options);
+// Converts the source as the options say; throws what prepareExport throws, with html past the
+// window's line limit as a ConverterError that says what a user can do about it.
+ConvertedInput convertInput(const SourceInput& source, const ConvertOptions& options);

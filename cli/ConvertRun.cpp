@@ -91,11 +91,12 @@ bool ConvertRun::convertReported(const std::string& input, const std::string& re
 void ConvertRun::convertOne(const std::string& input, const std::string& readFrom)
 {
     const std::optional<std::string> output = outputFor(input);
+    // Opened first, so that a profile's bookmark file is known as an input before -o is checked.
+    const OpenInput opened = openInput(input, readFrom);
     if (output)
         refuseToOverwrite(*output);
     // Read whole first: an input that cannot be read or converted has written nothing anywhere.
     // The export's bytes are made as they are written, so that they are never all in memory.
-    const OpenInput opened = openInput(input, readFrom);
     const ConvertedInput converted = convertInput(opened.source, options_);
     if (output) {
         saveToFile(converted, *output);
@@ -130,6 +131,9 @@ ConvertRun::OpenInput ConvertRun::openInput(const std::string& input, const std:
     }
     opened.file = std::make_unique<OpenedSource>(file);
     opened.source = opened.file->source();
+    // A profile's file is never overwritten, however -o names it.
+    if (!opened.readFrom.empty())
+        inputFiles_.add(opened.readFrom);
     return opened;
 }
 

@@ -279,6 +279,17 @@ TEST(Sources, ProfilesAreListedAndReadByNameOrFolder)
         EXPECT_NE(run.err.find(row.readFrom), std::string::npos) << run.err;
     }
 
+    // The profile's own file is an input, whether the profile is named or its folder given.
+    const std::string bookmarks = home.chrome("Default") + "/Bookmarks";
+    for (const std::string& profile : {std::string("--profile=Chrome/Default"), home.chrome("Default")}) {
+        SCOPED_TRACE(profile);
+        const ProgramResult overwrite = home.run({"-f", "json", "-o", bookmarks, profile});
+        EXPECT_EQ(overwrite.exitCode, 1);
+        EXPECT_NE(overwrite.err.find("will not overwrite the input file"), std::string::npos)
+            << overwrite.err;
+        EXPECT_EQ(readFile(bookmarks), ChromiumBookmarks);
+    }
+
     const ProgramResult unknown = home.run({"-f", "json", "--profile=Nowhere"});
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_EQ(unknown.out, "");

@@ -81,6 +81,32 @@ std::string kindList()
     return listOf(namedSourceKinds(), [](SourceKind kind) { return std::string(sourceKindName(kind)); });
 }
 
+// An option's description made of words from a table, wrapped as the rest of --help is: lines of
+// at most 80 columns, the later ones indented under the first.
+std::string wrappedDescription(std::string_view text)
+{
+    constexpr std::size_t Width = 80;
+    constexpr std::string_view Continued = "\n                            ";
+    std::string wrapped;
+    std::size_t column = 26; // where the description starts on the option's line
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        const std::string_view word = text.substr(start, end - start);
+        if (column + 1 + word.size() > Width) {
+            wrapped += Continued;
+            column = Continued.size() - 1;
+        } else if (!wrapped.empty()) {
+            wrapped += ' ';
+            ++column;
+        }
+        wrapped += word;
+        column += word.size();
+        start = end + 1;
+    }
+    return wrapped;
+}
+
 CommandLine usageError(std::string problem)
 {
     CommandLine commandLine;
@@ -232,7 +258,8 @@ CommandLine parseCommandLine(int argc, char* argv[])
 
 std::string helpText()
 {
-    std::string text = R"help(Usage: orvilane-convert [OPTION]... [FILE]...
+    std::string text =
+        R"help(Usage: orvilane-convert [OPTION]... [FILE]...
 Convert browser bookmark files (the HTML files browsers export their bookmarks
 to) into html with each URL written into its title, or into a text, Markdown,
 CSV or JSON list, or a list of URLs. The other formats also read bookmarks
@@ -244,8 +271,8 @@ folder.
 With no FILE, or when FILE is -, read standard input.
 
   -f, --format=FORMAT     )help" +
-                       formatList() +
-                       R"help(
+        formatList() +
+        R"help(
   -s, --style=STYLE       how a URL follows its title in html and text:
                             dash "Title - URL" (default), paren "Title (URL)"
   -d, --remove-dates      html: as the window does, remove everything from
@@ -273,9 +300,9 @@ With no FILE, or when FILE is -, read standard input.
                             not UTF-8 as LABEL (GBK, Shift_JIS, KOI8-R, ...)
                             rather than Windows-1252; html copies the bytes
                             as they are whatever the charset
-      --from=KIND         read every input as KIND rather than the kind its
-                            content shows: )help" +
-                       kindList() + R"help(
+      --from=KIND         )help" +
+        wrappedDescription("read every input as KIND rather than the kind its content shows: " + kindList()) +
+        R"help(
       --profile=PROFILE   read the bookmarks of a browser profile, named as
                             --list-profiles shows it (BROWSER/NAME, or a NAME
                             only one browser has) or by its folder
@@ -291,8 +318,9 @@ never overwritten. When two inputs would write the same NAME.EXT, the first is
 converted and the later ones fail.
 
 html is exactly what the window's Save As writes, and like the window it takes
-at most )help" + std::to_string(LineList::MaxLines) +
-                       R"help( lines; the other formats have no line limit. --folder and
+at most )help" +
+        std::to_string(LineList::MaxLines) +
+        R"help( lines; the other formats have no line limit. --folder and
 --unique work on the bookmarks' structure and do not apply to html.
 
 With several inputs, each --stats line starts with the input's name. For an

@@ -431,6 +431,16 @@ TEST_F(ExportTest, ExportAndCopyTakeAChromiumBookmarksFile)
     ASSERT_TRUE(QGuiApplication::clipboard()->mimeData());
     EXPECT_EQ(MarkdownLinks(QGuiApplication::clipboard()->mimeData()->text().toStdString()), wanted);
     EXPECT_EQ(MessageBox::shownCount(), 0);
+
+    // The converted file is the line engine's, which a Chromium file has none of: said, not written.
+    MessageBox::queueAnswer(QMessageBox::Ok);
+    FileDialog::queueFileName(dir.filePath("chromium.html"), 6);
+    key(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(MessageBox::lastShown());
+    EXPECT_EQ(MessageBox::lastShown()->icon, QMessageBox::Critical);
+    EXPECT_TRUE(MessageBox::lastShown()->text.contains(QStringLiteral("Chromium Bookmarks file")))
+        << MessageBox::lastShown()->text.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("chromium.html")));
 }
 
 } // namespace

@@ -159,9 +159,10 @@ std::size_t readFull(InputFile& file, char* at, std::size_t size)
 
 } // namespace
 
-BookmarkFileKind bookmarkFileKind(const std::string& fileName)
+namespace {
+
+BookmarkFileKind kindOfOpenFile(InputFile& file)
 {
-    InputFile file(fileName);
     KindScanner scanner;
     std::vector<char> block(ReadBlock);
     for (;;) {
@@ -173,6 +174,20 @@ BookmarkFileKind bookmarkFileKind(const std::string& fileName)
     }
     file.close();
     return scanner.otherKind();
+}
+
+} // namespace
+
+BookmarkFileKind bookmarkFileKind(const std::string& fileName)
+{
+    InputFile file(fileName);
+    return kindOfOpenFile(file);
+}
+
+BookmarkFileKind bookmarkFileKind(int fd)
+{
+    InputFile file(fd);
+    return kindOfOpenFile(file);
 }
 
 BookmarkFileKind bookmarkFileKindOf(std::string_view bytes)

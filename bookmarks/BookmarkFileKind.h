@@ -16,6 +16,8 @@ inline constexpr std::string_view NotABookmarkFileMessage = "not a bookmark file
 // Reads the file as far as it takes to decide: a bookmark file only to its list, anything else to
 // its end. Throws InOutError when the file cannot be opened or read.
 BookmarkFileKind bookmarkFileKind(const std::string& fileName);
+// The same for an open descriptor, read from its start.
+BookmarkFileKind bookmarkFileKind(int fd);
 
 // The same for a whole file's bytes in memory.
 BookmarkFileKind bookmarkFileKindOf(std::string_view bytes);

@@ -55,6 +55,30 @@ BookmarkTree readBookmarks(std::string_view text)
     return builder.finish();
 }
 
+namespace {
+
+BookmarkTree readOpenFile(InputFile& file, std::size_t blockSize, std::string_view legacyCharset)
+{
+    std::optional<BookmarkTree> tree;
+    if (file.regular()) {
+        tree = readUtf8Blocks(file, blockSize);
+        if (!tree)
+            file.rewind();
+    }
+    if (!tree)
+        tree = readBookmarks(decodeHtmlText(file.readAll(), legacyCharset));
+    file.close();
+    return std::move(*tree);
+}
+
+} // namespace
+
+BookmarkTree readBookmarkFile(int fd, std::string_view legacyCharset)
+{
+    InputFile file(fd);
+    return readOpenFile(file, BookmarkFileBlock, legacyCharset);
+}
+
 BookmarkTree readBookmarkFile(const std::string& fileName, std::string_view legacyCharset)
 {
     return readBookmarkFile(fileName, BookmarkFileBlock, legacyCharset);
@@ -64,14 +88,5 @@ BookmarkTree readBookmarkFile(const std::string& fileName, std::size_t blockSize
                               std::string_view legacyCharset)
 {
     InputFile file(fileName);
-    std::optional<BookmarkTree> tree;
-    if (file.regular()) {
-        tree = readUtf8Blocks(file, blockSize);
-        if (!tree)
-            file.rewind();
-    }
-    if (!tree)
-        tree = readBookmarks(decodeHtmlText(readWholeFile(file), legacyCharset));
-    file.close();
-    return std::move(*tree);
+    return readOpenFile(file, blockSize, legacyCharset);
 }

@@ -22,3 +22,5 @@ BookmarkTree readBookmarkFile(const std::string& fileName, std::string_view lega
 // block's end anywhere in a small file.
 BookmarkTree readBookmarkFile(const std::string& fileName, std::size_t blockSize,
                               std::string_view legacyCharset = {});
+// The same for an open descriptor, read from its start.
+BookmarkTree readBookmarkFile(int fd, std::string_view legacyCharset = {});

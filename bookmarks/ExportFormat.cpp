@@ -30,6 +30,31 @@ constexpr auto FormatOrder = [] {
     return order;
 }();
 
+// Whether row i is the first of its name.
+constexpr bool firstOfName(std::size_t i)
+{
+    for (std::size_t j = 0; j < i; ++j)
+        if (Formats[j].name == Formats[i].name)
+            return false;
+    return true;
+}
+
+constexpr std::size_t NameCount = [] {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < Formats.size(); ++i)
+        count += firstOfName(i) ? 1 : 0;
+    return count;
+}();
+
+constexpr auto NameOrder = [] {
+    std::array<std::string_view, NameCount> names{};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < Formats.size(); ++i)
+        if (firstOfName(i))
+            names[at++] = Formats[i].name;
+    return names;
+}();
+
 const FormatNames& namesOf(ExportFormat format)
 {
     for (const FormatNames& names : Formats)
@@ -73,4 +98,9 @@ std::string_view formatLabel(ExportFormat format)
 std::span<const ExportFormat> exportFormats()
 {
     return FormatOrder;
+}
+
+std::span<const std::string_view> formatNames()
+{
+    return NameOrder;
 }

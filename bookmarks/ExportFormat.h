@@ -33,3 +33,5 @@ bool formatTakesExtension(ExportFormat format, std::string_view extension);
 std::string_view formatLabel(ExportFormat format);
 // Every format, in the order the Export dialog offers them.
 std::span<const ExportFormat> exportFormats();
+// Every name a format is given by, each once, in the same order: what the converter's --format takes.
+std::span<const std::string_view> formatNames();

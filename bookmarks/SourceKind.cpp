@@ -276,3 +276,12 @@ std::optional<SourceKind> sourceKindNamed(std::string_view name)
             return entry.kind;
     return std::nullopt;
 }
+
+std::vector<SourceKind> namedSourceKinds()
+{
+    std::vector<SourceKind> kinds;
+    for (const KindEntry& entry : Kinds)
+        if (entry.kind != SourceKind::Unknown)
+            kinds.push_back(entry.kind);
+    return kinds;
+}

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 enum class SourceKind {
     NetscapeHtml,
@@ -35,3 +36,5 @@ std::string_view sourceKindName(SourceKind kind);
 std::string_view sourceKindTitle(SourceKind kind);
 // The kind a name given by a user names; nothing for a name no kind has (Unknown has none).
 std::optional<SourceKind> sourceKindNamed(std::string_view name);
+// Every kind a name can force, in the table's order (Unknown is not one).
+std::vector<SourceKind> namedSourceKinds();

@@ -2,8 +2,8 @@
 
 #include "LineList.h"
 #include "OrvilaneVersion.h"
-#include "TextDecoder.h"
 #include "ShellQuoting.h"
+#include "TextDecoder.h"
 
 #include <getopt.h>
 #include <sys/stat.h>
@@ -12,12 +12,10 @@
 #include <array>
 #include <charconv>
 #include <limits>
+#include <iterator>
 #include <utility>
 
 namespace {
-
-constexpr std::array AllFormats = {ExportFormat::Html, ExportFormat::Text, ExportFormat::Markdown,
-                                   ExportFormat::Csv,  ExportFormat::Json, ExportFormat::Urls};
 
 struct StyleName {
     std::string_view name;
@@ -42,6 +40,9 @@ enum LongOnly {
     UserAgentOption,
     DropDeadOption,
     UpdateMovedOption,
+    FromOption,
+    ProfileOption,
+    ListProfilesOption,
 };
 
 const option LongOptions[] = {
@@ -55,6 +56,9 @@ const option LongOptions[] = {
     {"spreadsheet", no_argument, nullptr, SpreadsheetOption},
     {"stats", no_argument, nullptr, StatsOption},
     {"from-charset", required_argument, nullptr, FromCharsetOption},
+    {"from", required_argument, nullptr, FromOption},
+    {"profile", required_argument, nullptr, ProfileOption},
+    {"list-profiles", no_argument, nullptr, ListProfilesOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, VersionOption},
     {"check-links", no_argument, nullptr, CheckLinksOption},
@@ -67,17 +71,57 @@ const option LongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-std::string formatList()
+// "a, b or c", each name as name() gives it.
+template <typename Items, typename Name> std::string listOf(const Items& items, const Name& name)
 {
     std::string list;
-    for (std::size_t i = 0; i < AllFormats.size(); ++i) {
+    const std::size_t count = std::size(items);
+    std::size_t i = 0;
+    for (const auto& item : items) {
         if (i > 0)
-            list += i + 1 == AllFormats.size() ? " or " : ", ";
-        list += formatName(AllFormats[i]);
-        if (AllFormats[i] == ExportFormat::Html)
-            list += " (default)";
+            list += i + 1 == count ? " or " : ", ";
+        list += name(item);
+        ++i;
     }
     return list;
+}
+
+std::string formatList()
+{
+    return listOf(formatNames(), [](std::string_view name) {
+        return std::string(name) + (name == formatName(ExportFormat::Html) ? " (default)" : "");
+    });
+}
+
+std::string kindList()
+{
+    return listOf(namedSourceKinds(), [](SourceKind kind) { return std::string(sourceKindName(kind)); });
+}
+
+// An option's description made of words from a table, wrapped as the rest of --help is: lines of
+// at most 80 columns, the later ones indented under the first.
+std::string wrappedDescription(std::string_view text)
+{
+    constexpr std::size_t Width = 80;
+    constexpr std::string_view Continued = "\n                            ";
+    std::string wrapped;
+    std::size_t column = 26; // where the description starts on the option's line
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        const std::string_view word = text.substr(start, end - start);
+        if (column + 1 + word.size() > Width) {
+            wrapped += Continued;
+            column = Continued.size() - 1;
+        } else if (!wrapped.empty()) {
+            wrapped += ' ';
+            ++column;
+        }
+        wrapped += word;
+        column += word.size();
+        start = end + 1;
+    }
+    return wrapped;
 }
 
 CommandLine usageError(std::string problem)
@@ -171,6 +215,11 @@ std::string conflictIn(const ConvertOptions& options)
 {
     if (std::string conflict = linkCheckConflictIn(options); !conflict.empty())
         return conflict;
+    if (options.format == ExportFormat::Html && options.kind && *options.kind != SourceKind::NetscapeHtml)
+        return "html is made from Netscape bookmark HTML only, not from --from=" +
+               std::string(sourceKindName(*options.kind)) + "; choose another --format";
+    if (options.profile && !options.inputs.empty())
+        return "--profile reads the profile's bookmarks and takes no FILE";
     if (options.format == ExportFormat::Html && (options.folder || options.unique))
         return "--folder and --unique work on the bookmarks' structure and do not apply to html";
     if (options.exportOptions.bom && options.format != ExportFormat::Csv)
@@ -237,6 +286,16 @@ std::string takeOption(int option, const char* value, ConvertOptions& options)
             return invalidArgument("from-charset", value) + "; a charset such as GBK, Shift_JIS or KOI8-R";
         options.fromCharset = value;
         break;
+    case FromOption: {
+        const std::optional<SourceKind> kind = sourceKindNamed(value);
+        if (!kind)
+            return invalidArgument("from", value) + "; kinds: " + kindList();
+        options.kind = *kind;
+        break;
+    }
+    case ProfileOption:
+        options.profile = value;
+        break;
     default:
         return takeLinkCheckOption(option, value, options);
     }
@@ -261,8 +320,10 @@ CommandLine parseCommandLine(int argc, char* argv[])
     opterr = 1;
     int option;
     while ((option = getopt_long(argc, arguments.data(), "f:s:do:h", LongOptions, nullptr)) != -1) {
-        if (option == 'h' || option == VersionOption) {
-            commandLine.action = option == 'h' ? CommandLine::Action::Help : CommandLine::Action::Version;
+        if (option == 'h' || option == VersionOption || option == ListProfilesOption) {
+            commandLine.action = option == 'h'             ? CommandLine::Action::Help
+                                 : option == VersionOption ? CommandLine::Action::Version
+                                                           : CommandLine::Action::ListProfiles;
             return commandLine;
         }
         if (option == '?' || option == ':') // getopt has said what was wrong
@@ -271,7 +332,7 @@ CommandLine parseCommandLine(int argc, char* argv[])
             return usageError(std::move(problem));
     }
     options.inputs.assign(arguments.begin() + optind, arguments.begin() + argc);
-    if (options.inputs.empty())
+    if (options.inputs.empty() && !options.profile)
         options.inputs.emplace_back(StandardInputName);
     options.outputIsFolder = options.output && isFolder(*options.output);
     if (std::string conflict = conflictIn(options); !conflict.empty())
@@ -285,16 +346,21 @@ CommandLine parseCommandLine(int argc, char* argv[])
 
 std::string helpText()
 {
-    std::string text = R"help(Usage: orvilane-convert [OPTION]... [FILE]...
+    std::string text =
+        R"help(Usage: orvilane-convert [OPTION]... [FILE]...
 Convert browser bookmark files (the HTML files browsers export their bookmarks
 to) into html with each URL written into its title, or into a text, Markdown,
-CSV or JSON list, or a list of URLs.
+CSV or JSON list, or a list of URLs. The other formats also read bookmarks
+where they live: a Chromium family Bookmarks file, Firefox's places.sqlite and
+its backups, XBEL, Pinboard, Raindrop, Pocket and Instapaper exports and lists
+of URLs, each recognised from its content; FILE may be a browser profile's
+folder.
 
 With no FILE, or when FILE is -, read standard input.
 
   -f, --format=FORMAT     )help" +
-                       formatList() +
-                       R"help(
+        formatList() +
+        R"help(
   -s, --style=STYLE       how a URL follows its title in html and text:
                             dash "Title - URL" (default), paren "Title (URL)"
   -d, --remove-dates      html: as the window does, remove everything from
@@ -323,6 +389,15 @@ With no FILE, or when FILE is -, read standard input.
                             not UTF-8 as LABEL (GBK, Shift_JIS, KOI8-R, ...)
                             rather than Windows-1252; html copies the bytes
                             as they are whatever the charset
+      --from=KIND         )help" +
+        wrappedDescription("read every input as KIND rather than the kind its content shows: " + kindList()) +
+        R"help(
+      --profile=PROFILE   read the bookmarks of a browser profile, named as
+                            --list-profiles shows it (BROWSER/NAME, or a NAME
+                            only one browser has) or by its folder
+      --list-profiles     list the browser profiles found for this user, one a
+                            line: browser, profile name and folder, separated
+                            by tabs, and exit
       --check-links       check the link of every http and https bookmark (of
                             the --folder subtree, before --unique); csv and
                             json get the columns status, http_status,
@@ -345,11 +420,18 @@ never overwritten. When two inputs would write the same NAME.EXT, the first is
 converted and the later ones fail.
 
 html is exactly what the window's Save As writes, and like the window it takes
-at most )help" + std::to_string(LineList::MaxLines) +
-                       R"help( lines; the other formats have no line limit. --folder and
+at most )help" +
+        std::to_string(LineList::MaxLines) +
+        R"help( lines; the other formats have no line limit. --folder and
 --unique work on the bookmarks' structure and do not apply to html.
 
-With several inputs, each --stats line starts with the input's name.
+With several inputs, each --stats line starts with the input's name. For an
+input that is not a Netscape bookmark file, or a profile, the line ends with
+the kind read and the file it was read from, and counts what the browser's own
+export leaves out (other roots, place: queries).
+
+A file that is none of the kinds fails with "not a bookmark file"; a source
+its reader cannot read fails with what is wrong in it, and nothing is written.
 
 --check-links gives each bookmark one status:
   ok           a 2xx answer, directly or after temporary redirects
@@ -379,6 +461,9 @@ Every export of a folder into Markdown, one .md file each in converted/:
 
 A CSV for a spreadsheet program, dates left out:
   orvilane-convert -f csv --spreadsheet -d -o bookmarks.csv bookmarks.html
+
+A JSON list of the bookmarks of a Chromium profile:
+  orvilane-convert -f json --profile=Chromium/Default
 
 The URLs of one folder, each once, from standard input:
   orvilane-convert -f urls --folder 'Bookmarks Toolbar/News' --unique < bookmarks.html

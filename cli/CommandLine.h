@@ -12,7 +12,7 @@ inline constexpr std::string_view ProgramName = "orvilane-convert";
 inline constexpr std::string_view StandardInputName = "-";
 
 struct CommandLine {
-    enum class Action { Convert, Help, Version, UsageError };
+    enum class Action { Convert, Help, Version, ListProfiles, UsageError };
 
     Action action = Action::Convert;
     ConvertOptions options;   // for Convert

@@ -1,5 +1,6 @@
 #include "ConvertRun.h"
 
+#include "BrowserProfiles.h"
 #include "CommandLine.h"
 #include "ConversionErrors.h"
 #include "ConvertedInput.h"
@@ -53,34 +54,52 @@ ConvertRun::ConvertRun(const ConvertOptions& options) : options_(options)
 
 int ConvertRun::run()
 {
-    bool anyFailed = false;
-    for (const std::string& input : options_.inputs) {
+    if (options_.profile) {
+        std::string file;
         try {
-            convertOne(input);
-        } catch (const OutputError& error) {
+            const BrowserProfile profile = resolveBrowserProfile(
+                *options_.profile, findBrowserProfiles(currentProfileEnvironment()).profiles);
+            file = profile.bookmarks->file.string();
+        } catch (const ProfileError& error) {
             printDiagnostic(error.what());
-            anyFailed = true;
-        } catch (const InOutError& error) {
-            reportFailure(input, messageOf(error));
-            anyFailed = true;
-        } catch (const std::exception& error) {
-            reportFailure(input, error.what());
-            anyFailed = true;
+            return 1;
         }
+        return convertReported(file, file) ? 0 : 1;
     }
+    bool anyFailed = false;
+    for (const std::string& input : options_.inputs)
+        anyFailed |= !convertReported(input);
     return anyFailed ? 1 : 0;
 }
 
-void ConvertRun::convertOne(const std::string& input)
+// Converts one input; false, with what was wrong said, when it failed.
+bool ConvertRun::convertReported(const std::string& input, const std::string& readFrom)
+{
+    try {
+        convertOne(input, readFrom);
+        return true;
+    } catch (const OutputError& error) {
+        printDiagnostic(error.what());
+    } catch (const InOutError& error) {
+        reportFailure(input, messageOf(error));
+    } catch (const std::exception& error) {
+        reportFailure(input, error.what());
+    }
+    return false;
+}
+
+void ConvertRun::convertOne(const std::string& input, const std::string& readFrom)
 {
     const std::optional<std::string> output = outputFor(input);
+    // Opened first, so that a profile's bookmark file is known as an input before -o is checked.
+    const OpenInput opened = openInput(input, readFrom);
     if (output)
         refuseToOverwrite(*output);
     // Checked first, and read whole unless its export is written as it is read: an input that is
     // no bookmark file, or whose --folder is missing, has written nothing anywhere. The export's
     // bytes are made as they are written, so that they are never all in memory; a file that fails
     // to read part way leaves a file named by -o untouched, standard output what came before.
-    const ConvertedInput converted = convertInput(engineFileName(input), options_);
+    const ConvertedInput converted = convertInput(opened.source, options_);
     if (output) {
         saveToFile(converted, *output);
         writtenFiles_.add(*output);
@@ -90,9 +109,36 @@ void ConvertRun::convertOne(const std::string& input)
     if (converted.ctrlZCutLine != 0)
         reportCtrlZCut(input, converted.ctrlZCutLine);
     if (converted.stats)
-        reportStats(input, describeStats(*converted.stats));
+        reportStats(input, converted, opened.readFrom);
     if (converted.linkStats)
-        reportStats(input, *converted.linkStats);
+        reportLine(input, *converted.linkStats);
+}
+
+ConvertRun::OpenInput ConvertRun::openInput(const std::string& input, const std::string& readFrom)
+{
+    OpenInput opened;
+    opened.readFrom = readFrom;
+    if (input == StandardInputName) {
+        if (!standardInput_)
+            standardInput_ = std::make_unique<StreamCopy>(STDIN_FILENO);
+        opened.source.fd = standardInput_->descriptor();
+        return opened;
+    }
+    refuseSpecialFile(input);
+    std::string file = input;
+    // A browser profile's folder given as the input is read as that profile.
+    if (std::error_code ignored; std::filesystem::is_directory(input, ignored)) {
+        if (const std::optional<ProfileBookmarks> bookmarks = bookmarksInProfileFolder(input)) {
+            file = bookmarks->file.string();
+            opened.readFrom = file;
+        }
+    }
+    opened.file = std::make_unique<OpenedSource>(file);
+    opened.source = opened.file->source();
+    // A profile's file is never overwritten, however -o names it.
+    if (!opened.readFrom.empty())
+        inputFiles_.add(opened.readFrom);
+    return opened;
 }
 
 std::optional<std::string> ConvertRun::outputFor(const std::string& input) const
@@ -115,17 +161,6 @@ void ConvertRun::refuseToOverwrite(const std::string& output) const
         throw ConverterError("will not overwrite just-created " + quoted);
 }
 
-std::string ConvertRun::engineFileName(const std::string& input)
-{
-    if (input == StandardInputName) {
-        if (!standardInput_)
-            standardInput_ = std::make_unique<StreamCopy>(STDIN_FILENO);
-        return standardInput_->fileName();
-    }
-    refuseSpecialFile(input);
-    return input;
-}
-
 void ConvertRun::reportCtrlZCut(const std::string& input, std::size_t line)
 {
     // A warning, not a failure: the html is what the window shows and saves for the same file.
@@ -133,9 +168,25 @@ void ConvertRun::reportCtrlZCut(const std::string& input, std::size_t line)
                     ": the file ends at a Ctrl-Z byte; the rest is not converted");
 }
 
-void ConvertRun::reportStats(const std::string& input, const std::string& stats) const
+void ConvertRun::reportLine(const std::string& input, const std::string& line) const
 {
     if (options_.inputs.size() > 1)
         std::cerr << inputInMessages(input) << ": ";
-    std::cerr << stats << '\n';
+    std::cerr << line << '\n';
+}
+
+void ConvertRun::reportStats(const std::string& input, const ConvertedInput& converted,
+                             const std::string& readFrom) const
+{
+    std::string line = describeStats(*converted.stats);
+    if (converted.leftOut != 0)
+        line += ", " + std::to_string(converted.leftOut) + " left out as the browser's own export leaves them";
+    // What was read, where that is not a Netscape bookmark file named on the command line.
+    if (converted.kind != SourceKind::NetscapeHtml || !readFrom.empty()) {
+        line += " (" + std::string(sourceKindName(converted.kind));
+        if (!readFrom.empty())
+            line += " read from " + inputInMessages(readFrom);
+        line += ')';
+    }
+    reportLine(input, line);
 }

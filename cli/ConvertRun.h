@@ -3,9 +3,10 @@
 // the run goes on with the next input.
 #pragma once
 
-#include "BookmarkFilters.h"
 #include "ConvertOptions.h"
+#include "ConvertedInput.h"
 #include "FileIdentities.h"
+#include "OpenedSource.h"
 #include "StreamCopy.h"
 
 #include <memory>
@@ -21,11 +22,22 @@ public:
     int run();
 
 private:
-    void convertOne(const std::string& input);
+    // An input opened for the service, and the file read when that is not the input itself (a
+    // profile's bookmark file).
+    struct OpenInput {
+        SourceInput source;
+        std::unique_ptr<OpenedSource> file;
+        std::string readFrom;
+    };
+
+    bool convertReported(const std::string& input, const std::string& readFrom = {});
+    void convertOne(const std::string& input, const std::string& readFrom);
+    OpenInput openInput(const std::string& input, const std::string& readFrom);
     std::optional<std::string> outputFor(const std::string& input) const;
     void refuseToOverwrite(const std::string& output) const;
-    std::string engineFileName(const std::string& input);
-    void reportStats(const std::string& input, const std::string& stats) const;
+    void reportLine(const std::string& input, const std::string& line) const;
+    void reportStats(const std::string& input, const ConvertedInput& converted,
+                     const std::string& readFrom) const;
     static void reportCtrlZCut(const std::string& input, std::size_t line);
 
     const ConvertOptions& options_;

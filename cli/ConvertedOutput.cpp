@@ -1,9 +1,7 @@
 #include "ConvertedOutput.h"
 
 #include "AtomicFile.h"
-#include "Conversion.h"
-#include "ConvertedLinesOutput.h"
-#include "ExportWriters.h"
+#include "ConversionErrors.h"
 #include "Diagnostics.h"
 #include "OutputError.h"
 #include "ShellQuoting.h"
@@ -11,16 +9,6 @@
 #include <unistd.h>
 
 namespace {
-
-void writeToDescriptor(const ConvertedInput& converted, int fd)
-{
-    if (const auto* lines = std::get_if<LineList>(&converted.content))
-        writeConvertedLines(fd, *lines);
-    else if (const auto* stream = std::get_if<std::unique_ptr<BookmarkFileStream>>(&converted.content))
-        writeExport((*stream)->tree(), converted.format, converted.exportOptions, fd);
-    else
-        writeExport(std::get<BookmarkTree>(converted.content), converted.format, converted.exportOptions, fd);
-}
 
 // Standard output is written where it is, not replaced: it may be a pipe, a terminal, or a file
 // the shell opened for appending. It has no name to give, so a failure is "write error".
@@ -37,7 +25,7 @@ template <typename Write> void onStandardOutput(const Write& write)
 
 void writeToStandardOutput(const ConvertedInput& converted)
 {
-    onStandardOutput([&converted](int fd) { writeToDescriptor(converted, fd); });
+    onStandardOutput([&converted](int fd) { writePreparedExport(converted, fd); });
 }
 
 void writeToStandardOutput(std::string_view text)
@@ -48,10 +36,7 @@ void writeToStandardOutput(std::string_view text)
 void saveToFile(const ConvertedInput& converted, const std::string& fileName)
 {
     try {
-        if (const auto* lines = std::get_if<LineList>(&converted.content))
-            SaveConvertedLines(*lines, fileName);
-        else
-            saveAtomically(fileName, [&](int fd) { writeToDescriptor(converted, fd); });
+        savePreparedExport(converted, fileName);
     } catch (const CreateFileError& error) {
         throw OutputError("cannot create " + shellQuoted(fileName, QuoteWhen::Always) + ": " +
                           reasonOf(error.errorNumber()));

@@ -51,8 +51,6 @@ StreamCopy::StreamCopy(int fd, std::size_t limit)
         ::close(fd_);
         throw;
     }
-    // Opening a descriptor's /proc entry opens the file anew, at its start.
-    fileName_ = "/proc/self/fd/" + std::to_string(fd_);
 }
 
 StreamCopy::~StreamCopy()

@@ -1,11 +1,9 @@
-// Standard input, which can be read only once (a pipe, a terminal, a file), kept as a file
-// of its own, so that the converter, which opens its input by name, can read it as often as it
-// needs: once to know it is a bookmark file, then to convert it (and again for html with --stats).
+// Standard input, which can be read only once (a pipe, a terminal, a file), kept as a file in
+// memory of its own, so that the conversion service can read it as often as it needs: once to
+// know its kind, then to convert it (and again for html with --stats).
 #pragma once
 
 #include <cstddef>
-#include <memory>
-#include <string>
 
 // A copy is kept in memory, and an endless stream (a pipe from /dev/zero) would take all of it:
 // more than this stops with "input too large". A file that large can still be converted by its
@@ -22,10 +20,9 @@ public:
     StreamCopy(const StreamCopy&) = delete;
     StreamCopy& operator=(const StreamCopy&) = delete;
 
-    // A name that opens the whole copy from its start, as often as it is opened.
-    const std::string& fileName() const { return fileName_; }
+    // The copy's descriptor, which the service reads from its start each time.
+    int descriptor() const { return fd_; }
 
 private:
     int fd_ = -1;
-    std::string fileName_;
 };

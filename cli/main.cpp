@@ -3,6 +3,7 @@
 #include "ConvertedOutput.h"
 #include "Diagnostics.h"
 #include "OutputError.h"
+#include "ProfileListing.h"
 #include "SignalCleanup.h"
 #include "StandardDescriptors.h"
 
@@ -22,6 +23,16 @@ int printOnStandardOutput(std::string_view text)
     }
 }
 
+// The problems of the search (a profiles.ini that cannot be read) are said, and the profiles
+// found all the same are listed.
+int listProfiles()
+{
+    const ProfileSearch search = findBrowserProfiles(currentProfileEnvironment());
+    for (const std::string& problem : search.problems)
+        printDiagnostic(problem);
+    return printOnStandardOutput(profileListing(search.profiles));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -34,6 +45,8 @@ int main(int argc, char* argv[])
         return printOnStandardOutput(helpText());
     case CommandLine::Action::Version:
         return printOnStandardOutput(versionText());
+    case CommandLine::Action::ListProfiles:
+        return listProfiles();
     case CommandLine::Action::UsageError:
         if (!commandLine.usageProblem.empty())
             printDiagnostic(commandLine.usageProblem);

@@ -1,5 +1,7 @@
-# bash completion for orvilane-convert: its options, the names of its formats and styles, and files.
-# Plain bash, so that it needs nothing but itself once bash-completion has loaded it.
+# bash completion for orvilane-convert: its options, the names of its formats, styles and source
+# kinds, the user's browser profiles, and files. Plain bash, so that it needs nothing but itself
+# and the program once bash-completion has loaded it. The lists of formats and kinds are the
+# program's own tables; a test holds them to those.
 
 # The names of files and folders that start with the word.
 _orvilane_convert_files()
@@ -8,25 +10,38 @@ _orvilane_convert_files()
     mapfile -t COMPREPLY < <(compgen -f -- "$1")
 }
 
+# The profiles the program finds, as --profile names them (BROWSER/NAME), that start with the word;
+# a name may hold spaces, so each is one reply.
+_orvilane_convert_profiles()
+{
+    local browser name folder
+    COMPREPLY=()
+    while IFS=$'\t' read -r browser name folder; do
+        [[ $browser/$name == "$1"* ]] && COMPREPLY+=("$browser/$name")
+    done < <("${2:-orvilane-convert}" --list-profiles 2>/dev/null)
+}
+
 _orvilane_convert()
 {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local formats="html text markdown csv json urls"
+    local formats="markdown csv json text urls html"
+    local kinds="html chromium firefox-json jsonlz4 places xbel pinboard raindrop pocket-csv instapaper-csv
+        pocket-html instapaper-html uri-list"
     local styles="dash paren"
     # A few legacy charsets bookmark files were written in; any label iconv knows is taken.
     local charsets="GBK Big5 Shift_JIS EUC-JP EUC-KR KOI8-R windows-1250 windows-1251 ISO-8859-2 x-mac-roman"
     local options="--format --style --remove-dates --output --folder --unique --bom --spreadsheet --stats
-        --from-charset --check-links --drop-dead --update-moved --per-host --connections --timeout --user-agent
-        --help --version"
+        --from-charset --from --profile --list-profiles --check-links --drop-dead --update-moved --per-host
+        --connections --timeout --user-agent --help --version"
     COMPREPLY=()
 
     # After "--" every word is a file, whatever it starts with; a "--" that is an option's value
     # ends nothing.
     local i
     for ((i = 1; i < COMP_CWORD; i++)); do
-        if [[ ${COMP_WORDS[i]} == -- && ${COMP_WORDS[i - 1]} != @(-f|--format|-s|--style|-o|--output|--folder|--from-charset|--per-host|--connections|--timeout|--user-agent) ]]; then
+        if [[ ${COMP_WORDS[i]} == -- && ${COMP_WORDS[i - 1]} != @(-f|--format|-s|--style|-o|--output|--folder|--from-charset|--from|--profile|--per-host|--connections|--timeout|--user-agent) ]]; then
             _orvilane_convert_files "$cur"
             return
         fi
@@ -54,6 +69,14 @@ _orvilane_convert()
         ;;
     --from-charset)
         mapfile -t COMPREPLY < <(compgen -W "$charsets" -- "$cur")
+        return
+        ;;
+    --from)
+        mapfile -t COMPREPLY < <(compgen -W "$kinds" -- "$cur")
+        return
+        ;;
+    --profile)
+        _orvilane_convert_profiles "$cur" "${COMP_WORDS[0]}"
         return
         ;;
     --folder)

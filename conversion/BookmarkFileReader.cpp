@@ -20,6 +20,12 @@ BookmarkFileReader::BookmarkFileReader(const std::string& fileName, std::size_t 
 {
 }
 
+BookmarkFileReader::BookmarkFileReader(int fd, std::size_t blockSize)
+    : file_(fd), block_(std::clamp<std::size_t>(blockSize, 1, MaxBlockSize)),
+      stops_(std::make_unique_for_overwrite<std::uint32_t[]>(block_.size()))
+{
+}
+
 void BookmarkFileReader::close()
 {
     file_.close();

@@ -23,6 +23,8 @@ public:
 
     // Opens the file; throws InOutError when it cannot be opened.
     explicit BookmarkFileReader(const std::string& fileName, std::size_t blockSize = DefaultBlockSize);
+    // Reads an open descriptor from its start (see InputFile).
+    explicit BookmarkFileReader(int fd, std::size_t blockSize = DefaultBlockSize);
     BookmarkFileReader(const BookmarkFileReader&) = delete;
     BookmarkFileReader& operator=(const BookmarkFileReader&) = delete;
 

@@ -19,5 +19,7 @@ std::string ConvertBookmarkLine(std::string_view line, UrlStyle urlStyle, bool r
 // BookmarkFileReader::ctrlZCutLine), 0 when the whole file was converted.
 std::size_t ConvertBookmarkFile(const std::string& fileName, UrlStyle urlStyle, bool removeDates,
                                 LineList& convertedLines);
+// The same for an open descriptor, read from its start.
+std::size_t ConvertBookmarkFile(int fd, UrlStyle urlStyle, bool removeDates, LineList& convertedLines);
 
 void SaveConvertedLines(const LineList& convertedLines, const std::string& fileName);

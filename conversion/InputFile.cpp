@@ -8,6 +8,32 @@
 #include <unistd.h>
 #include <utility>
 
+namespace {
+
+// Whether an open file is an ordinary one, and its size then.
+void describe(int fd, bool& regular, std::size_t& size)
+{
+    struct stat info {
+    };
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        regular = true;
+        size = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+    }
+}
+
+} // namespace
+
+InputFile::InputFile(int fd)
+{
+    fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0)
+        throw InOutError::fromErrno(errno);
+    describe(fd_, regular_, size_);
+    // A duplicate shares the position of the caller's descriptor, which an earlier reading moved.
+    if (regular_)
+        rewind();
+}
+
 InputFile::InputFile(const std::string& fileName)
 {
     // The system would silently open the name up to an embedded NUL: a different file.
@@ -18,12 +44,7 @@ InputFile::InputFile(const std::string& fileName)
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0)
         throw InOutError::fromErrno(errno);
-    struct stat info {
-    };
-    if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
-        regular_ = true;
-        size_ = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
-    }
+    describe(fd_, regular_, size_);
 }
 
 InputFile::~InputFile()
@@ -41,6 +62,24 @@ std::size_t InputFile::read(char* at, std::size_t size)
     if (got < 0)
         throw InOutError::fromErrno(errno);
     return static_cast<std::size_t>(got);
+}
+
+std::string InputFile::readAll()
+{
+    // Room for the whole file and one byte more, so that the read that finds the end needs no
+    // second buffer; a pipe or a growing file doubles it.
+    std::string bytes(size_ > 0 ? size_ + 1 : 64 * 1024, '\0');
+    std::size_t size = 0;
+    for (;;) {
+        if (size == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const std::size_t got = read(bytes.data() + size, bytes.size() - size);
+        if (got == 0)
+            break;
+        size += got;
+    }
+    bytes.resize(size);
+    return bytes;
 }
 
 void InputFile::rewind()

@@ -10,6 +10,9 @@ class InputFile
 {
 public:
     explicit InputFile(const std::string& fileName);
+    // An open descriptor read from its first byte, through a duplicate of its own: the caller
+    // keeps fd and closes it. Standard input kept in memory is read this way, with no name.
+    explicit InputFile(int fd);
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
@@ -18,9 +21,13 @@ public:
     // unknown or not an ordinary file).
     bool regular() const { return regular_; }
     std::size_t size() const { return size_; }
+    // The open descriptor, for a reader that reads it through a duplicate of its own.
+    int descriptor() const { return fd_; }
 
     // Up to size bytes into at; 0 at the end of the file.
     std::size_t read(char* at, std::size_t size);
+    // All the bytes from here to the end.
+    std::string readAll();
     // Back to the first byte; ordinary files only.
     void rewind();
     void close();

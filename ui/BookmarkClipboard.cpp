@@ -1,7 +1,8 @@
 #include "BookmarkClipboard.h"
 
-#include "BookmarkReader.h"
+#include "ConversionService.h"
 #include "ExportWriters.h"
+#include "OpenedSource.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -10,7 +11,10 @@
 
 std::unique_ptr<QMimeData> bookmarkMimeData(const QString& fileName, const ExportOptions& options)
 {
-    const BookmarkTree tree = readBookmarkFile(QFile::encodeName(fileName).toStdString());
+    // Any kind of source the service reads, as Export reads it.
+    const OpenedSource opened(QFile::encodeName(fileName).toStdString());
+    const BookmarkTree tree =
+        readSource(opened.source(), sourceKindOf(opened.source(), std::nullopt, OtherFiles::ReadAsHtml)).tree;
     auto data = std::make_unique<QMimeData>();
     data->setText(QString::fromStdString(writeExport(tree, ExportFormat::Markdown, options)));
     data->setHtml(QString::fromStdString(writeLinkedHtml(tree)));

@@ -2,6 +2,7 @@
 // could never end or never start, and standard input beyond what is kept in memory.
 #include "ConverterError.h"
 #include "ConverterRun.h"
+#include "InputFile.h"
 #include "StreamCopy.h"
 #include "TestFiles.h"
 
@@ -105,7 +106,7 @@ TEST(InputLimits, StandardInputBeyondTheLimitStops)
         const PipedStandardInput input(row.bytes);
         if (!row.tooLarge) {
             const StreamCopy file(STDIN_FILENO, Limit);
-            EXPECT_EQ(readFile(file.fileName()).size(), row.bytes);
+            EXPECT_EQ(InputFile(file.descriptor()).readAll().size(), row.bytes);
             continue;
         }
         try {

@@ -1,7 +1,9 @@
 // The man page made from --help at build time, and the bash completion file, each checked by the
 // tool that reads it: man and groff, and bash completing real command lines.
 #include "ConverterRun.h"
+#include "ExportFormat.h"
 #include "OrvilaneVersion.h"
+#include "SourceKind.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +30,7 @@ TEST(ManPage, ManRendersItWithTheOptionsAndGroffFindsNothingWrong)
         "orvilane-convert", "SYNOPSIS",      "DESCRIPTION",          "--format=FORMAT",
         "--remove-dates",   "Exit status:",  "--from-charset=LABEL", "EXAMPLES",
         OrvilaneVersion,    "--check-links", "--per-host=N",         "not checked",
-        "--update-moved"};
+        "--update-moved",   "--from=KIND",   "--profile=PROFILE",    "--list-profiles"};
     for (const std::string& text : wanted)
         EXPECT_NE(man.out.find(text), std::string::npos) << text << " is not in:\n" << man.out;
 
@@ -112,16 +114,17 @@ TEST(Completion, OffersOptionsFormatsStylesAndFiles)
         {"every option",
          {"--"},
          {"--format", "--style", "--remove-dates", "--output", "--folder", "--unique", "--bom",
-          "--spreadsheet", "--stats", "--from-charset", "--check-links", "--drop-dead", "--update-moved",
-          "--per-host", "--connections", "--timeout", "--user-agent", "--help", "--version"}},
+          "--spreadsheet", "--stats", "--from-charset", "--from", "--profile", "--list-profiles",
+          "--check-links", "--drop-dead", "--update-moved", "--per-host", "--connections", "--timeout",
+          "--user-agent", "--help", "--version"}},
         {"a charset by its start", {"--from-charset", "KO"}, {"KOI8-R"}},
         {"a charset after =", {"--from-charset", "=", "Shift"}, {"Shift_JIS"}},
         {"the link check's options by their start", {"--u"}, {"--unique", "--update-moved", "--user-agent"}},
         {"nothing for a number", {"--per-host", ""}, {}},
-        {"every format", {"-f", ""}, {"html", "text", "markdown", "csv", "json", "urls"}},
+        {"a kind by its start", {"--from", "pocket"}, {"pocket-csv", "pocket-html"}},
+        {"a kind after =", {"--from", "=", "x"}, {"xbel"}},
         {"a format by its start", {"--format", "m"}, {"markdown"}},
         {"a format after =", {"--format", "=", "cs"}, {"csv"}},
-        {"a format right after =", {"--format", "="}, {"html", "text", "markdown", "csv", "json", "urls"}},
         {"style names", {"-d", "--style", ""}, {"dash", "paren"}},
         {"input files", {"-f", "csv", ""}, {"-dashed.html", "bookmarks.html", "old list.htm", "saved"}},
         {"the output file", {"-o", "sa"}, {"saved"}},
@@ -139,6 +142,39 @@ TEST(Completion, OffersOptionsFormatsStylesAndFiles)
     fs::create_directory(dir.file("saved"));
     for (const CompletionRow& row : rows)
         EXPECT_EQ(completions(dir, row.words), row.offered) << row.name;
+}
+
+// The formats and the kinds offered are the converter's own tables, neither more nor fewer.
+TEST(Completion, OffersTheFormatsAndKindsOfTheProgramsTables)
+{
+    TempDir dir;
+    std::set<std::string> formats;
+    for (const std::string_view name : formatNames())
+        formats.emplace(name);
+    std::set<std::string> kinds;
+    for (const SourceKind kind : namedSourceKinds())
+        kinds.emplace(sourceKindName(kind));
+    EXPECT_EQ(completions(dir, {"-f", ""}), formats);
+    EXPECT_EQ(completions(dir, {"--format", "="}), formats);
+    EXPECT_EQ(completions(dir, {"--from", ""}), kinds);
+}
+
+// --profile offers the profiles the program lists for the user, whole even with a space.
+TEST(Completion, OffersTheProfilesTheProgramFinds)
+{
+    TempDir home;
+    for (const char* profile : {"Default", "Profile 2"}) {
+        fs::create_directories(home.path() / ".config/google-chrome" / profile);
+        writeFile((home.path() / ".config/google-chrome" / profile / "Bookmarks").string(), "{}");
+    }
+    const std::string script = "source " + shellQuoted(ORVILANE_CONVERT_COMPLETION) + " && COMP_WORDS=(" +
+                               shellQuoted(ORVILANE_CONVERT) +
+                               " --profile Chrome/P) && COMP_CWORD=2 && _orvilane_convert && "
+                               "printf '%s\\n' \"${COMPREPLY[@]}\"";
+    const ProgramResult run = runProgram({"env", "HOME=" + home.path().string(), "XDG_CONFIG_HOME=", "bash",
+                                          "--norc", "--noprofile", "-c", script});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Chrome/Profile 2\n");
 }
 
 // Every charset the completion offers is one the converter takes.

@@ -406,4 +406,41 @@ TEST_F(ExportTest, CopyAsMarkdownOfAFileGoneSinceGoesToTheErrorBox)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
+// A browser's own store shown in the view is exported and copied as the tree its reader gives,
+// not as the lines of its JSON.
+TEST_F(ExportTest, ExportAndCopyTakeAChromiumBookmarksFile)
+{
+    const QString bookmarks = writeFile("Bookmarks", R"({"roots": {
+        "bookmark_bar": {"type": "folder", "name": "Bookmarks bar", "children": [
+            {"type": "url", "name": "Alpha", "url": "https://example.org/a"}]},
+        "other": {"type": "folder", "name": "Other bookmarks", "children": [
+            {"type": "url", "name": "Beta", "url": "https://example.org/b"}]}},
+        "version": 1})");
+    const Bookmarks wanted = {{"Alpha", "https://example.org/a"}, {"Beta", "https://example.org/b"}};
+    convert(bookmarks);
+    FileDialog::queueFileName(dir.filePath("chromium.json"), 3);
+    key(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(MessageBox::shownCount(), 0);
+    EXPECT_EQ(JsonBookmarks(Read(dir.filePath("chromium.json"))), wanted);
+
+    FileDialog::queueFileName(dir.filePath("chromium.csv"), 2);
+    key(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(CsvBookmarks(Read(dir.filePath("chromium.csv"))), wanted);
+
+    window->findChild<QAction*>(QStringLiteral("AC_CopyAsMarkdown"))->trigger();
+    ASSERT_TRUE(QGuiApplication::clipboard()->mimeData());
+    EXPECT_EQ(MarkdownLinks(QGuiApplication::clipboard()->mimeData()->text().toStdString()), wanted);
+    EXPECT_EQ(MessageBox::shownCount(), 0);
+
+    // The converted file is the line engine's, which a Chromium file has none of: said, not written.
+    MessageBox::queueAnswer(QMessageBox::Ok);
+    FileDialog::queueFileName(dir.filePath("chromium.html"), 6);
+    key(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(MessageBox::lastShown());
+    EXPECT_EQ(MessageBox::lastShown()->icon, QMessageBox::Critical);
+    EXPECT_TRUE(MessageBox::lastShown()->text.contains(QStringLiteral("Chromium Bookmarks file")))
+        << MessageBox::lastShown()->text.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("chromium.html")));
+}
+
 } // namespace

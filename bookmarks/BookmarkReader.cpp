@@ -11,24 +11,6 @@
 
 namespace {
 
-std::string readWholeFile(InputFile& file)
-{
-    // Room for the whole file and one byte more, so that the read that finds the end needs no
-    // second buffer; a pipe or a growing file doubles it.
-    std::string bytes(file.size() > 0 ? file.size() + 1 : 64 * 1024, '\0');
-    std::size_t size = 0;
-    for (;;) {
-        if (size == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const std::size_t got = file.read(bytes.data() + size, bytes.size() - size);
-        if (got == 0)
-            break;
-        size += got;
-    }
-    bytes.resize(size);
-    return bytes;
-}
-
 // The tree of a regular file read block by block; nullopt when it must be decoded whole.
 std::optional<BookmarkTree> readUtf8Blocks(InputFile& file, std::size_t blockSize)
 {

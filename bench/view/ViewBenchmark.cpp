@@ -158,6 +158,20 @@ int Measure(int argc, char** argv)
     return 0;
 }
 
+// Makes loop exit with 0 once the document is whole and its layout has not grown for
+// LayoutQuietMs; quiet is the caller's, so that it lives as long as loop does.
+void ExitWhenLaidOut(QEventLoop& loop, QTimer& quiet, THTMLViewer& viewer)
+{
+    quiet.setSingleShot(true);
+    QObject::connect(&quiet, &QTimer::timeout, &loop, [&loop] { loop.exit(0); });
+    QObject::connect(&viewer, &THTMLViewer::DocumentComplete, &loop, [&quiet, &viewer] {
+        const auto restartQuiet = [&quiet] { quiet.start(LayoutQuietMs); };
+        QObject::connect(viewer.document()->documentLayout(),
+                         &QAbstractTextDocumentLayout::documentSizeChanged, &quiet, restartQuiet);
+        restartQuiet();
+    });
+}
+
 // Runs the event loop until the document is whole and its layout has stopped growing.
 void WaitUntilShownAndLaidOut(Window& shown)
 {
@@ -166,14 +180,7 @@ void WaitUntilShownAndLaidOut(Window& shown)
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, [&] { loop.exit(1); });
     QTimer quiet;
-    quiet.setSingleShot(true);
-    QObject::connect(&quiet, &QTimer::timeout, &loop, [&] { loop.exit(0); });
-    const auto restartQuiet = [&] { quiet.start(LayoutQuietMs); };
-    QObject::connect(shown.viewer, &THTMLViewer::DocumentComplete, &loop, [&] {
-        QObject::connect(shown.viewer->document()->documentLayout(),
-                         &QAbstractTextDocumentLayout::documentSizeChanged, &quiet, restartQuiet);
-        restartQuiet();
-    });
+    ExitWhenLaidOut(loop, quiet, *shown.viewer);
     limit.start(ConversionLimitMs);
     shown.convert->click();
     if (loop.exec() != 0 || !shown.showsWholeExport())
@@ -242,14 +249,7 @@ int Restore(int argc, char** argv)
 
     QEventLoop loop;
     QTimer quiet;
-    quiet.setSingleShot(true);
-    QObject::connect(&quiet, &QTimer::timeout, &loop, [&] { loop.exit(0); });
-    const auto restartQuiet = [&] { quiet.start(LayoutQuietMs); };
-    QObject::connect(shown.viewer, &THTMLViewer::DocumentComplete, &loop, [&] {
-        QObject::connect(shown.viewer->document()->documentLayout(),
-                         &QAbstractTextDocumentLayout::documentSizeChanged, &quiet, restartQuiet);
-        restartQuiet();
-    });
+    ExitWhenLaidOut(loop, quiet, *shown.viewer);
     QTimer::singleShot(RestoreLimitMs, &loop, [&] { loop.exit(1); });
     QElapsedTimer clock;
     const StallWatch watch;

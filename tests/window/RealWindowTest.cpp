@@ -71,6 +71,14 @@ QString windowNamed(const QString& title, int timeoutMs = 20000)
         .first();
 }
 
+// Waits for the window of this title and gives it the keys; missing is the failure when none appears.
+void focusWindowNamed(const QString& title, const char* missing)
+{
+    const QString found = windowNamed(title);
+    ASSERT_FALSE(found.isEmpty()) << missing;
+    runTool({"windowfocus", "--sync", found});
+}
+
 // Clicks the middle of a control, given by its place in the window's design.
 void clickAt(const QString& window, const QRect& control)
 {
@@ -113,15 +121,21 @@ std::string markdownLinkTo(const QByteArray& markdown, const char* text)
     return url;
 }
 
-// Starts the program, types the file's name into the focused name field and presses Alt+C;
-// returns once the converted document shows.
-void startAndConvert(QProcess& program, const QString& fixture, QString& window)
+// Starts the program and gives its main window the keys.
+void startProgram(QProcess& program, QString& window)
 {
     program.start(QStringLiteral(ORVILANE_PROGRAM), {});
     ASSERT_TRUE(program.waitForStarted());
     window = windowNamed(QStringLiteral("Orvilane"));
     ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
     runTool({"windowfocus", "--sync", window});
+}
+
+// Starts the program, types the file's name into the focused name field and presses Alt+C;
+// returns once the converted document shows.
+void startAndConvert(QProcess& program, const QString& fixture, QString& window)
+{
+    ASSERT_NO_FATAL_FAILURE(startProgram(program, window));
     ASSERT_TRUE(QTest::qWaitFor([&] { return grab(window.toULongLong()).width() >= 550; }));
     runTool({"type", "--delay", "2", fixture});
     runTool({"key", "alt+c"});
@@ -134,9 +148,7 @@ void copyToClipboard(const QString& window)
 {
     const QRect copyButton(168, 363 + 8, 105, 25); // its place in the window's design
     clickAt(window, copyButton);
-    const QString confirm = windowNamed(QStringLiteral("Confirm"));
-    ASSERT_FALSE(confirm.isEmpty()) << "no confirmation box";
-    runTool({"windowfocus", "--sync", confirm});
+    ASSERT_NO_FATAL_FAILURE(focusWindowNamed(QStringLiteral("Confirm"), "no confirmation box"));
     runTool({"key", "Return"});
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return runTool({"search", "--onlyvisible", "--name", "^Confirm$"}).isEmpty();
@@ -221,9 +233,7 @@ TEST(RealWindowTest, CopiesToTheClipboardAndSavesThroughTheFileDialog)
         EXPECT_FALSE(line.endsWith(u' ')) << "blank at the end of: " << line.toStdString();
 
     clickAt(window, saveButton);
-    const QString saveDialog = windowNamed(QStringLiteral("Save As"));
-    ASSERT_FALSE(saveDialog.isEmpty()) << "no file dialog";
-    runTool({"windowfocus", "--sync", saveDialog});
+    ASSERT_NO_FATAL_FAILURE(focusWindowNamed(QStringLiteral("Save As"), "no file dialog"));
     // Typed without extension: the dialog adds HTM.
     runTool({"type", "--delay", "2", dir.filePath("saved")});
     runTool({"key", "Return"});
@@ -266,9 +276,7 @@ TEST(RealWindowTest, FindsATitleCopiesJustItAndExportsMarkdownWithTheKeys)
     runTool({"windowfocus", "--sync", window});
     clickAt(window, nameField);
     runTool({"key", "ctrl+e"});
-    const QString exportDialog = windowNamed(QStringLiteral("Export"));
-    ASSERT_FALSE(exportDialog.isEmpty()) << "no file dialog";
-    runTool({"windowfocus", "--sync", exportDialog});
+    ASSERT_NO_FATAL_FAILURE(focusWindowNamed(QStringLiteral("Export"), "no file dialog"));
     const QString exported = dir.filePath("exported.md");
     runTool({"type", "--delay", "2", exported});
     runTool({"key", "Return"});
@@ -285,11 +293,8 @@ TEST(RealWindowTest, FindsATitleCopiesJustItAndExportsMarkdownWithTheKeys)
 TEST(RealWindowTest, TypingTheProcFolderKeepsTheWindowAnswering)
 {
     QProcess program;
-    program.start(QStringLiteral(ORVILANE_PROGRAM), {});
-    ASSERT_TRUE(program.waitForStarted());
-    const QString window = windowNamed(QStringLiteral("Orvilane"));
-    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
-    runTool({"windowfocus", "--sync", window});
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(startProgram(program, window));
     runTool({"type", "--delay", "20", "/proc/km"});
     runTool({"key", "Escape"});
     endProgram(program, window);
@@ -340,9 +345,7 @@ TEST(RealWindowTest, ExportAfterAFailureInProcStillAnswers)
     ASSERT_NO_FATAL_FAILURE(startAndConvert(program, fixture, window));
 
     runTool({"key", "ctrl+e"});
-    QString exportDialog = windowNamed(QStringLiteral("Export"));
-    ASSERT_FALSE(exportDialog.isEmpty()) << "no file dialog";
-    runTool({"windowfocus", "--sync", exportDialog});
+    ASSERT_NO_FATAL_FAILURE(focusWindowNamed(QStringLiteral("Export"), "no file dialog"));
     runTool({"type", "--delay", "20", "/proc/x.csv"});
     runTool({"key", "Return"});
     // The error box has the main window's caption: two windows of that name.
@@ -357,9 +360,7 @@ TEST(RealWindowTest, ExportAfterAFailureInProcStillAnswers)
 
     runTool({"windowfocus", "--sync", window});
     runTool({"key", "ctrl+e"});
-    exportDialog = windowNamed(QStringLiteral("Export"));
-    ASSERT_FALSE(exportDialog.isEmpty()) << "no file dialog the second time";
-    runTool({"windowfocus", "--sync", exportDialog});
+    ASSERT_NO_FATAL_FAILURE(focusWindowNamed(QStringLiteral("Export"), "no file dialog the second time"));
     runTool({"type", "--delay", "20", "km"});
     runTool({"key", "Escape"});
     runTool({"key", "Escape"});
@@ -384,11 +385,8 @@ TEST(RealWindowTest, TheNameListAnswersDownAndTab)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     QProcess program;
-    program.start(QStringLiteral(ORVILANE_PROGRAM), {});
-    ASSERT_TRUE(program.waitForStarted());
-    const QString window = windowNamed(QStringLiteral("Orvilane"));
-    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
-    runTool({"windowfocus", "--sync", window});
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(startProgram(program, window));
 
     struct Row {
         const char* what;

@@ -106,15 +106,7 @@ std::optional<std::string> readSettingsFile(const fs::path& path, ProfileSearch&
             addProblem(search, path, "too large to be the browser's");
             return std::nullopt;
         }
-        // One byte more than the file, so that the read that finds its end needs no more room.
-        std::string text(file.size() + 1, '\0');
-        std::size_t size = 0;
-        while (std::size_t got = file.read(text.data() + size, text.size() - size)) {
-            size += got;
-            if (size == text.size())
-                text.resize(size + 4096);
-        }
-        text.resize(size);
+        std::string text = file.readAll();
         file.close();
         return text;
     } catch (const InOutError& failure) {

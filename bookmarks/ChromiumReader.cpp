@@ -19,7 +19,7 @@ constexpr std::string_view BarRoot = "bookmark_bar";
 constexpr std::string_view OtherRoot = "other";
 constexpr std::string_view SyncedRoot = "synced";
 
-// Microseconds from 1601-01-01 to 1970-01-01, the start of the file's dates and of the tree's.
+// Seconds from 1601-01-01 to 1970-01-01, the start of the file's dates and of the tree's.
 constexpr std::int64_t WindowsEpochSeconds = 11644473600;
 
 // The file's dates are microseconds since 1601 as decimal text; 0 means none.

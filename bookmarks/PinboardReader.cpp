@@ -1,5 +1,6 @@
 #include "PinboardReader.h"
 
+#include "JsonScalarSax.h"
 #include "SourceReadError.h"
 #include "SourceValues.h"
 
@@ -12,17 +13,11 @@ namespace {
 // Builds the tree from nlohmann's SAX events, one entry at a time: a whole document of an export
 // of 100,000 bookmarks holds six times the file in memory, and nothing here needs more than the
 // entry being read.
-class PinboardSax : public nlohmann::json_sax<nlohmann::json>
+class PinboardSax : public JsonScalarSax
 {
 public:
     explicit PinboardSax(std::size_t size) : size_(size) {}
 
-    bool null() override { return value(); }
-    bool boolean(bool) override { return value(); }
-    bool number_integer(number_integer_t) override { return value(); }
-    bool number_unsigned(number_unsigned_t) override { return value(); }
-    bool number_float(number_float_t, const string_t&) override { return value(); }
-    bool binary(binary_t&) override { return value(); }
     bool string(string_t& text) override
     {
         if (depth_ == 2)
@@ -77,7 +72,7 @@ public:
     BookmarkTree take() { return std::move(tree_); }
 
 private:
-    bool value()
+    bool value() override
     {
         if (depth_ == 0)
             notAList();

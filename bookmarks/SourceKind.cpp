@@ -1,5 +1,6 @@
 #include "SourceKind.h"
 
+#include "JsonScalarSax.h"
 #include "ServiceCsvReader.h"
 #include "SourceValues.h"
 
@@ -54,17 +55,11 @@ std::string_view skipSpace(std::string_view text)
 
 // Reads the start of a JSON text event by event and stops as soon as the keys seen decide the
 // kind, so that a head cut anywhere is enough and no document is built.
-class JsonKindSax : public nlohmann::json_sax<nlohmann::json>
+class JsonKindSax : public JsonScalarSax
 {
 public:
     SourceKind kind = SourceKind::Unknown;
 
-    bool null() override { return value(); }
-    bool boolean(bool) override { return value(); }
-    bool number_integer(number_integer_t) override { return value(); }
-    bool number_unsigned(number_unsigned_t) override { return value(); }
-    bool number_float(number_float_t, const string_t&) override { return value(); }
-    bool binary(binary_t&) override { return value(); }
     bool string(string_t& text) override
     {
         // A Firefox backup's root says what it is in "root" and "type".
@@ -109,7 +104,7 @@ public:
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
 private:
-    bool value()
+    bool value() override
     {
         // A plain value as an array's first entry: not a list of bookmarks.
         return !(depth_ == 1 && !topIsObject_);

@@ -98,6 +98,11 @@ std::string kindList()
     return listOf(namedSourceKinds(), [](SourceKind kind) { return std::string(sourceKindName(kind)); });
 }
 
+std::string styleList()
+{
+    return listOf(StyleNames, [](const StyleName& style) { return std::string(style.name); });
+}
+
 // An option's description made of words from a table, wrapped as the rest of --help is: lines of
 // at most 80 columns, the later ones indented under the first.
 std::string wrappedDescription(std::string_view text)
@@ -256,7 +261,7 @@ std::string takeOption(int option, const char* value, ConvertOptions& options)
         const auto style = std::find_if(StyleNames.begin(), StyleNames.end(),
                                         [value](const StyleName& s) { return s.name == value; });
         if (style == StyleNames.end())
-            return invalidArgument("style", value) + "; styles: dash or paren";
+            return invalidArgument("style", value) + "; styles: " + styleList();
         options.exportOptions.urlStyle = style->urlStyle;
         break;
     }

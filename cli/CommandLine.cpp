@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <limits>
 #include <iterator>
 #include <utility>
 
@@ -96,6 +95,11 @@ std::string formatList()
 std::string kindList()
 {
     return listOf(namedSourceKinds(), [](SourceKind kind) { return std::string(sourceKindName(kind)); });
+}
+
+std::string styleList()
+{
+    return listOf(StyleNames, [](const StyleName& style) { return std::string(style.name); });
 }
 
 // An option's description made of words from a table, wrapped as the rest of --help is: lines of
@@ -256,7 +260,7 @@ std::string takeOption(int option, const char* value, ConvertOptions& options)
         const auto style = std::find_if(StyleNames.begin(), StyleNames.end(),
                                         [value](const StyleName& s) { return s.name == value; });
         if (style == StyleNames.end())
-            return invalidArgument("style", value) + "; styles: dash or paren";
+            return invalidArgument("style", value) + "; styles: " + styleList();
         options.exportOptions.urlStyle = style->urlStyle;
         break;
     }

@@ -144,29 +144,12 @@ private:
     std::string text_;
 };
 
-// Reads until the block is full or the file ends, so that only the last block can be short.
-std::size_t readFull(InputFile& file, char* at, std::size_t size)
-{
-    std::size_t got = 0;
-    while (got < size) {
-        const std::size_t piece = file.read(at + got, size - got);
-        if (piece == 0)
-            break;
-        got += piece;
-    }
-    return got;
-}
-
-} // namespace
-
-namespace {
-
 BookmarkFileKind kindOfOpenFile(InputFile& file)
 {
     KindScanner scanner;
     std::vector<char> block(ReadBlock);
     for (;;) {
-        const std::size_t got = readFull(file, block.data(), block.size());
+        const std::size_t got = file.readFull(block.data(), block.size());
         if (scanner.feed(std::string_view(block.data(), got)))
             return BookmarkFileKind::Bookmarks;
         if (got < block.size() || scanner.binary())

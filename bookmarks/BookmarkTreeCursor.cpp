@@ -6,12 +6,6 @@
 
 BookmarkTreeCursor::BookmarkTreeCursor(const BookmarkTree& tree) : tree_(&tree) {}
 
-BookmarkTreeCursor::BookmarkTreeCursor(const BookmarkTree& tree, Position from)
-    : tree_(&tree), offset_(from.offset), index_(from.index - 1),
-      started_(true), openFolders_{BookmarkTree::Root}
-{
-}
-
 bool BookmarkTreeCursor::next()
 {
     if (!started_) {

@@ -10,24 +10,13 @@
 class BookmarkTreeCursor
 {
 public:
-    // Where a node starts in the tree's encoding, to walk on from there later.
-    struct Position {
-        std::size_t offset = 0;
-        std::size_t index = 1;
-    };
-
     // Before the root: the first next() gives the root.
     explicit BookmarkTreeCursor(const BookmarkTree& tree);
-    // Before the node at from: the first next() gives it. The parents of the nodes walked from
-    // there are not known, and read as the root.
-    BookmarkTreeCursor(const BookmarkTree& tree, Position from);
 
     // Moves to the next node; false after the last.
     bool next();
     const BookmarkNode& node() const { return node_; }
     std::size_t index() const { return index_; }
-    // Where the next node starts.
-    Position nextPosition() const { return {offset_, index_ + 1}; }
 
 private:
     const BookmarkTree* tree_;

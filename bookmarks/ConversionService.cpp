@@ -25,14 +25,7 @@ std::string headOf(const SourceInput& source)
 {
     InputFile file(source.fd);
     std::string head(SourceHeadBytes, '\0');
-    std::size_t size = 0;
-    while (size < head.size()) {
-        const std::size_t got = file.read(head.data() + size, head.size() - size);
-        if (got == 0)
-            break;
-        size += got;
-    }
-    head.resize(size);
+    head.resize(file.readFull(head.data(), head.size()));
     file.close();
     return head;
 }

@@ -64,6 +64,18 @@ std::size_t InputFile::read(char* at, std::size_t size)
     return static_cast<std::size_t>(got);
 }
 
+std::size_t InputFile::readFull(char* at, std::size_t size)
+{
+    std::size_t got = 0;
+    while (got < size) {
+        const std::size_t piece = read(at + got, size - got);
+        if (piece == 0)
+            break;
+        got += piece;
+    }
+    return got;
+}
+
 std::string InputFile::readAll()
 {
     // Room for the whole file and one byte more, so that the read that finds the end needs no

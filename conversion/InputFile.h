@@ -26,6 +26,8 @@ public:
 
     // Up to size bytes into at; 0 at the end of the file.
     std::size_t read(char* at, std::size_t size);
+    // Up to size bytes, fewer only where the file ends: a pipe may give less in one read.
+    std::size_t readFull(char* at, std::size_t size);
     // All the bytes from here to the end.
     std::string readAll();
     // Back to the first byte; ordinary files only.

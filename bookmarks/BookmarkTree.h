@@ -40,8 +40,14 @@ struct BookmarkNode {
     std::optional<std::string> keyword;     // SHORTCUTURL
     std::optional<std::string> description; // the DD text
 
+    // ICON (a data: URI, as browsers export favicons) and ICON_URI (where the favicon came from),
+    // kept so that a bookmark file written back carries them.
+    std::optional<std::string> icon;
+    std::optional<std::string> iconUri;
+
     bool toolbar = false; // PERSONAL_TOOLBAR_FOLDER
     bool unfiled = false; // UNFILED_BOOKMARKS_FOLDER
+    bool folded = false;  // XBEL's folded="yes": the folder is shown closed
 
     bool operator==(const BookmarkNode&) const = default;
 };

@@ -24,6 +24,9 @@ enum RarePresent : unsigned {
     HasDescription = 0x04,
     IsToolbar = 0x08,
     IsUnfiled = 0x10,
+    HasIcon = 0x20,
+    HasIconUri = 0x40,
+    IsFolded = 0x80,
 };
 
 // Writes at out, which has room; returns the end. Most numbers are dates of five bytes and
@@ -60,8 +63,8 @@ std::size_t maxEncodedSize(const BookmarkNode& node)
     size += node.tags.size() * MaxNumberBytes;
     for (const std::string& tag : node.tags)
         size += tag.size();
-    size += node.keyword ? node.keyword->size() + MaxNumberBytes : 0;
-    size += node.description ? node.description->size() + MaxNumberBytes : 0;
+    for (const auto* text : {&node.keyword, &node.description, &node.icon, &node.iconUri})
+        size += *text ? (*text)->size() + MaxNumberBytes : 0;
     return size;
 }
 
@@ -69,7 +72,8 @@ unsigned rareFields(const BookmarkNode& node)
 {
     return (node.tags.empty() ? 0 : HasTags) | (node.keyword ? HasKeyword : 0) |
            (node.description ? HasDescription : 0) | (node.toolbar ? IsToolbar : 0) |
-           (node.unfiled ? IsUnfiled : 0);
+           (node.unfiled ? IsUnfiled : 0) | (node.icon ? HasIcon : 0) | (node.iconUri ? HasIconUri : 0) |
+           (node.folded ? IsFolded : 0);
 }
 
 class Decoder
@@ -149,10 +153,9 @@ void encodeNode(std::vector<unsigned char>& encoded, const BookmarkNode& node, s
             for (const std::string& tag : node.tags)
                 out = putText(out, tag);
         }
-        if (node.keyword)
-            out = putText(out, *node.keyword);
-        if (node.description)
-            out = putText(out, *node.description);
+        for (const auto* text : {&node.keyword, &node.description, &node.icon, &node.iconUri})
+            if (*text)
+                out = putText(out, **text);
     }
     encoded.resize(static_cast<std::size_t>(out - encoded.data()));
 }
@@ -179,7 +182,8 @@ std::size_t decodeNode(std::string_view encoded, std::size_t offset, BookmarkNod
     for (std::string& tag : node.tags)
         in.text(tag);
     for (const auto& [bit, field] :
-         {std::pair{HasKeyword, &node.keyword}, std::pair{HasDescription, &node.description}}) {
+         {std::pair{HasKeyword, &node.keyword}, std::pair{HasDescription, &node.description},
+          std::pair{HasIcon, &node.icon}, std::pair{HasIconUri, &node.iconUri}}) {
         if (rare & bit)
             in.text(field->emplace());
         else
@@ -187,5 +191,6 @@ std::size_t decodeNode(std::string_view encoded, std::size_t offset, BookmarkNod
     }
     node.toolbar = (rare & IsToolbar) != 0;
     node.unfiled = (rare & IsUnfiled) != 0;
+    node.folded = (rare & IsFolded) != 0;
     return in.offsetIn(encoded);
 }

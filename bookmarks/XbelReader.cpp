@@ -127,6 +127,15 @@ private:
         return time;
     }
 
+    // XBEL's DTD makes "yes" the default, so a folder says folded="no" to be shown open.
+    bool isFolded() const
+    {
+        xmlChar* value = xmlTextReaderGetAttribute(reader_, reinterpret_cast<const xmlChar*>("folded"));
+        const bool folded = !value || viewOf(value) != "no";
+        xmlFree(value);
+        return folded;
+    }
+
     void item(Frame::What what, bool empty)
     {
         openFolder();
@@ -138,6 +147,8 @@ private:
             frame.node.url = trimWhitespace(viewOf(href));
             xmlFree(href);
             frame.node.visited = timeAttribute("visited");
+        } else {
+            frame.node.folded = isFolded();
         }
         frame.node.added = timeAttribute("added");
         frame.node.modified = timeAttribute("modified");

@@ -57,4 +57,34 @@ TEST(BookmarkTree, CopiesAndMovesOutliveTheirSource)
     }
 }
 
+// Every field a node can have comes back as it was added, with the fields left empty around it.
+TEST(BookmarkTree, KeepsEveryFieldOfANode)
+{
+    const BookmarkNode full{.kind = BookmarkNode::Kind::Folder,
+                            .title = "Folder",
+                            .url = "https://a.example/",
+                            .added = -86400,
+                            .modified = 0,
+                            .visited = 4102444800,
+                            .tags = {"one", "two"},
+                            .keyword = "kw",
+                            .description = "",
+                            .icon = "data:image/png;base64,AAAA",
+                            .iconUri = "https://a.example/favicon.ico",
+                            .toolbar = true,
+                            .unfiled = true,
+                            .folded = true};
+    BookmarkTree tree;
+    tree.add(BookmarkTree::Root, BookmarkNode{.title = "before"});
+    const std::size_t folder = tree.add(BookmarkTree::Root, full);
+    tree.add(folder, BookmarkNode{});
+    const std::vector<BookmarkNode> nodes = tree.nodes();
+    ASSERT_EQ(nodes.size(), 4u);
+    BookmarkNode expected = full;
+    expected.parent = BookmarkTree::Root;
+    expected.depth = 1;
+    EXPECT_EQ(nodes[2], expected);
+    EXPECT_EQ(nodes[3], (BookmarkNode{.parent = folder, .depth = 2}));
+}
+
 } // namespace

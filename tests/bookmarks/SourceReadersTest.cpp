@@ -169,6 +169,17 @@ TEST(SourceDetails, xbelKeepsDescriptionAndTimes)
     EXPECT_EQ(bookmarks[0].description, "what it is about");
 }
 
+// The DTD's default is folded="yes": only "no" shows a folder open.
+TEST(SourceDetails, xbelFoldedFollowsTheDtdDefault)
+{
+    const BookmarkTree tree = readXbel(R"(<xbel><folder folded="no"><title>Open</title></folder>
+        <folder><title>Default</title></folder><folder folded="yes"><title>Closed</title></folder></xbel>)");
+    std::vector<bool> folded;
+    for (const BookmarkNode& folder : nodesOf(tree, Kind::Folder))
+        folded.push_back(folder.folded);
+    EXPECT_EQ(folded, (std::vector<bool>{false, true, true}));
+}
+
 TEST(SourceDetails, servicesKeepTagsTimesAndNotes)
 {
     struct Row {

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -52,16 +56,34 @@ constexpr std::array<std::string_view, 256> Escapes = [] {
     return table;
 }();
 
+// Where the first character that needs escaping is, or text.size(): sixteen bytes a step where every
+// x86-64 can, as most titles and URLs need nothing and this scan is most of the writer's time.
+std::size_t firstToEscape(std::string_view text, std::size_t from)
+{
+    std::size_t at = from;
+#if defined(__SSE2__)
+    for (; at + 16 <= text.size(); at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const auto is = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+        const __m128i markup = _mm_or_si128(_mm_or_si128(is('&'), is('<')), _mm_or_si128(is('>'), is('"')));
+        const __m128i breaks = _mm_or_si128(_mm_or_si128(is('\n'), is('\r')), is('\0'));
+        if (const int found = _mm_movemask_epi8(_mm_or_si128(markup, breaks)); found != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(found)));
+    }
+#endif
+    for (; at < text.size(); ++at)
+        if (!Escapes[static_cast<unsigned char>(text[at])].empty())
+            return at;
+    return at;
+}
+
 void appendEscaped(std::string& out, std::string_view text)
 {
     std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::string_view escape = Escapes[static_cast<unsigned char>(text[i])];
-        if (escape.empty())
-            continue;
-        out.append(text.data() + run, i - run);
-        out.append(escape);
-        run = i + 1;
+    for (std::size_t at = firstToEscape(text, 0); at < text.size(); at = firstToEscape(text, run)) {
+        out.append(text.data() + run, at - run);
+        out.append(Escapes[static_cast<unsigned char>(text[at])]);
+        run = at + 1;
     }
     out.append(text.data() + run, text.size() - run);
 }

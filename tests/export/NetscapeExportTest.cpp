@@ -178,6 +178,7 @@ TEST(NetscapeExport, anHtmlParserReadsEveryValueExactly)
         {"a tab", "a\tb", {}},
         {"a NUL byte", std::string("a\0b", 3), "a\xEF\xBF\xBD" "b"},
         {"beyond ASCII", "Ünïcödé 日本語 🙂", {}},
+        {"far into a long value", "sixteen bytes and more & then \"more\" <b> at 15:&, at 16:&.", {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -13,6 +13,7 @@ struct FormatNames {
 };
 
 // In the order the Export dialog offers them. The first row of a name is the format the name gives.
+// Netscape comes after Html: of the formats that take .html, the converted file is the first.
 constexpr std::array<FormatNames, 8> Formats{{
     {ExportFormat::Markdown, "markdown", "md", "", "Markdown"},
     {ExportFormat::Csv, "csv", "csv", "", "CSV"},

@@ -21,8 +21,8 @@ struct ExportOptions {
     const LinkReport* links = nullptr;
 };
 
-// "html", "text", "markdown", "csv", "json", "urls", "netscape"; the csv for spreadsheets is "csv" too, and
-// the name gives the plain csv.
+// "html", "text", "markdown", "csv", "json", "urls", "netscape"; the csv for spreadsheets is "csv"
+// too, and the name gives the plain csv.
 std::string_view formatName(ExportFormat format);
 std::optional<ExportFormat> formatFromName(std::string_view name);
 // The extension a file of that format gets, without the dot: html, txt, md, csv, csv, json, txt,

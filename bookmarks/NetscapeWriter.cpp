@@ -33,7 +33,7 @@ constexpr std::string_view UntitledRoot = "Bookmarks";
 // Importers read the structure from the tags, never from the indent.
 constexpr std::size_t IndentStep = 4;
 constexpr std::size_t MaxIndentLevel = 16;
-const std::string Indent(IndentStep * MaxIndentLevel, ' ');
+const std::string Indent(IndentStep* MaxIndentLevel, ' ');
 
 void appendIndent(std::string& out, std::size_t level)
 {

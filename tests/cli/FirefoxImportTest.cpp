@@ -107,7 +107,8 @@ bool importDone(const fs::path& profile)
 {
     const fs::path prefs = profile / "prefs.js";
     return fs::exists(prefs) &&
-           readFile(prefs.string()).find("\"browser.places.importBookmarksHTML\", false") != std::string::npos;
+           readFile(prefs.string()).find("\"browser.places.importBookmarksHTML\", false") !=
+               std::string::npos;
 }
 
 struct Import {
@@ -142,7 +143,8 @@ Import readPlaces(const fs::path& database)
     const int status = sqlite3_open_v2(database.c_str(), &opened, SQLITE_OPEN_READWRITE, nullptr);
     const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(opened, sqlite3_close);
     sqlite3_stmt* prepared = nullptr;
-    if (status != SQLITE_OK || sqlite3_prepare_v2(db.get(), PlacesQuery, -1, &prepared, nullptr) != SQLITE_OK) {
+    if (status != SQLITE_OK ||
+        sqlite3_prepare_v2(db.get(), PlacesQuery, -1, &prepared, nullptr) != SQLITE_OK) {
         import.error = database.string() + ": " + sqlite3_errmsg(db.get());
         return import;
     }
@@ -232,7 +234,8 @@ TEST(FirefoxImport, ourNetscapeFileImportsAsTheOriginal)
     std::vector<fs::path> files;
     for (std::size_t i = 0; i < fixtures.size(); ++i) {
         const fs::path ours = dir.path() / ("ours-" + std::to_string(i) + ".html");
-        const ProgramResult converted = runConverter({"-f", "netscape", "-o", ours.string(), fixtures[i].string()});
+        const ProgramResult converted =
+            runConverter({"-f", "netscape", "-o", ours.string(), fixtures[i].string()});
         ASSERT_EQ(converted.exitCode, 0) << fixtures[i] << ": " << converted.err;
         files.push_back(fixtures[i]);
         files.push_back(ours);
@@ -243,8 +246,8 @@ TEST(FirefoxImport, ourNetscapeFileImportsAsTheOriginal)
     for (std::size_t w = 0; w < ImportsAtOnce; ++w)
         workers.emplace_back([&] {
             for (std::size_t job; (job = next++) < files.size();)
-                imports[job] = importIntoFirefox(*firefox, dir.path() / ("firefox-" + std::to_string(job)),
-                                                 files[job]);
+                imports[job] =
+                    importIntoFirefox(*firefox, dir.path() / ("firefox-" + std::to_string(job)), files[job]);
         });
     for (std::thread& worker : workers)
         worker.join();
@@ -259,12 +262,12 @@ TEST(FirefoxImport, ourNetscapeFileImportsAsTheOriginal)
         EXPECT_GT(original.rows.size(), 5u);
         EXPECT_EQ(ours.rows.size(), original.rows.size());
         // The first entry that differs, rather than two whole lists.
-        const auto [oursAt, originalAt] = std::mismatch(ours.rows.begin(), ours.rows.end(),
-                                                        original.rows.begin(), original.rows.end(), sameEntry);
+        const auto [oursAt, originalAt] = std::mismatch(
+            ours.rows.begin(), ours.rows.end(), original.rows.begin(), original.rows.end(), sameEntry);
         if (oursAt != ours.rows.end() || originalAt != original.rows.end())
-            ADD_FAILURE() << "entry " << (oursAt - ours.rows.begin()) << " differs:\n  ours:     "
-                          << (oursAt == ours.rows.end() ? "(none)" : *oursAt) << "\n  original: "
-                          << (originalAt == original.rows.end() ? "(none)" : *originalAt);
+            ADD_FAILURE() << "entry " << (oursAt - ours.rows.begin())
+                          << " differs:\n  ours:     " << (oursAt == ours.rows.end() ? "(none)" : *oursAt)
+                          << "\n  original: " << (originalAt == original.rows.end() ? "(none)" : *originalAt);
     }
 }
 

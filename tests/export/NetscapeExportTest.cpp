@@ -129,7 +129,8 @@ std::vector<Element> parsedElements(const std::string& html)
         return elements;
     // An explicit walk: the parser nests the lists as deep as the folders.
     for (xmlNode* node = xmlDocGetRootElement(document.get()); node;) {
-        const std::string name = node->type == XML_ELEMENT_NODE ? reinterpret_cast<const char*>(node->name) : "";
+        const std::string name =
+            node->type == XML_ELEMENT_NODE ? reinterpret_cast<const char*>(node->name) : "";
         if (name == "a" || name == "h3" || name == "dd") {
             Element element{name, {}, {}};
             for (const xmlAttr* a = node->properties; a; a = a->next) {
@@ -176,7 +177,7 @@ TEST(NetscapeExport, anHtmlParserReadsEveryValueExactly)
         {"a reference as text", "&amp; &lt; &#33; &copy", {}},
         {"line breaks", "one\ntwo\r\nthree", {}},
         {"a tab", "a\tb", {}},
-        {"a NUL byte", std::string("a\0b", 3), "a\xEF\xBF\xBD" "b"},
+        {"a NUL byte", std::string("a\0b", 3), std::string("a\xEF\xBF\xBD") + "b"},
         {"beyond ASCII", "Ünïcödé 日本語 🙂", {}},
         {"far into a long value", "sixteen bytes and more & then \"more\" <b> at 15:&, at 16:&.", {}},
     };
@@ -203,13 +204,12 @@ TEST(NetscapeExport, anHtmlParserReadsEveryValueExactly)
         EXPECT_EQ(elements[1].text, read);
         EXPECT_EQ(elements[2].name, "a");
         EXPECT_EQ(elements[2].text, read);
-        EXPECT_EQ(elements[2].attributes,
-                  (std::vector<std::pair<std::string, std::string>>{
-                      {"href", "https://example.com/" + read},
-                      {"icon_uri", "https://example.com/favicon.ico?" + read},
-                      {"icon", "data:image/png;base64," + read},
-                      {"shortcuturl", read},
-                      {"tags", read + ",second"}}));
+        EXPECT_EQ(elements[2].attributes, (std::vector<std::pair<std::string, std::string>>{
+                                              {"href", "https://example.com/" + read},
+                                              {"icon_uri", "https://example.com/favicon.ico?" + read},
+                                              {"icon", "data:image/png;base64," + read},
+                                              {"shortcuturl", read},
+                                              {"tags", read + ",second"}}));
         EXPECT_EQ(elements[3].name, "dd");
         EXPECT_EQ(elements[3].text, read);
     }

@@ -1,10 +1,13 @@
 // The bookmark file for browsers read back: by our own reader (the same tree, every field it
 // reads), by libxml2's HTML parser (every value exactly, icons and line breaks too), line by line
-// as Chrome's importer reads it, and for every real export.
+// as Chrome's importer reads it, and for every real export and every browser store and service
+// export of the sources folder.
 #include "BookmarkReader.h"
+#include "ConversionService.h"
 #include "ExportFiles.h"
 #include "ExportTrees.h"
 #include "ExportWriters.h"
+#include "HtmlText.h"
 #include "NodeComparison.h"
 #include "TestFiles.h"
 
@@ -25,16 +28,21 @@ std::string netscapeOf(const BookmarkTree& tree, ExportOptions options = {})
     return writeExport(tree, ExportFormat::Netscape, options);
 }
 
+BookmarkTree treeOf(const std::vector<BookmarkNode>& nodes)
+{
+    BookmarkTree tree;
+    tree.root() = nodes.front();
+    for (std::size_t i = 1; i < nodes.size(); ++i)
+        tree.add(nodes[i].parent, nodes[i]);
+    return tree;
+}
+
 // The tree our reader gives back: the same, with an untitled root titled as the file is.
 BookmarkTree asReadBack(const BookmarkTree& tree)
 {
-    std::vector<BookmarkNode> nodes = tree.nodes();
-    BookmarkTree copy;
-    copy.root() = nodes.front();
+    BookmarkTree copy = treeOf(tree.nodes());
     if (copy.root().title.empty())
         copy.root().title = "Bookmarks";
-    for (std::size_t i = 1; i < nodes.size(); ++i)
-        copy.add(nodes[i].parent, nodes[i]);
     return copy;
 }
 
@@ -262,6 +270,54 @@ TEST(NetscapeExportOfRealExports, readBackTheSame)
         const BookmarkTree read = readBookmarks(netscapeOf(tree));
         expectSameTree(read, asReadBack(tree), fixture.filename().string());
         EXPECT_TRUE(read == asReadBack(tree)) << fixture.filename().string();
+    }
+}
+
+// As our reader shows a text: runs of whitespace one space, none at either end.
+std::string shown(std::string_view text)
+{
+    CollapsedText collapsed;
+    collapsed.append(text);
+    return collapsed.take();
+}
+
+// The tree of a source as our reader reads its netscape file back: texts as shown, an untitled
+// root titled, and what a bookmark file has no place for (XBEL's folded) let go.
+BookmarkTree asShown(const BookmarkTree& tree)
+{
+    std::vector<BookmarkNode> nodes = tree.nodes();
+    for (BookmarkNode& node : nodes) {
+        node.title = shown(node.title);
+        if (node.description)
+            node.description = shown(*node.description);
+        if (node.description && node.description->empty())
+            node.description.reset();
+        if (node.kind == Kind::Folder)
+            node.description.reset(); // the reader reads a DD under a bookmark only
+        node.folded = false;
+    }
+    return asReadBack(treeOf(nodes));
+}
+
+TEST(NetscapeExportOfSources, readBackTheSame)
+{
+    std::vector<std::filesystem::path> sources;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(sourcesDir(), error)) {
+        if (entry.is_directory())
+            sources.push_back(entry.path() / "places.sqlite");
+        else if (entry.path().filename() != "SOURCES.tsv")
+            sources.push_back(entry.path());
+    }
+    if (sources.empty())
+        GTEST_SKIP() << missingSources("browser stores and service exports");
+    for (const std::filesystem::path& source : sources) {
+        const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << source;
+        const SourceInput input{fd, source.string()};
+        const BookmarkTree tree = readSource(input, sourceKindOf(input)).tree;
+        ::close(fd);
+        expectSameTree(readBookmarks(netscapeOf(tree)), asShown(tree), source.filename().string());
     }
 }
 

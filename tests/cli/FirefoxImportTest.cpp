@@ -14,6 +14,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -102,13 +104,13 @@ std::string userPrefs(const fs::path& bookmarks)
     return prefs;
 }
 
-// Firefox sets the import pref back once the import is done, and writes prefs.js soon after.
+// Firefox sets the import pref back once the import is done, and writes prefs.js soon after. A
+// file not there yet, or being replaced, is read again at the next look.
 bool importDone(const fs::path& profile)
 {
-    const fs::path prefs = profile / "prefs.js";
-    return fs::exists(prefs) &&
-           readFile(prefs.string()).find("\"browser.places.importBookmarksHTML\", false") !=
-               std::string::npos;
+    std::ifstream in(profile / "prefs.js", std::ios::binary);
+    const std::string prefs{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return prefs.find("\"browser.places.importBookmarksHTML\", false") != std::string::npos;
 }
 
 struct Import {
@@ -245,9 +247,14 @@ TEST(FirefoxImport, ourNetscapeFileImportsAsTheOriginal)
     std::vector<std::thread> workers;
     for (std::size_t w = 0; w < ImportsAtOnce; ++w)
         workers.emplace_back([&] {
-            for (std::size_t job; (job = next++) < files.size();)
-                imports[job] =
-                    importIntoFirefox(*firefox, dir.path() / ("firefox-" + std::to_string(job)), files[job]);
+            for (std::size_t job; (job = next++) < files.size();) {
+                try {
+                    imports[job] = importIntoFirefox(
+                        *firefox, dir.path() / ("firefox-" + std::to_string(job)), files[job]);
+                } catch (const std::exception& e) {
+                    imports[job].error = e.what();
+                }
+            }
         });
     for (std::thread& worker : workers)
         worker.join();

@@ -13,7 +13,8 @@ struct FormatNames {
 };
 
 // In the order the Export dialog offers them. The first row of a name is the format the name gives.
-constexpr std::array<FormatNames, 7> Formats{{
+// Netscape comes after Html: of the formats that take .html, the converted file is the first.
+constexpr std::array<FormatNames, 8> Formats{{
     {ExportFormat::Markdown, "markdown", "md", "", "Markdown"},
     {ExportFormat::Csv, "csv", "csv", "", "CSV"},
     {ExportFormat::Json, "json", "json", "", "JSON"},
@@ -21,6 +22,7 @@ constexpr std::array<FormatNames, 7> Formats{{
     {ExportFormat::Urls, "urls", "txt", "", "URLs"},
     {ExportFormat::Html, "html", "html", "htm", "Converted bookmark file"},
     {ExportFormat::SpreadsheetCsv, "csv", "csv", "", "CSV for spreadsheets"},
+    {ExportFormat::Netscape, "netscape", "html", "htm", "Bookmark file for browsers"},
 }};
 
 constexpr auto FormatOrder = [] {

@@ -9,7 +9,8 @@
 class LinkReport;
 
 // SpreadsheetCsv is the csv for spreadsheet programs: formulas guarded, a byte-order mark first.
-enum class ExportFormat { Html, Text, Markdown, Csv, SpreadsheetCsv, Json, Urls };
+// Netscape is the bookmark file browsers import, written from the tree; Html is the converted file.
+enum class ExportFormat { Html, Text, Markdown, Csv, SpreadsheetCsv, Json, Urls, Netscape };
 
 struct ExportOptions {
     int urlStyle = 0;         // as the line rule's UrlStyle: 0 "Title - URL", 1 "Title (URL)"
@@ -20,18 +21,21 @@ struct ExportOptions {
     const LinkReport* links = nullptr;
 };
 
-// "html", "text", "markdown", "csv", "json", "urls"; the csv for spreadsheets is "csv" too, and
-// the name gives the plain csv.
+// "html", "text", "markdown", "csv", "json", "urls", "netscape"; the csv for spreadsheets is "csv"
+// too, and the name gives the plain csv.
 std::string_view formatName(ExportFormat format);
 std::optional<ExportFormat> formatFromName(std::string_view name);
-// The extension a file of that format gets, without the dot: html, txt, md, csv, csv, json, txt.
+// The extension a file of that format gets, without the dot: html, txt, md, csv, csv, json, txt,
+// html.
 std::string_view formatExtension(ExportFormat format);
 // True when a name with this extension (without the dot, lower case) is of the format: its own
-// extension, and htm for html as well.
+// extension, and htm for html and netscape as well.
 bool formatTakesExtension(ExportFormat format, std::string_view extension);
 // What the Export dialog calls the format: "Markdown", "CSV", ..., "Converted bookmark file".
 std::string_view formatLabel(ExportFormat format);
-// Every format, in the order the Export dialog offers them.
+// Every format, in the order the Export dialog offers them. A name whose extension is not the
+// chosen format's is of the first format here that takes it: html before netscape, so that a
+// name ending in .html is the converted file unless the bookmark file for browsers is chosen.
 std::span<const ExportFormat> exportFormats();
 // Every name a format is given by, each once, in the same order: what the converter's --format takes.
 std::span<const std::string_view> formatNames();

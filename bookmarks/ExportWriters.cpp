@@ -4,6 +4,7 @@
 #include "CsvWriter.h"
 #include "JsonWriter.h"
 #include "MarkdownWriter.h"
+#include "NetscapeWriter.h"
 #include "TextWriter.h"
 #include "UrlListWriter.h"
 
@@ -26,6 +27,8 @@ void writeFormat(const BookmarkTree& tree, ExportFormat format, const ExportOpti
         return writeJsonExport(tree, options, out);
     case ExportFormat::Urls:
         return writeUrlList(tree, out);
+    case ExportFormat::Netscape:
+        return writeNetscapeExport(tree, options, out);
     case ExportFormat::Html:
         break;
     }

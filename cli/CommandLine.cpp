@@ -354,7 +354,8 @@ std::string helpText()
         R"help(Usage: orvilane-convert [OPTION]... [FILE]...
 Convert browser bookmark files (the HTML files browsers export their bookmarks
 to) into html with each URL written into its title, or into a text, Markdown,
-CSV or JSON list, or a list of URLs. The other formats also read bookmarks
+CSV or JSON list, a list of URLs, or a bookmark file to import into a browser
+again (netscape). The other formats also read bookmarks
 where they live: a Chromium family Bookmarks file, Firefox's places.sqlite and
 its backups, XBEL, Pinboard, Raindrop, Pocket and Instapaper exports and lists
 of URLs, each recognised from its content; FILE may be a browser profile's
@@ -375,7 +376,7 @@ With no FILE, or when FILE is -, read standard input.
                             is a folder, write NAME.EXT into that folder for
                             each input (NAME the input's name without its
                             extension, EXT the format's: html, txt, md, csv,
-                            json or txt for urls)
+                            json, txt for urls or html for netscape)
       --folder=PATH       only that folder's subtree; PATH is the titles of the
                             folders from the top joined by '/', as in the csv
                             folder column (a '/' inside a title written '\/')
@@ -429,6 +430,11 @@ at most )help" +
         R"help( lines; the other formats have no line limit. --folder and
 --unique work on the bookmarks' structure and do not apply to html.
 
+netscape is the bookmark file browsers import, written from the bookmarks'
+structure as Firefox and Chrome write theirs: the titles as they are, with no
+URL put into them, and every folder, date, tag, keyword (SHORTCUTURL),
+description, favicon and the toolbar and unfiled folders kept.
+
 With several inputs, each --stats line starts with the input's name. For an
 input that is not a Netscape bookmark file, or a profile, the line ends with
 the kind read and the file it was read from, and counts what the browser's own
@@ -465,6 +471,9 @@ Every export of a folder into Markdown, one .md file each in converted/:
 
 A CSV for a spreadsheet program, dates left out:
   orvilane-convert -f csv --spreadsheet -d -o bookmarks.csv bookmarks.html
+
+A bookmark file of a Chromium profile, for Firefox to import:
+  orvilane-convert -f netscape -o bookmarks.html --profile=Chromium/Default
 
 A JSON list of the bookmarks of a Chromium profile:
   orvilane-convert -f json --profile=Chromium/Default

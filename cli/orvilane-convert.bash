@@ -26,7 +26,7 @@ _orvilane_convert()
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local formats="markdown csv json text urls html"
+    local formats="markdown csv json text urls html netscape"
     local kinds="html chromium firefox-json jsonlz4 places xbel pinboard raindrop pocket-csv instapaper-csv
         pocket-html instapaper-html uri-list"
     local styles="dash paren"

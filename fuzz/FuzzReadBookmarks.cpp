@@ -3,7 +3,8 @@
 // descriptions are whitespace-collapsed valid UTF-8, every node comes from a tag of its own, and
 // where no character reference or NUL can change a value, every URL is found in the input. Every
 // tree also goes through the writers: the JSON always parses, the CSV is well formed, and both
-// they and the Markdown, read back by cmark, hold one entry for each bookmark.
+// they and the Markdown, read back by cmark, hold one entry for each bookmark; the bookmark file
+// for browsers, read back, is the same tree.
 #include "BookmarkReader.h"
 #include "CsvReader.h"
 #include "ExportWriters.h"
@@ -86,6 +87,17 @@ std::size_t countMarkdownLinks(const std::string& markdown)
     return count;
 }
 
+// Every field the reader reads comes back; an untitled root comes back as the file titles it.
+void checkNetscapeReadBack(const BookmarkTree& tree)
+{
+    const BookmarkTree read = readBookmarks(writeExport(tree, ExportFormat::Netscape, {}));
+    require(read.root().title == (tree.root().title.empty() ? "Bookmarks" : tree.root().title));
+    const std::vector<BookmarkNode> readNodes = read.nodes();
+    const std::vector<BookmarkNode> nodes = tree.nodes();
+    require(readNodes.size() == nodes.size());
+    require(std::equal(readNodes.begin() + 1, readNodes.end(), nodes.begin() + 1));
+}
+
 void checkExports(const BookmarkTree& tree)
 {
     const std::size_t bookmarks = countBookmarks(tree);
@@ -103,6 +115,7 @@ void checkExports(const BookmarkTree& tree)
             require(field.empty() ||
                     std::string_view("=+-@\t\r").find(field.front()) == std::string_view::npos);
     require(countMarkdownLinks(writeExport(tree, ExportFormat::Markdown, {})) == bookmarks);
+    checkNetscapeReadBack(tree);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // generated shapes that cost memory: every shape should peak at most at twice its file and 16 MB,
 // the realistic million bookmarks at one and a half times and 16 MB; their csv should take at most
 // six times as long as "wc -l" of the same file, both whole processes on a warm page cache, and
-// their json at most twice as long as their csv. The csv is also set beside a process of this
+// their json at most twice as long as their csv and their netscape (the bookmark file for
+// browsers) at most one and a half times. The csv is also set beside a process of this
 // program's own that only reads the file and counts its line ends with memchr.
 //
 // Options: --scale=N divides every shape's size by N; --repetitions=N runs each process N times
@@ -158,16 +159,20 @@ int main(int argc, char** argv)
         std::printf("%s: %zu in %.1f MB\n", shape.name, count, fileMb);
         const ProcessFigures csv = run(convert("csv", input), options.repetitions);
         const ProcessFigures json = run(convert("json", input), options.repetitions);
+        const ProcessFigures netscape = run(convert("netscape", input), options.repetitions);
         printPeak(shape.name, "csv", fileMb, csv, shape.goal);
         printPeak(shape.name, "json", fileMb, json, shape.goal);
+        printPeak(shape.name, "netscape", fileMb, netscape, shape.goal);
         if (shape.goal < 2) { // the realistic export: its times too
             const ProcessFigures read = run({self, CountLineEndsMode, input}, options.repetitions);
             const ProcessFigures lines = run({"wc", "-l", input}, options.repetitions);
             std::printf(
                 "time, %s: wc -l %.3f s, read-only pass %.3f s, csv %.3f s = %.2f x wc -l (goal <= 6) = "
-                "%.2f x the read-only pass, json %.3f s = %.2f x the csv (goal <= 2)\n",
+                "%.2f x the read-only pass, json %.3f s = %.2f x the csv (goal <= 2), netscape %.3f s = "
+                "%.2f x the csv (goal <= 1.5)\n",
                 shape.name, lines.seconds, read.seconds, csv.seconds, csv.seconds / lines.seconds,
-                csv.seconds / read.seconds, json.seconds, json.seconds / csv.seconds);
+                csv.seconds / read.seconds, json.seconds, json.seconds / csv.seconds, netscape.seconds,
+                netscape.seconds / csv.seconds);
         }
     }
     std::filesystem::remove_all(folder);

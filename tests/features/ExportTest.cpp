@@ -1,6 +1,7 @@
 #include "FeatureWindow.h"
 
 #include "Application.h"
+#include "BookmarkReader.h"
 #include "Conversion.h"
 #include "CsvReader.h"
 #include "ExportDialog.h"
@@ -150,7 +151,8 @@ TEST_F(ExportTest, TheDialogOffersOneFilterPerFormat)
 {
     EXPECT_EQ(FileDialog::nameFilters(TExportDialog::Filter()),
               QStringList({"Markdown (*.md)", "CSV (*.csv)", "JSON (*.json)", "Text (*.txt)", "URLs (*.txt)",
-                           "Converted bookmark file (*.html)", "CSV for spreadsheets (*.csv)"}));
+                           "Converted bookmark file (*.html)", "CSV for spreadsheets (*.csv)",
+                           "Bookmark file for browsers (*.html)"}));
 }
 
 TEST_F(ExportTest, TheFormatFollowsTheFilterUnlessTheNameSaysOtherwise)
@@ -181,6 +183,13 @@ TEST_F(ExportTest, TheFormatFollowsTheFilterUnlessTheNameSaysOtherwise)
         {"csv with CSV for spreadsheets chosen stays so", "/x/list.csv", 7, "/x/list.csv",
          ExportFormat::SpreadsheetCsv},
         {"csv with Markdown chosen is the plain csv", "/x/list.csv", 1, "/x/list.csv", ExportFormat::Csv},
+        {"no extension, bookmark file for browsers chosen", "/x/list", 8, "/x/list.html",
+         ExportFormat::Netscape},
+        {"html with the bookmark file for browsers chosen stays so", "/x/list.html", 8, "/x/list.html",
+         ExportFormat::Netscape},
+        {"htm with the bookmark file for browsers chosen too", "/x/list.htm", 8, "/x/list.htm",
+         ExportFormat::Netscape},
+        {"html with CSV chosen is the converted file", "/x/list.html", 2, "/x/list.html", ExportFormat::Html},
     };
     for (const Row& row : rows) {
         const TExportDialog::Choice choice = TExportDialog::Resolve(row.typed, row.filterIndex);
@@ -227,6 +236,14 @@ TEST_F(ExportTest, ExportsEachFormatReadBackByItsParser)
          [](const std::string& text) {
              ASSERT_TRUE(text.starts_with("\xEF\xBB\xBF"));
              EXPECT_EQ(CsvBookmarks(text.substr(3)), Expected);
+         }},
+        {"bookmark file for browsers, the titles unconverted", 8, "browsers", "browsers.html",
+         [](const std::string& text) {
+             Bookmarks read;
+             for (const BookmarkNode& node : readBookmarks(text).nodes())
+                 if (node.kind == BookmarkNode::Kind::Bookmark)
+                     read.emplace_back(node.title, node.url);
+             EXPECT_EQ(read, Expected);
          }},
     };
     for (const Row& row : rows) {

@@ -13,12 +13,14 @@ struct FormatNames {
 };
 
 // In the order the Export dialog offers them. The first row of a name is the format the name gives.
-constexpr std::array<FormatNames, 7> Formats{{
+constexpr std::array<FormatNames, 9> Formats{{
     {ExportFormat::Markdown, "markdown", "md", "", "Markdown"},
     {ExportFormat::Csv, "csv", "csv", "", "CSV"},
     {ExportFormat::Json, "json", "json", "", "JSON"},
     {ExportFormat::Text, "text", "txt", "", "Text"},
     {ExportFormat::Urls, "urls", "txt", "", "URLs"},
+    {ExportFormat::Xbel, "xbel", "xbel", "", "XBEL"},
+    {ExportFormat::Org, "org", "org", "", "Org"},
     {ExportFormat::Html, "html", "html", "htm", "Converted bookmark file"},
     {ExportFormat::SpreadsheetCsv, "csv", "csv", "", "CSV for spreadsheets"},
 }};

@@ -9,7 +9,7 @@
 class LinkReport;
 
 // SpreadsheetCsv is the csv for spreadsheet programs: formulas guarded, a byte-order mark first.
-enum class ExportFormat { Html, Text, Markdown, Csv, SpreadsheetCsv, Json, Urls };
+enum class ExportFormat { Html, Text, Markdown, Csv, SpreadsheetCsv, Json, Urls, Xbel, Org };
 
 struct ExportOptions {
     int urlStyle = 0;         // as the line rule's UrlStyle: 0 "Title - URL", 1 "Title (URL)"
@@ -20,11 +20,12 @@ struct ExportOptions {
     const LinkReport* links = nullptr;
 };
 
-// "html", "text", "markdown", "csv", "json", "urls"; the csv for spreadsheets is "csv" too, and
+// "html", "text", "markdown", "csv", "json", "urls", "xbel", "org"; the csv for spreadsheets is "csv" too, and
 // the name gives the plain csv.
 std::string_view formatName(ExportFormat format);
 std::optional<ExportFormat> formatFromName(std::string_view name);
-// The extension a file of that format gets, without the dot: html, txt, md, csv, csv, json, txt.
+// The extension a file of that format gets, without the dot: html, txt, md, csv, csv, json, txt,
+// xbel, org.
 std::string_view formatExtension(ExportFormat format);
 // True when a name with this extension (without the dot, lower case) is of the format: its own
 // extension, and htm for html as well.

@@ -4,8 +4,10 @@
 #include "CsvWriter.h"
 #include "JsonWriter.h"
 #include "MarkdownWriter.h"
+#include "OrgWriter.h"
 #include "TextWriter.h"
 #include "UrlListWriter.h"
+#include "XbelWriter.h"
 
 #include <stdexcept>
 
@@ -26,6 +28,10 @@ void writeFormat(const BookmarkTree& tree, ExportFormat format, const ExportOpti
         return writeJsonExport(tree, options, out);
     case ExportFormat::Urls:
         return writeUrlList(tree, out);
+    case ExportFormat::Xbel:
+        return writeXbelExport(tree, options, out);
+    case ExportFormat::Org:
+        return writeOrgExport(tree, out);
     case ExportFormat::Html:
         break;
     }

@@ -1,5 +1,6 @@
-// Writes a BookmarkTree as text, Markdown, CSV (plain or for spreadsheets), JSON or a list of URLs. The html
-// format is not written from the tree: it is the line engine's converted file, see exportBookmarkFile.
+// Writes a BookmarkTree as text, Markdown, CSV (plain or for spreadsheets), JSON, a list of URLs,
+// XBEL or Org. The html format is not written from the tree: it is the line engine's converted
+// file, see exportBookmarkFile.
 #pragma once
 
 #include "BookmarkTree.h"

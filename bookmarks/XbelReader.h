@@ -1,6 +1,6 @@
 // Reads XBEL 1.0, the XML bookmark format of Floccus, KDE (Konqueror, Dolphin's places), Falkon
-// and Otter: folders, bookmarks with their href, <title>, <desc> and added, modified and visited
-// times, and separators. Streamed through libxml2's reader, so no document is ever built.
+// and Otter: its title and desc, folders, bookmarks with their href, <title>, <desc> and added,
+// modified and visited times, and separators. Streamed through libxml2's reader, so no document is ever built.
 #pragma once
 
 #include "BookmarkTree.h"

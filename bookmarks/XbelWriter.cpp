@@ -169,6 +169,14 @@ private:
     bool hasContent_ = false; // the innermost open element has an element or text inside
 };
 
+// A folder's end is an entry too: a hundred thousand of them can come at once.
+void closeFolder(XbelDocument& document, std::size_t depth, ExportOutput& out)
+{
+    document.close(depth);
+    document.flush();
+    out.entryDone();
+}
+
 } // namespace
 
 std::string xmlText(std::string_view text)
@@ -205,7 +213,7 @@ void writeXbelExport(const BookmarkTree& tree, const ExportOptions& options, Exp
     while (cursor.next()) {
         const BookmarkNode& node = cursor.node();
         for (; openDepth >= node.depth; --openDepth)
-            document.close(openDepth);
+            closeFolder(document, openDepth, out);
         switch (node.kind) {
         case Kind::Folder:
             document.folder(node.depth, node, withDates);
@@ -222,6 +230,6 @@ void writeXbelExport(const BookmarkTree& tree, const ExportOptions& options, Exp
         out.entryDone();
     }
     for (; openDepth > 0; --openDepth)
-        document.close(openDepth);
+        closeFolder(document, openDepth, out);
     document.finish();
 }

@@ -354,16 +354,16 @@ std::string helpText()
         R"help(Usage: orvilane-convert [OPTION]... [FILE]...
 Convert browser bookmark files (the HTML files browsers export their bookmarks
 to) into html with each URL written into its title, or into a text, Markdown,
-CSV or JSON list, or a list of URLs. The other formats also read bookmarks
-where they live: a Chromium family Bookmarks file, Firefox's places.sqlite and
-its backups, XBEL, Pinboard, Raindrop, Pocket and Instapaper exports and lists
-of URLs, each recognised from its content; FILE may be a browser profile's
-folder.
+CSV or JSON list, a list of URLs, XBEL or Org. The other formats also read
+bookmarks where they live: a Chromium family Bookmarks file, Firefox's
+places.sqlite and its backups, XBEL, Pinboard, Raindrop, Pocket and Instapaper
+exports, lists of URLs and this program's own json, each recognised from its
+content; FILE may be a browser profile's folder.
 
 With no FILE, or when FILE is -, read standard input.
 
   -f, --format=FORMAT     )help" +
-        formatList() +
+        wrappedDescription(formatList()) +
         R"help(
   -s, --style=STYLE       how a URL follows its title in html and text:
                             dash "Title - URL" (default), paren "Title (URL)"
@@ -375,7 +375,7 @@ With no FILE, or when FILE is -, read standard input.
                             is a folder, write NAME.EXT into that folder for
                             each input (NAME the input's name without its
                             extension, EXT the format's: html, txt, md, csv,
-                            json or txt for urls)
+                            json, txt for urls, xbel or org)
       --folder=PATH       only that folder's subtree; PATH is the titles of the
                             folders from the top joined by '/', as in the csv
                             folder column (a '/' inside a title written '\/')

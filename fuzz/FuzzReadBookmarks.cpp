@@ -3,11 +3,13 @@
 // descriptions are whitespace-collapsed valid UTF-8, every node comes from a tag of its own, and
 // where no character reference or NUL can change a value, every URL is found in the input. Every
 // tree also goes through the writers: the JSON always parses, the CSV is well formed, and both
-// they and the Markdown, read back by cmark, hold one entry for each bookmark.
+// they and the Markdown, read back by cmark, hold one entry for each bookmark; the XBEL and the
+// JSON, read back by our own readers, give the same tree.
 #include "BookmarkReader.h"
 #include "CsvReader.h"
 #include "ExportWriters.h"
 #include "FuzzOracle.h"
+#include "FuzzReadBackChecks.h"
 #include "FuzzTreeChecks.h"
 #include "TextDecoder.h"
 #include "TreeBuilder.h"
@@ -103,6 +105,7 @@ void checkExports(const BookmarkTree& tree)
             require(field.empty() ||
                     std::string_view("=+-@\t\r").find(field.front()) == std::string_view::npos);
     require(countMarkdownLinks(writeExport(tree, ExportFormat::Markdown, {})) == bookmarks);
+    checkReadBack(tree);
 }
 
 } // namespace

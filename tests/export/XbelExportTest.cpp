@@ -4,6 +4,7 @@
 #include "ExportTrees.h"
 #include "ExportWriters.h"
 #include "NodeComparison.h"
+#include "SourceReadError.h"
 #include "XbelReader.h"
 #include "XmlChecks.h"
 
@@ -126,6 +127,16 @@ TEST(XbelExport, deeplyNestedFolders)
     EXPECT_EQ(shape.elements, 2 * (DeepNesting + 2) + 2);
     EXPECT_EQ(shape.deepest, DeepNesting + 2); // the bottom bookmark's title
     EXPECT_LT(xbel.size(), DeepNesting * 300);
+}
+
+// Our reader takes entries nested as deep as libxml2 reads; one level more is refused with a
+// message, never read as a different tree.
+TEST(XbelExport, readBackAsDeepAsTheReaderReads)
+{
+    const BookmarkTree deepest = deeplyNestedTree(XbelReadableDepth - 1); // its bottom bookmark one deeper
+    expectSameTree(readXbel(writeExport(deepest, ExportFormat::Xbel, {})), carriedByXbel(deepest), "deepest");
+    EXPECT_THROW(readXbel(writeExport(deeplyNestedTree(XbelReadableDepth), ExportFormat::Xbel, {})),
+                 SourceReadError);
 }
 
 // Written a block at a time as the tree is walked, never held whole.

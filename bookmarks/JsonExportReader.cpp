@@ -98,10 +98,7 @@ public:
     }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) override
     {
-        if (error.id == 406)
-            throw SourceReadError("invalid JSON at byte " + std::to_string(position) + ": a number out of range");
-        throw SourceReadError(std::string(position >= size_ ? "truncated" : "invalid") + " JSON at byte " +
-                              std::to_string(position));
+        throwParseError(position, size_, error);
     }
 
     BookmarkTree take()

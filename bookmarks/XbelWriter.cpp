@@ -121,7 +121,7 @@ public:
         flush();
     }
 
-    // What the writer keeps goes on to the output: the end of an entry.
+    // What the writer keeps goes on to the output.
     void flush() { check(xmlTextWriterFlush(writer_.get())); }
 
 private:
@@ -173,18 +173,28 @@ private:
 void closeFolder(XbelDocument& document, std::size_t depth, ExportOutput& out)
 {
     document.close(depth);
-    document.flush();
     out.entryDone();
+}
+
+// Whether the byte needs a look as part of a character: a control or a byte of a multi-byte
+// sequence. Most titles and URLs are printable ASCII and are copied whole.
+bool needsCheck(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x80 || (byte < 0x20 && c != '\t' && c != '\n' && c != '\r');
 }
 
 } // namespace
 
 std::string xmlText(std::string_view text)
 {
-    std::string safe;
+    const auto first = std::find_if(text.begin(), text.end(), needsCheck);
+    std::string safe(text.begin(), first);
+    if (first == text.end())
+        return safe;
     safe.reserve(text.size());
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    for (std::size_t at = 0; at < text.size();) {
+    for (std::size_t at = safe.size(); at < text.size();) {
         int length = static_cast<int>(std::min<std::size_t>(text.size() - at, 4));
         const int c = xmlGetUTF8Char(bytes + at, &length);
         // A NUL decodes as a character of length 1, as any other control.
@@ -226,7 +236,7 @@ void writeXbelExport(const BookmarkTree& tree, const ExportOptions& options, Exp
             document.separator(node.depth);
             break;
         }
-        document.flush();
+        // libxml2 hands its output on as its buffer of a few kilobytes fills: out has it by then.
         out.entryDone();
     }
     for (; openDepth > 0; --openDepth)

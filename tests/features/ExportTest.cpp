@@ -5,6 +5,7 @@
 #include "CsvReader.h"
 #include "ExportDialog.h"
 #include "ModalAnswerer.h"
+#include "OrgReadBack.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -23,7 +24,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -266,6 +269,19 @@ TEST_F(ExportTest, ExportsEachFormatReadBackByItsParser)
          }},
         {"XBEL", 6, "list", "list.xbel",
          [](const std::string& text) { EXPECT_EQ(XbelBookmarks(text), Expected); }},
+        {"Org", 7, "list", "list.org",
+         [](const std::string& text) {
+             const std::optional<std::vector<OrgElement>> elements = readOrgWithEmacs(text);
+             if (!elements) {
+                 std::printf("emacs is not installed (Debian's emacs-nox): the Org export is not read back\n");
+                 return;
+             }
+             Bookmarks links;
+             for (const OrgElement& element : *elements)
+                 if (element.type == OrgElement::Type::Link)
+                     links.emplace_back(element.text, element.link);
+             EXPECT_EQ(links, Expected);
+         }},
         {"converted file with the window's style and dates", 8, "list", "list.html",
          [this](const std::string& text) {
              EXPECT_EQ(QByteArray::fromStdString(text), converted(source, 1, true));

@@ -11,7 +11,6 @@
 #include <libxml/xmlwriter.h>
 
 #include <algorithm>
-#include <climits>
 #include <memory>
 #include <stdexcept>
 

@@ -17,6 +17,7 @@ TEST(ExportFormat, namesAndExtensions)
         {ExportFormat::Html, "html", "html"},       {ExportFormat::Text, "text", "txt"},
         {ExportFormat::Markdown, "markdown", "md"}, {ExportFormat::Csv, "csv", "csv"},
         {ExportFormat::Json, "json", "json"},       {ExportFormat::Urls, "urls", "txt"},
+        {ExportFormat::Xbel, "xbel", "xbel"},       {ExportFormat::Org, "org", "org"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(formatName(row.format), row.name);

@@ -10,6 +10,7 @@
 #include "ExportWriters.h"
 #include "FirefoxBackupReader.h"
 #include "InputFile.h"
+#include "JsonExportReader.h"
 #include "PinboardReader.h"
 #include "PlacesDatabaseReader.h"
 #include "ServiceCsvReader.h"
@@ -145,6 +146,8 @@ SourceReading readSource(const SourceInput& source, SourceKind kind, std::string
         return treeOnly(readServiceHtml(bytesOf(source)));
     case SourceKind::UriList:
         return treeOnly(readUriList(bytesOf(source)));
+    case SourceKind::OrvilaneJson:
+        return treeOnly(readJsonExport(bytesOf(source)));
     case SourceKind::Unknown:
         break;
     }

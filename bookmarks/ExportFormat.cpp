@@ -14,12 +14,14 @@ struct FormatNames {
 
 // In the order the Export dialog offers them. The first row of a name is the format the name gives.
 // Netscape comes after Html: of the formats that take .html, the converted file is the first.
-constexpr std::array<FormatNames, 8> Formats{{
+constexpr std::array<FormatNames, 10> Formats{{
     {ExportFormat::Markdown, "markdown", "md", "", "Markdown"},
     {ExportFormat::Csv, "csv", "csv", "", "CSV"},
     {ExportFormat::Json, "json", "json", "", "JSON"},
     {ExportFormat::Text, "text", "txt", "", "Text"},
     {ExportFormat::Urls, "urls", "txt", "", "URLs"},
+    {ExportFormat::Xbel, "xbel", "xbel", "", "XBEL"},
+    {ExportFormat::Org, "org", "org", "", "Org"},
     {ExportFormat::Html, "html", "html", "htm", "Converted bookmark file"},
     {ExportFormat::SpreadsheetCsv, "csv", "csv", "", "CSV for spreadsheets"},
     {ExportFormat::Netscape, "netscape", "html", "htm", "Bookmark file for browsers"},

@@ -10,7 +10,7 @@ class LinkReport;
 
 // SpreadsheetCsv is the csv for spreadsheet programs: formulas guarded, a byte-order mark first.
 // Netscape is the bookmark file browsers import, written from the tree; Html is the converted file.
-enum class ExportFormat { Html, Text, Markdown, Csv, SpreadsheetCsv, Json, Urls, Netscape };
+enum class ExportFormat { Html, Text, Markdown, Csv, SpreadsheetCsv, Json, Urls, Netscape, Xbel, Org };
 
 struct ExportOptions {
     int urlStyle = 0;         // as the line rule's UrlStyle: 0 "Title - URL", 1 "Title (URL)"
@@ -21,12 +21,12 @@ struct ExportOptions {
     const LinkReport* links = nullptr;
 };
 
-// "html", "text", "markdown", "csv", "json", "urls", "netscape"; the csv for spreadsheets is "csv"
-// too, and the name gives the plain csv.
+// "html", "text", "markdown", "csv", "json", "urls", "netscape", "xbel", "org"; the csv for
+// spreadsheets is "csv" too, and the name gives the plain csv.
 std::string_view formatName(ExportFormat format);
 std::optional<ExportFormat> formatFromName(std::string_view name);
 // The extension a file of that format gets, without the dot: html, txt, md, csv, csv, json, txt,
-// html.
+// html, xbel, org.
 std::string_view formatExtension(ExportFormat format);
 // True when a name with this extension (without the dot, lower case) is of the format: its own
 // extension, and htm for html and netscape as well.

@@ -5,8 +5,10 @@
 #include "JsonWriter.h"
 #include "MarkdownWriter.h"
 #include "NetscapeWriter.h"
+#include "OrgWriter.h"
 #include "TextWriter.h"
 #include "UrlListWriter.h"
+#include "XbelWriter.h"
 
 #include <stdexcept>
 
@@ -29,6 +31,10 @@ void writeFormat(const BookmarkTree& tree, ExportFormat format, const ExportOpti
         return writeUrlList(tree, out);
     case ExportFormat::Netscape:
         return writeNetscapeExport(tree, options, out);
+    case ExportFormat::Xbel:
+        return writeXbelExport(tree, options, out);
+    case ExportFormat::Org:
+        return writeOrgExport(tree, out);
     case ExportFormat::Html:
         break;
     }

@@ -1,6 +1,6 @@
-// Writes a BookmarkTree as text, Markdown, CSV (plain or for spreadsheets), JSON, a list of URLs or
-// the bookmark file browsers import. The html format is not written from the tree: it is the line
-// engine's converted file, see exportBookmarkFile.
+// Writes a BookmarkTree as text, Markdown, CSV (plain or for spreadsheets), JSON, a list of URLs,
+// the bookmark file browsers import, XBEL or Org. The html format is not written from the tree: it
+// is the line engine's converted file, see exportBookmarkFile.
 #pragma once
 
 #include "BookmarkTree.h"

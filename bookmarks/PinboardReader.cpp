@@ -62,11 +62,7 @@ public:
     }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) override
     {
-        // A number too large for any type is nlohmann's out_of_range, not a syntax error.
-        if (error.id == 406)
-            throw SourceReadError("invalid JSON at byte " + std::to_string(position) + ": a number out of range");
-        throw SourceReadError(std::string(position >= size_ ? "truncated" : "invalid") + " JSON at byte " +
-                              std::to_string(position));
+        throwParseError(position, size_, error);
     }
 
     BookmarkTree take() { return std::move(tree_); }

@@ -30,6 +30,7 @@ constexpr KindEntry Kinds[] = {
     {SourceKind::PocketHtml, "pocket-html", "Pocket HTML export"},
     {SourceKind::InstapaperHtml, "instapaper-html", "Instapaper HTML export"},
     {SourceKind::UriList, "uri-list", "list of URLs"},
+    {SourceKind::OrvilaneJson, "orvilane-json", "Orvilane JSON export"},
     {SourceKind::Unknown, "unknown", "file of no known bookmark kind"},
 };
 
@@ -67,6 +68,9 @@ public:
             ((lastKey_ == "root" && text == "placesRoot") ||
              (lastKey_ == "type" && text == "text/x-moz-place-container")))
             return decide(SourceKind::FirefoxJson);
+        // Our own JSON export begins with its root folder's type.
+        if (depth_ == 1 && topIsObject_ && lastKey_ == "type" && text == "folder")
+            return decide(SourceKind::OrvilaneJson);
         return value();
     }
     bool start_object(std::size_t) override

@@ -21,6 +21,7 @@ enum class SourceKind {
     PocketHtml,
     InstapaperHtml,
     UriList,
+    OrvilaneJson,
     Unknown,
 };
 

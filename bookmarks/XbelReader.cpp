@@ -80,8 +80,10 @@ public:
             item(name == "folder" ? Frame::What::Folder : Frame::What::Bookmark, empty);
         else if (top.what == Frame::What::Folder && name == "separator")
             separator(empty);
-        else if (top.what != Frame::What::Skipped && (name == "title" || name == "desc") && frames_.size() > 1 &&
-                 !top.added)
+        else if (top.what != Frame::What::Skipped && (name == "title" || name == "desc") && !top.added)
+            collecting_ = empty ? nullptr : (name == "title" ? &frames_.back().title : &frames_.back().description);
+        else if ((name == "title" || name == "desc") && frames_.size() == 1 && tree_.size() == 1)
+            // The document's own title and description, before its first item.
             collecting_ = empty ? nullptr : (name == "title" ? &frames_.back().title : &frames_.back().description);
         else if (!empty)
             open(Frame::What::Skipped);
@@ -107,7 +109,14 @@ public:
     }
 
     bool sawRoot() const { return sawRoot_; }
-    BookmarkTree take() { return std::move(tree_); }
+    BookmarkTree take()
+    {
+        BookmarkNode& root = tree_.root();
+        root.title = collapseWhitespace(frames_.front().title);
+        if (std::string description = collapseWhitespace(frames_.front().description); !description.empty())
+            root.description = std::move(description);
+        return std::move(tree_);
+    }
 
 private:
     void open(Frame::What what)

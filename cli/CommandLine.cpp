@@ -354,17 +354,17 @@ std::string helpText()
         R"help(Usage: orvilane-convert [OPTION]... [FILE]...
 Convert browser bookmark files (the HTML files browsers export their bookmarks
 to) into html with each URL written into its title, or into a text, Markdown,
-CSV or JSON list, a list of URLs, or a bookmark file to import into a browser
-again (netscape). The other formats also read bookmarks
-where they live: a Chromium family Bookmarks file, Firefox's places.sqlite and
-its backups, XBEL, Pinboard, Raindrop, Pocket and Instapaper exports and lists
-of URLs, each recognised from its content; FILE may be a browser profile's
-folder.
+CSV or JSON list, a list of URLs, a bookmark file to import into a browser again
+(netscape), XBEL or Org. The other formats also read bookmarks where they live:
+a Chromium family Bookmarks file, Firefox's places.sqlite and its backups, XBEL,
+Pinboard, Raindrop, Pocket and Instapaper exports, lists of URLs and this
+program's own json, each recognised from its content; FILE may be a browser
+profile's folder.
 
 With no FILE, or when FILE is -, read standard input.
 
   -f, --format=FORMAT     )help" +
-        formatList() +
+        wrappedDescription(formatList()) +
         R"help(
   -s, --style=STYLE       how a URL follows its title in html and text:
                             dash "Title - URL" (default), paren "Title (URL)"
@@ -376,7 +376,8 @@ With no FILE, or when FILE is -, read standard input.
                             is a folder, write NAME.EXT into that folder for
                             each input (NAME the input's name without its
                             extension, EXT the format's: html, txt, md, csv,
-                            json, txt for urls or html for netscape)
+                            json, txt for urls, html for netscape, xbel or
+                            org)
       --folder=PATH       only that folder's subtree; PATH is the titles of the
                             folders from the top joined by '/', as in the csv
                             folder column (a '/' inside a title written '\/')

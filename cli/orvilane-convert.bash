@@ -26,9 +26,9 @@ _orvilane_convert()
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local formats="markdown csv json text urls html netscape"
+    local formats="markdown csv json text urls xbel org html netscape"
     local kinds="html chromium firefox-json jsonlz4 places xbel pinboard raindrop pocket-csv instapaper-csv
-        pocket-html instapaper-html uri-list"
+        pocket-html instapaper-html uri-list orvilane-json"
     local styles="dash paren"
     # A few legacy charsets bookmark files were written in; any label iconv knows is taken.
     local charsets="GBK Big5 Shift_JIS EUC-JP EUC-KR KOI8-R windows-1250 windows-1251 ISO-8859-2 x-mac-roman"

@@ -4,11 +4,12 @@
 // where no character reference or NUL can change a value, every URL is found in the input. Every
 // tree also goes through the writers: the JSON always parses, the CSV is well formed, and both
 // they and the Markdown, read back by cmark, hold one entry for each bookmark; the bookmark file
-// for browsers, read back, is the same tree.
+// for browsers, the XBEL and the JSON, read back by our own readers, give the same tree.
 #include "BookmarkReader.h"
 #include "CsvReader.h"
 #include "ExportWriters.h"
 #include "FuzzOracle.h"
+#include "FuzzReadBackChecks.h"
 #include "FuzzTreeChecks.h"
 #include "TextDecoder.h"
 #include "TreeBuilder.h"
@@ -116,6 +117,7 @@ void checkExports(const BookmarkTree& tree)
                     std::string_view("=+-@\t\r").find(field.front()) == std::string_view::npos);
     require(countMarkdownLinks(writeExport(tree, ExportFormat::Markdown, {})) == bookmarks);
     checkNetscapeReadBack(tree);
+    checkReadBack(tree);
 }
 
 } // namespace

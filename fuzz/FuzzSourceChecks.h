@@ -34,7 +34,7 @@ inline std::size_t countJsonEntries(const nlohmann::json& root, const char* type
 inline void checkSourceTree(const BookmarkTree& tree, std::string_view input, bool urlsVerbatim)
 {
     const std::vector<BookmarkNode>& nodes = tree.nodes();
-    require(!nodes.empty() && nodes[0].kind == BookmarkNode::Kind::Folder && nodes[0].title.empty());
+    require(!nodes.empty() && nodes[0].kind == BookmarkNode::Kind::Folder);
     std::size_t bookmarks = 0;
     for (std::size_t i = 1; i < nodes.size(); ++i) {
         const BookmarkNode& node = nodes[i];

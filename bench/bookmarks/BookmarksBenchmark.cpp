@@ -1,7 +1,8 @@
 // Speed and memory of the structure reader on the benchmarks' browser-shaped export (13 MB,
 // 16,368 lines). Reading the file into a tree should take at most four times as long as a pass
 // that only reads the file and counts its line ends with memchr, the tree plus its csv at most
-// five times, and the reading should hold at most about twice the file in memory.
+// five times (the XBEL and Org exports are measured beside it), and the reading should hold at
+// most about twice the file in memory.
 #include "BenchExport.h"
 #include "BenchSupport.h"
 #include "BookmarkReader.h"
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -26,12 +28,12 @@ void BM_ReadBookmarkFile(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample->bytes()));
 }
 
-void BM_ReadBookmarkFileAndWriteCsv(benchmark::State& state)
+void BM_ReadBookmarkFileAndWrite(benchmark::State& state, ExportFormat format)
 {
     for (auto _ : state) {
         const BookmarkTree tree = readBookmarkFile(sample->path());
-        const std::string csv = writeExport(tree, ExportFormat::Csv, {});
-        benchmark::DoNotOptimize(csv.size());
+        const std::string exported = writeExport(tree, format, {});
+        benchmark::DoNotOptimize(exported.size());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample->bytes()));
 }
@@ -63,8 +65,12 @@ int main(int argc, char** argv)
     sample = &file;
     registerYardstick(file.path(), file.bytes());
     benchmark::RegisterBenchmark("BM_ReadBookmarkFile", BM_ReadBookmarkFile)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_ReadBookmarkFileAndWriteCsv", BM_ReadBookmarkFileAndWriteCsv)
-        ->Unit(benchmark::kMillisecond);
+    // The csv has a goal; the XBEL and Org figures are printed beside it, for comparison.
+    const std::pair<const char*, ExportFormat> writes[] = {{"BM_ReadBookmarkFileAndWriteCsv", ExportFormat::Csv},
+                                                           {"BM_ReadBookmarkFileAndWriteXbel", ExportFormat::Xbel},
+                                                           {"BM_ReadBookmarkFileAndWriteOrg", ExportFormat::Org}};
+    for (const auto& [name, format] : writes)
+        benchmark::RegisterBenchmark(name, BM_ReadBookmarkFileAndWrite, format)->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -77,6 +83,8 @@ int main(int argc, char** argv)
 
     failed |= !printRatio(reporter, "BM_ReadBookmarkFile", file.bytes(), 4);
     failed |= !printRatio(reporter, "BM_ReadBookmarkFileAndWriteCsv", file.bytes(), 5);
+    failed |= !printRatio(reporter, "BM_ReadBookmarkFileAndWriteXbel", file.bytes(), 0);
+    failed |= !printRatio(reporter, "BM_ReadBookmarkFileAndWriteOrg", file.bytes(), 0);
 
     benchmark::Shutdown();
     return failed ? 1 : 0;

@@ -106,6 +106,29 @@ TEST(Sources, StandardInputOfEachKindNeedsNoName)
     }
 }
 
+// Our own json and xbel, read back by the converter as sources of their kind, give themselves
+// again byte for byte: nothing they carry is lost or changed on the way.
+TEST(Sources, OurOwnJsonAndXbelReadBackAsThemselves)
+{
+    const struct Row {
+        const char* format;
+        const char* kind;
+    } rows[] = {{"json", "orvilane-json"}, {"xbel", "xbel"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.format);
+        ProgramStreams fromChromium;
+        fromChromium.pipedInput = ChromiumBookmarks;
+        const ProgramResult first = runConverter({"-f", row.format}, fromChromium);
+        ASSERT_EQ(first.exitCode, 0) << first.err;
+        ProgramStreams again;
+        again.pipedInput = first.out;
+        const ProgramResult second = runConverter({"-f", row.format, "--stats"}, again);
+        ASSERT_EQ(second.exitCode, 0) << second.err;
+        EXPECT_EQ(second.out, first.out);
+        EXPECT_NE(second.err.find(std::string("(") + row.kind), std::string::npos) << second.err;
+    }
+}
+
 TEST(Sources, ChromiumAsCsvKeepsTheBrowsersLayoutAndCountsTheTrash)
 {
     const TempDir dir;

@@ -15,7 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const ExportFormat AllFormats[] = {ExportFormat::Html, ExportFormat::Text, ExportFormat::Markdown,
-                                   ExportFormat::Csv,  ExportFormat::Json, ExportFormat::Urls};
+                                   ExportFormat::Csv,  ExportFormat::Json, ExportFormat::Urls,
+                                   ExportFormat::Xbel, ExportFormat::Org};
 
 std::string savedAsTheWindowDoes(const std::string& input, const ExportOptions& options,
                                  const std::string& output)

@@ -18,6 +18,7 @@ TEST(ExportFormat, namesAndExtensions)
         {ExportFormat::Markdown, "markdown", "md"}, {ExportFormat::Csv, "csv", "csv"},
         {ExportFormat::Json, "json", "json"},       {ExportFormat::Urls, "urls", "txt"},
         {ExportFormat::Netscape, "netscape", "html"},
+        {ExportFormat::Xbel, "xbel", "xbel"},       {ExportFormat::Org, "org", "org"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(formatName(row.format), row.name);

@@ -1,16 +1,21 @@
 // Bookmark files exported to a file in each format and read back with a real parser: a small
 // file written here, then every real export.
 #include "BookmarkDate.h"
+#include "CarriedFields.h"
 #include "BookmarkFilters.h"
 #include "BookmarkReader.h"
 #include "CsvReader.h"
 #include "ExportBookmarkFile.h"
 #include "ExportFiles.h"
+#include "ExportWriters.h"
 #include "Fixtures.h"
+#include "JsonExportReader.h"
 #include "JsonReadBack.h"
 #include "MarkdownReadBack.h"
 #include "NodeComparison.h"
 #include "TestFiles.h"
+#include "XbelReader.h"
+#include "XmlChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +139,28 @@ TEST(ExportRoundTripOfRealExports, everyFormatKeepsEveryBookmark)
         for (std::size_t row = 1; row < records.size(); ++row)
             EXPECT_EQ(CsvRecord(records[row].begin(), records[row].begin() + 3), expected[row])
                 << "row " << row;
+    }
+}
+
+// Every real export and every real XBEL source written as XBEL and as JSON, and read back by our
+// readers of both: the same tree, as far as each format carries it.
+TEST(ExportRoundTripOfRealExports, xbelAndJsonReadBackAsTheSameTree)
+{
+    std::vector<std::pair<std::string, BookmarkTree>> trees;
+    for (const fs::path& fixture : fixtureFiles())
+        trees.emplace_back(fixture.filename().string(), readBookmarkFile(fixture.string()));
+    if (fs::is_directory(sourcesDir()))
+        for (const fs::directory_entry& entry : fs::directory_iterator(sourcesDir()))
+            if (entry.path().extension() == ".xbel")
+                trees.emplace_back(entry.path().filename().string(), readXbel(readFile(entry.path().string())));
+    if (trees.empty())
+        GTEST_SKIP() << missingFixtures("real bookmark exports");
+    for (const auto& [name, tree] : trees) {
+        const std::string xbel = writeExport(tree, ExportFormat::Xbel, {});
+        EXPECT_EQ(xbelValidityErrors(xbel), "") << name;
+        expectSameTree(readXbel(xbel), carriedByXbel(tree), name + " as XBEL");
+        expectSameTree(readJsonExport(writeExport(tree, ExportFormat::Json, {})), carriedByJson(tree),
+                       name + " as JSON");
     }
 }
 

@@ -23,6 +23,9 @@ inline void expectSameNode(const BookmarkNode& actual, const BookmarkNode& expec
     EXPECT_EQ(actual.description, expected.description) << where;
     EXPECT_EQ(actual.toolbar, expected.toolbar) << where;
     EXPECT_EQ(actual.unfiled, expected.unfiled) << where;
+    EXPECT_EQ(actual.folded, expected.folded) << where;
+    EXPECT_EQ(actual.icon, expected.icon) << where;
+    EXPECT_EQ(actual.iconUri, expected.iconUri) << where;
 }
 
 inline void expectSameTree(const BookmarkTree& actual, const BookmarkTree& expected, const std::string& name)

@@ -6,6 +6,7 @@
 #include "CsvReader.h"
 #include "ExportDialog.h"
 #include "ModalAnswerer.h"
+#include "OrgReadBack.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -20,10 +21,14 @@
 #include <QTextDocument>
 
 #include <cmark.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -79,6 +84,47 @@ Bookmarks JsonBookmarks(const std::string& text)
             for (auto child = node["children"].rbegin(); child != node["children"].rend(); ++child)
                 pending.push_back(*child);
     }
+    return found;
+}
+
+std::string XmlText(const xmlNode* node)
+{
+    xmlChar* text = xmlNodeGetContent(node);
+    std::string value = text ? reinterpret_cast<const char*>(text) : "";
+    xmlFree(text);
+    return value;
+}
+
+// The bookmarks of an XBEL document as libxml2 parses it, in document order.
+Bookmarks XbelBookmarks(const std::string& text)
+{
+    Bookmarks found;
+    xmlDoc* document = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_NONET);
+    EXPECT_NE(document, nullptr);
+    if (!document)
+        return found;
+    // Walked in document order without recursion: next child, else the next sibling of the
+    // nearest ancestor that has one.
+    for (const xmlNode* node = xmlDocGetRootElement(document); node;) {
+        if (node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, BAD_CAST "bookmark")) {
+            std::string title;
+            for (const xmlNode* child = node->children; child; child = child->next)
+                if (child->type == XML_ELEMENT_NODE && xmlStrEqual(child->name, BAD_CAST "title"))
+                    title = XmlText(child);
+            xmlChar* href = xmlGetProp(node, BAD_CAST "href");
+            found.emplace_back(title, reinterpret_cast<const char*>(href));
+            xmlFree(href);
+        }
+        if (node->children) {
+            node = node->children;
+            continue;
+        }
+        while (node && !node->next)
+            node = node->parent && node->parent->type != XML_DOCUMENT_NODE ? node->parent : nullptr;
+        if (node)
+            node = node->next;
+    }
+    xmlFreeDoc(document);
     return found;
 }
 
@@ -151,8 +197,8 @@ TEST_F(ExportTest, TheDialogOffersOneFilterPerFormat)
 {
     EXPECT_EQ(FileDialog::nameFilters(TExportDialog::Filter()),
               QStringList({"Markdown (*.md)", "CSV (*.csv)", "JSON (*.json)", "Text (*.txt)", "URLs (*.txt)",
-                           "Converted bookmark file (*.html)", "CSV for spreadsheets (*.csv)",
-                           "Bookmark file for browsers (*.html)"}));
+                           "XBEL (*.xbel)", "Org (*.org)", "Converted bookmark file (*.html)",
+                           "CSV for spreadsheets (*.csv)", "Bookmark file for browsers (*.html)"}));
 }
 
 TEST_F(ExportTest, TheFormatFollowsTheFilterUnlessTheNameSaysOtherwise)
@@ -178,18 +224,20 @@ TEST_F(ExportTest, TheFormatFollowsTheFilterUnlessTheNameSaysOtherwise)
         {"a name ending in a dot gets no second one", "/x/t9.", 4, "/x/t9.txt", ExportFormat::Text},
         {"htm is the converted file too", "/x/x.htm", 1, "/x/x.htm", ExportFormat::Html},
         {"HTM in upper case as well", "/x/X.HTM", 2, "/x/X.HTM", ExportFormat::Html},
-        {"no extension, CSV for spreadsheets chosen", "/x/list", 7, "/x/list.csv",
+        {"no extension, CSV for spreadsheets chosen", "/x/list", 9, "/x/list.csv",
          ExportFormat::SpreadsheetCsv},
-        {"csv with CSV for spreadsheets chosen stays so", "/x/list.csv", 7, "/x/list.csv",
+        {"csv with CSV for spreadsheets chosen stays so", "/x/list.csv", 9, "/x/list.csv",
          ExportFormat::SpreadsheetCsv},
         {"csv with Markdown chosen is the plain csv", "/x/list.csv", 1, "/x/list.csv", ExportFormat::Csv},
-        {"no extension, bookmark file for browsers chosen", "/x/list", 8, "/x/list.html",
+        {"no extension, bookmark file for browsers chosen", "/x/list", 10, "/x/list.html",
          ExportFormat::Netscape},
-        {"html with the bookmark file for browsers chosen stays so", "/x/list.html", 8, "/x/list.html",
+        {"html with the bookmark file for browsers chosen stays so", "/x/list.html", 10, "/x/list.html",
          ExportFormat::Netscape},
-        {"htm with the bookmark file for browsers chosen too", "/x/list.htm", 8, "/x/list.htm",
+        {"htm with the bookmark file for browsers chosen too", "/x/list.htm", 10, "/x/list.htm",
          ExportFormat::Netscape},
         {"html with CSV chosen is the converted file", "/x/list.html", 2, "/x/list.html", ExportFormat::Html},
+        {"no extension, XBEL chosen", "/x/list", 6, "/x/list.xbel", ExportFormat::Xbel},
+        {"org typed with Markdown chosen is Org", "/x/notes.org", 1, "/x/notes.org", ExportFormat::Org},
     };
     for (const Row& row : rows) {
         const TExportDialog::Choice choice = TExportDialog::Resolve(row.typed, row.filterIndex);
@@ -228,11 +276,26 @@ TEST_F(ExportTest, ExportsEachFormatReadBackByItsParser)
                  urls.push_back(bookmark.second);
              EXPECT_EQ(Lines(text), urls);
          }},
-        {"converted file with the window's style and dates", 6, "list", "list.html",
+        {"XBEL", 6, "list", "list.xbel",
+         [](const std::string& text) { EXPECT_EQ(XbelBookmarks(text), Expected); }},
+        {"Org", 7, "list", "list.org",
+         [](const std::string& text) {
+             const std::optional<std::vector<OrgElement>> elements = readOrgWithEmacs(text);
+             if (!elements) {
+                 std::printf("emacs is not installed (Debian's emacs-nox): the Org export is not read back\n");
+                 return;
+             }
+             Bookmarks links;
+             for (const OrgElement& element : *elements)
+                 if (element.type == OrgElement::Type::Link)
+                     links.emplace_back(element.text, element.link);
+             EXPECT_EQ(links, Expected);
+         }},
+        {"converted file with the window's style and dates", 8, "list", "list.html",
          [this](const std::string& text) {
              EXPECT_EQ(QByteArray::fromStdString(text), converted(source, 1, true));
          }},
-        {"CSV for spreadsheets, a byte-order mark first", 7, "sheet", "sheet.csv",
+        {"CSV for spreadsheets, a byte-order mark first", 9, "sheet", "sheet.csv",
          [](const std::string& text) {
              ASSERT_TRUE(text.starts_with("\xEF\xBB\xBF"));
              EXPECT_EQ(CsvBookmarks(text.substr(3)), Expected);

@@ -300,7 +300,7 @@ TEST_F(ExportTest, ExportsEachFormatReadBackByItsParser)
              ASSERT_TRUE(text.starts_with("\xEF\xBB\xBF"));
              EXPECT_EQ(CsvBookmarks(text.substr(3)), Expected);
          }},
-        {"bookmark file for browsers, the titles unconverted", 8, "browsers", "browsers.html",
+        {"bookmark file for browsers, the titles unconverted", 10, "browsers", "browsers.html",
          [](const std::string& text) {
              Bookmarks read;
              for (const BookmarkNode& node : readBookmarks(text).nodes())

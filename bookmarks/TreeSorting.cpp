@@ -142,6 +142,7 @@ public:
         for (std::size_t offset = 0; offset < encoded.size();) {
             Entry entry{.offset = offset};
             offset = decodeNode(encoded, offset, node);
+            longestNode = std::max(longestNode, offset - entry.offset);
             while (open_.size() > node.depth)
                 closeFolder();
             if (node.kind == Kind::Folder)
@@ -156,6 +157,7 @@ public:
 
     std::vector<Entry> arranged;
     std::vector<Range> ranges;
+    std::size_t longestNode = 0; // in bytes of the encoding
 
 private:
     struct OpenFolder {
@@ -192,7 +194,12 @@ BookmarkTree rebuilt(const BookmarkTree& tree, const Arrangement& arrangement)
 {
     BookmarkTree sorted;
     sorted.root() = tree.root();
-    sorted.reserve(tree.encoded().size()); // the same nodes at the same depths: the same bytes
+    // The same nodes at the same depths take the same bytes. The tree makes room for a node's
+    // longest encoding before it writes it, so the last one added would grow a buffer of exactly
+    // these bytes to twice its size, copying it: a node's longest encoding is at most ten bytes
+    // for each of its own bytes and a few numbers, given as well.
+    constexpr std::size_t NumbersRoom = 64;
+    sorted.reserve(tree.encoded().size() + 10 * arrangement.longestNode + NumbersRoom);
     struct Level {
         std::size_t next;
         std::size_t end;

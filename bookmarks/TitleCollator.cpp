@@ -2,7 +2,9 @@
 
 #include <unicode/ucol.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -40,10 +42,13 @@ TitleCollator::~TitleCollator()
 
 int TitleCollator::compare(std::string_view a, std::string_view b) const
 {
+    // ICU takes lengths as int32_t, and a negative one as a text ended by a NUL, which these are
+    // not: a title past 2 GiB is compared by its first 2 GiB.
+    constexpr std::size_t Longest = std::numeric_limits<int32_t>::max();
     UErrorCode status = U_ZERO_ERROR;
     const UCollationResult result =
-        ucol_strcollUTF8(collator_, a.data(), static_cast<int32_t>(a.size()), b.data(),
-                         static_cast<int32_t>(b.size()), &status);
+        ucol_strcollUTF8(collator_, a.data(), static_cast<int32_t>(std::min(a.size(), Longest)), b.data(),
+                         static_cast<int32_t>(std::min(b.size(), Longest)), &status);
     return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
 }
 

@@ -11,20 +11,10 @@ namespace {
 
 using Kind = BookmarkNode::Kind;
 
-// A node of the tree by where its encoding starts, and for a folder which Range holds its nodes.
-// The nodes are sorted as these, and the tree is written anew from them: nodes are not objects
-// in the tree but bytes, and a million of them as BookmarkNodes took several times the file.
-struct Entry {
-    static constexpr std::size_t NotAFolder = static_cast<std::size_t>(-1);
-    std::size_t offset = 0;
-    std::size_t folder = NotAFolder;
-};
-
-// Where a folder's nodes, sorted, lie in the arranged entries.
-struct Range {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-};
+// A node of the tree is sorted as where its encoding starts, and the tree is written anew from
+// these: nodes are not objects in the tree but bytes, and a million of them as BookmarkNodes took
+// several times the file.
+using Entry = std::size_t;
 
 // Whether the node of a comes first when a node without the key goes last: aHas and bHas say
 // which have it, less compares two that both have it.
@@ -82,10 +72,10 @@ public:
     {
     }
 
-    bool operator()(const Entry& a, const Entry& b) const
+    bool operator()(Entry a, Entry b) const
     {
-        const NodeSortFields x = sortFieldsOf(encoded_, a.offset);
-        const NodeSortFields y = sortFieldsOf(encoded_, b.offset);
+        const NodeSortFields x = sortFieldsOf(encoded_, a);
+        const NodeSortFields y = sortFieldsOf(encoded_, b);
         if (order_.foldersFirst && (x.kind == Kind::Folder) != (y.kind == Kind::Folder))
             return x.kind == Kind::Folder;
         switch (order_.key) {
@@ -102,10 +92,7 @@ public:
         return false;
     }
 
-    bool isSeparator(const Entry& entry) const
-    {
-        return sortFieldsOf(encoded_, entry.offset).kind == Kind::Separator;
-    }
+    bool isSeparator(Entry entry) const { return sortFieldsOf(encoded_, entry).kind == Kind::Separator; }
 
 private:
     std::string_view encoded_;
@@ -127,69 +114,92 @@ void sortSections(std::span<Entry> nodes, const EntryOrder& order)
     }
 }
 
-// The entries of every folder's nodes, sorted, one folder after another, with each folder's
-// range (the root's first). One walk in file order: the nodes of the folders still open wait in
-// one list, a folder's own at its end, and go to the arranged list, sorted, once it closes.
+// The entries of every folder's nodes, one folder after another in file order, the root's first,
+// each folder's sorted. Two walks in file order: the first counts each folder's nodes, which says
+// where they go, the second puts them there. One entry a node and three numbers a folder: a list
+// of the nodes waiting in each open folder held a folder's nodes twice, and a file of nothing but
+// separators in one folder took nine times the file.
 class Arrangement
 {
 public:
-    Arrangement(const BookmarkTree& tree, const EntryOrder& order) : order_(order)
+    Arrangement(const BookmarkTree& tree, const EntryOrder& order) : encoded_(tree.encoded())
     {
-        arranged.reserve(tree.size() - 1);
-        openFolder(0);
-        const std::string_view encoded = tree.encoded();
-        BookmarkNode node;
-        for (std::size_t offset = 0; offset < encoded.size();) {
-            Entry entry{.offset = offset};
-            offset = decodeNode(encoded, offset, node);
-            longestNode = std::max(longestNode, offset - entry.offset);
-            while (open_.size() > node.depth)
-                closeFolder();
-            if (node.kind == Kind::Folder)
-                entry.folder = ranges.size();
-            waiting_.push_back(entry);
-            if (node.kind == Kind::Folder)
-                openFolder(waiting_.size());
-        }
-        while (!open_.empty())
-            closeFolder();
+        countNodes();
+        placeNodes();
+        for (std::size_t folder = 0; folder + 1 < firstNode_.size(); ++folder)
+            sortSections(nodesToSort(folder), order);
     }
 
-    std::vector<Entry> arranged;
-    std::vector<Range> ranges;
-    std::size_t longestNode = 0; // in bytes of the encoding
+    // Folders are numbered in file order, the root 0.
+    std::span<const Entry> nodesOf(std::size_t folder) const
+    {
+        return {entries_.data() + firstNode_[folder], entries_.data() + firstNode_[folder + 1]};
+    }
+    // The number of the folder whose encoding starts there.
+    std::size_t folderAt(Entry entry) const
+    {
+        return 1 + static_cast<std::size_t>(std::lower_bound(folderOffsets_.begin(), folderOffsets_.end(), entry) -
+                                            folderOffsets_.begin());
+    }
+    std::size_t longestNode() const { return longestNode_; } // in bytes of the encoding
 
 private:
-    struct OpenFolder {
-        std::size_t firstWaiting; // where its nodes start in waiting_
-        std::size_t range;
-    };
-
-    void openFolder(std::size_t firstWaiting)
+    std::span<Entry> nodesToSort(std::size_t folder)
     {
-        open_.push_back({firstWaiting, ranges.size()});
-        ranges.emplace_back();
+        return {entries_.data() + firstNode_[folder], entries_.data() + firstNode_[folder + 1]};
     }
 
-    void closeFolder()
+    // Calls visit(offset, length, node, folder) for each node after the root in file order: where
+    // its encoding starts, how many bytes it takes, the node, and the number of its folder.
+    template <typename Visit> void walk(const Visit& visit)
     {
-        const OpenFolder folder = open_.back();
-        open_.pop_back();
-        const std::span<Entry> nodes(waiting_.begin() + static_cast<std::ptrdiff_t>(folder.firstWaiting),
-                                     waiting_.end());
-        sortSections(nodes, order_);
-        ranges[folder.range] = {arranged.size(), arranged.size() + nodes.size()};
-        arranged.insert(arranged.end(), nodes.begin(), nodes.end());
-        waiting_.resize(folder.firstWaiting);
+        std::vector<std::size_t> open{0};
+        std::size_t folders = 0;
+        BookmarkNode node;
+        for (std::size_t offset = 0; offset < encoded_.size();) {
+            const std::size_t next = decodeNode(encoded_, offset, node);
+            open.resize(node.depth);
+            visit(offset, next - offset, node, open.back());
+            if (node.kind == Kind::Folder)
+                open.push_back(++folders);
+            offset = next;
+        }
     }
 
-    const EntryOrder& order_;
-    std::vector<Entry> waiting_;
-    std::vector<OpenFolder> open_;
+    void countNodes()
+    {
+        std::vector<std::size_t> counts{0};
+        walk([&](std::size_t offset, std::size_t length, const BookmarkNode& node, std::size_t folder) {
+            ++counts[folder];
+            longestNode_ = std::max(longestNode_, length);
+            if (node.kind == Kind::Folder) {
+                folderOffsets_.push_back(offset);
+                counts.push_back(0);
+            }
+        });
+        firstNode_.assign(counts.size() + 1, 0);
+        for (std::size_t folder = 0; folder < counts.size(); ++folder)
+            firstNode_[folder + 1] = firstNode_[folder] + counts[folder];
+    }
+
+    void placeNodes()
+    {
+        entries_.resize(firstNode_.back());
+        std::vector<std::size_t> next(firstNode_.begin(), firstNode_.end() - 1);
+        walk([&](std::size_t offset, std::size_t, const BookmarkNode&, std::size_t folder) {
+            entries_[next[folder]++] = offset;
+        });
+    }
+
+    std::string_view encoded_;
+    std::vector<Entry> entries_;
+    std::vector<std::size_t> firstNode_;     // a folder's first entry, and one past the last folder's last
+    std::vector<std::size_t> folderOffsets_; // where each folder after the root starts, in file order
+    std::size_t longestNode_ = 0;
 };
 
-// Writes the tree anew in the arranged order: each folder's nodes in their range, a folder's
-// own nodes right after it. An explicit stack holds where each open folder has come to.
+// Writes the tree anew in the arranged order: each folder's nodes, a folder's own nodes right
+// after it. An explicit stack holds where each open folder has come to.
 BookmarkTree rebuilt(const BookmarkTree& tree, const Arrangement& arrangement)
 {
     BookmarkTree sorted;
@@ -199,28 +209,25 @@ BookmarkTree rebuilt(const BookmarkTree& tree, const Arrangement& arrangement)
     // these bytes to twice its size, copying it: a node's longest encoding is at most ten bytes
     // for each of its own bytes and a few numbers, given as well.
     constexpr std::size_t NumbersRoom = 64;
-    sorted.reserve(tree.encoded().size() + 10 * arrangement.longestNode + NumbersRoom);
+    sorted.reserve(tree.encoded().size() + 10 * arrangement.longestNode() + NumbersRoom);
     struct Level {
-        std::size_t next;
-        std::size_t end;
+        std::span<const Entry> nodes;
         std::size_t folder; // its index in the new tree
     };
-    const Range& top = arrangement.ranges.front();
-    std::vector<Level> levels{{top.begin, top.end, BookmarkTree::Root}};
+    std::vector<Level> levels{{arrangement.nodesOf(0), BookmarkTree::Root}};
     BookmarkNode node;
     while (!levels.empty()) {
         Level& level = levels.back();
-        if (level.next == level.end) {
+        if (level.nodes.empty()) {
             levels.pop_back();
             continue;
         }
-        const Entry& entry = arrangement.arranged[level.next++];
-        decodeNode(tree.encoded(), entry.offset, node);
+        const Entry entry = level.nodes.front();
+        level.nodes = level.nodes.subspan(1);
+        decodeNode(tree.encoded(), entry, node);
         const std::size_t index = sorted.add(level.folder, node);
-        if (entry.folder != Entry::NotAFolder) {
-            const Range& range = arrangement.ranges[entry.folder];
-            levels.push_back({range.begin, range.end, index});
-        }
+        if (node.kind == Kind::Folder)
+            levels.push_back({arrangement.nodesOf(arrangement.folderAt(entry)), index});
     }
     return sorted;
 }

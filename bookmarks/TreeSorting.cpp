@@ -138,8 +138,9 @@ public:
     // The number of the folder whose encoding starts there.
     std::size_t folderAt(Entry entry) const
     {
-        return 1 + static_cast<std::size_t>(std::lower_bound(folderOffsets_.begin(), folderOffsets_.end(), entry) -
-                                            folderOffsets_.begin());
+        return 1 + static_cast<std::size_t>(
+                       std::lower_bound(folderOffsets_.begin(), folderOffsets_.end(), entry) -
+                       folderOffsets_.begin());
     }
     std::size_t longestNode() const { return longestNode_; } // in bytes of the encoding
 

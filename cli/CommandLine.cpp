@@ -318,8 +318,8 @@ std::string takeOption(int option, const char* value, ConvertOptions& options)
     case SortOption:
         options.tidying.sort = sortOrderNamed(value);
         if (!options.tidying.sort)
-            return invalidArgument("sort", value) + "; keys: " + sortKeyList() + ", each may be followed by ," +
-                   std::string(FoldersFirstName);
+            return invalidArgument("sort", value) + "; keys: " + sortKeyList() +
+                   ", each may be followed by ," + std::string(FoldersFirstName);
         break;
     default:
         return takeLinkCheckOption(option, value, options);

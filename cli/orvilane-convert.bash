@@ -34,8 +34,8 @@ _orvilane_convert()
     # A few legacy charsets bookmark files were written in; any label iconv knows is taken.
     local charsets="GBK Big5 Shift_JIS EUC-JP EUC-KR KOI8-R windows-1250 windows-1251 ISO-8859-2 x-mac-roman"
     local options="--format --style --remove-dates --output --folder --unique --bom --spreadsheet --stats
-        --prune-empty --sort --from-charset --from --profile --list-profiles --check-links --drop-dead --update-moved --per-host
-        --connections --timeout --user-agent --help --version"
+        --from-charset --from --profile --list-profiles --check-links --drop-dead --update-moved --per-host
+        --prune-empty --sort --connections --timeout --user-agent --help --version"
     COMPREPLY=()
 
     # After "--" every word is a file, whatever it starts with; a "--" that is an option's value

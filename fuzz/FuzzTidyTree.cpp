@@ -104,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const BookmarkTree tree = readBookmarks(std::string_view(reinterpret_cast<const char*>(data), size));
     checkPruned(tree);
-    for (const SortOrder::Key key : {SortOrder::Key::Title, SortOrder::Key::Url, SortOrder::Key::Added,
-                                     SortOrder::Key::Visited})
+    for (const SortOrder::Key key :
+         {SortOrder::Key::Title, SortOrder::Key::Url, SortOrder::Key::Added, SortOrder::Key::Visited})
         for (const bool foldersFirst : {false, true})
             checkSorted(tree, {key, foldersFirst});
     return 0;

@@ -43,9 +43,8 @@ TEST(CommandLine, HelpNamesEveryOptionAndFormat)
         "--format",       "--style",       "--remove-dates", "--output",       "--folder",      "--unique",
         "--bom",          "--spreadsheet", "--stats",        "--from-charset", "--check-links", "--drop-dead",
         "--update-moved", "--per-host",    "--connections",  "--timeout",      "--user-agent",  "--help",
-        "--prune-empty",  "--sort",        "folders-first",
-        "--version",      "html",          "text",           "markdown",       "csv",           "json",
-        "urls",           "dash",          "paren"};
+        "--prune-empty",  "--sort",        "folders-first",  "--version",      "html",          "text",
+        "markdown",       "csv",           "json",           "urls",           "dash",          "paren"};
     for (const char* name : names)
         EXPECT_NE(run.out.find(name), std::string::npos) << name;
 }
@@ -124,7 +123,9 @@ TEST(CommandLine, UsageErrorSaysWhatWasWrongAndExitsWithTwo)
          {"-f", "json", "--sort=size", input},
          "invalid argument 'size' for '--sort'; keys: title, url, added or visited, each may be followed by "
          ",folders-first"},
-        {"unknown sort modifier", {"-f", "json", "--sort=title,backwards", input}, "invalid argument 'title,backwards'"},
+        {"unknown sort modifier",
+         {"-f", "json", "--sort=title,backwards", input},
+         "invalid argument 'title,backwards'"},
         {"sort modifier alone", {"-f", "json", "--sort=folders-first", input}, "for '--sort'"},
         {"sort without its key", {"-f", "json", input, "--sort"}, "option '--sort' requires an argument"},
         {"a charset nobody knows",

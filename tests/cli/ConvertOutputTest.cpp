@@ -415,12 +415,12 @@ TEST(ConvertOutput, PruneEmptyAndSortTidyTheTreeWritten)
     const Row rows[] = {
         {"the root collation: Ä with A",
          "LC_ALL=C",
-         {"folder zeta", "  bookmark emile", "  bookmark Émile", "  separator ", "  bookmark Apple", "bookmark Äpple",
-          "bookmark Zebra"}},
+         {"folder zeta", "  bookmark emile", "  bookmark Émile", "  separator ", "  bookmark Apple",
+          "bookmark Äpple", "bookmark Zebra"}},
         {"Swedish: Ä after Z",
          "LC_ALL=sv_SE.UTF-8",
-         {"folder zeta", "  bookmark emile", "  bookmark Émile", "  separator ", "  bookmark Apple", "bookmark Zebra",
-          "bookmark Äpple"}},
+         {"folder zeta", "  bookmark emile", "  bookmark Émile", "  separator ", "  bookmark Apple",
+          "bookmark Zebra", "bookmark Äpple"}},
     };
     for (const Row& row : rows) {
         std::vector<std::string> arguments = {"env", row.locale, ORVILANE_CONVERT, "-f", "json"};
@@ -431,8 +431,9 @@ TEST(ConvertOutput, PruneEmptyAndSortTidyTheTreeWritten)
         EXPECT_EQ(jsonOutline(nlohmann::json::parse(json.out)), row.outline) << row.name;
     }
 
-    const std::vector<std::string> urls = {"https://example.org/1", "https://example.org/2", "https://example.org/3",
-                                           "https://example.org/4", "https://example.org/0"};
+    const std::vector<std::string> urls = {"https://example.org/1", "https://example.org/2",
+                                           "https://example.org/3", "https://example.org/4",
+                                           "https://example.org/0"};
     for (const char* format : {"urls", "csv", "text", "markdown"}) {
         std::vector<std::string> arguments = {"env", "LC_ALL=C", ORVILANE_CONVERT, "-f", format};
         arguments.insert(arguments.end(), tidyOptions.begin(), tidyOptions.end());
@@ -443,7 +444,7 @@ TEST(ConvertOutput, PruneEmptyAndSortTidyTheTreeWritten)
         for (const std::string& url : urls)
             at.push_back(run.out.find(url));
         EXPECT_TRUE(std::is_sorted(at.begin(), at.end()) && at.back() != std::string::npos) << format << ":\n"
-                                                                                              << run.out;
+                                                                                            << run.out;
         EXPECT_EQ(run.out.find("Toolbar"), std::string::npos) << format;
         EXPECT_EQ(run.out.find("Only separators"), std::string::npos) << format;
     }

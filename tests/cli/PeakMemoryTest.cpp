@@ -44,10 +44,15 @@ TEST(PeakMemory, InProportionToTheFile)
         {"a million realistic bookmarks, json",
          [](const std::string& name) { return writeRealisticFile(name, RealisticBookmarks); }, "json", 1.5},
         {"a million realistic bookmarks, json pruned and sorted by title, folders first",
-         [](const std::string& name) { return writeRealisticFile(name, RealisticBookmarks); }, "json", 2,
+         [](const std::string& name) { return writeRealisticFile(name, RealisticBookmarks); },
+         "json",
+         2,
          {"--prune-empty", "--sort=title,folders-first"}},
         {"two million bare links in the root, csv sorted by url",
-         [](const std::string& name) { return writeBareLinkFile(name, 2'000'000); }, "csv", 2, {"--sort=url"}},
+         [](const std::string& name) { return writeBareLinkFile(name, 2'000'000); },
+         "csv",
+         2,
+         {"--sort=url"}},
     };
     for (const PeakRow& row : rows) {
         SCOPED_TRACE(row.name);

@@ -72,7 +72,7 @@ void convertLines(const SourceInput& source, const ConversionRequest& request, P
 bool streamTree(const SourceInput& source, const ConversionRequest& request, PreparedExport& prepared)
 {
     if (prepared.kind != SourceKind::NetscapeHtml || source.path.empty() || request.folder || request.unique ||
-        request.stats || request.wholeTree)
+        request.stats || request.wholeTree || request.tidying.any())
         return false;
     std::unique_ptr<BookmarkFileStream> stream = BookmarkFileStream::open(source.path);
     if (!stream)
@@ -101,6 +101,7 @@ void convertTree(const SourceInput& source, const ConversionRequest& request, Pr
         prepared.stats = countBookmarks(tree);
     if (request.unique)
         removeDuplicateUrls(tree);
+    tidyTree(tree, request.tidying);
     prepared.leftOut = reading.leftOut;
     prepared.content = std::move(tree);
 }

@@ -1,8 +1,9 @@
 // The one way a bookmark source becomes an export, for the window's Export and Copy as Markdown
 // and for the converter: the source's kind is recognised from its bytes (or forced), the source is
-// read into the tree by the reader of its kind, the tree is cut to a folder and its duplicates
-// dropped as asked, and the export's bytes are written as they are made. The html format is the
-// line engine's converted file, which only a Netscape bookmark file has.
+// read into the tree by the reader of its kind, the tree is cut to a folder, its duplicates
+// dropped, its empty folders pruned and its folders sorted as asked, and the export's bytes are
+// written as they are made. The html format is the line engine's converted file, which only a
+// Netscape bookmark file has.
 #pragma once
 
 #include "BookmarkFileStream.h"
@@ -13,6 +14,7 @@
 #include "LinkReport.h"
 #include "SourceKind.h"
 #include "SourceReading.h"
+#include "TreeTidying.h"
 
 #include <cstddef>
 #include <memory>
@@ -36,6 +38,7 @@ struct ConversionRequest {
     std::optional<std::string> folder; // only that folder's subtree
     bool unique = false;               // only the first bookmark of each URL
     bool stats = false;                // count what the source holds
+    TreeTidying tidying;               // empty folders pruned, folders sorted, after folder and unique
     std::string legacyCharset;         // for an HTML file that declares none and is not UTF-8
     std::optional<SourceKind> kind;    // forced; recognised from the bytes when not given
     // What becomes of a file that is none of the kinds: refused, or read as HTML, as the window's
@@ -51,8 +54,8 @@ struct ConversionRequest {
 // A source read and converted in memory, ready to be written.
 struct PreparedExport {
     SourceKind kind = SourceKind::NetscapeHtml;
-    // A Netscape bookmark file exported with nothing that needs its whole tree (no folder, unique
-    // or stats) is a stream: written while its file is read.
+    // A Netscape bookmark file exported with nothing that needs its whole tree (no folder, unique,
+    // stats or tidying) is a stream: written while its file is read.
     std::variant<LineList, BookmarkTree, std::unique_ptr<BookmarkFileStream>> content;
     ExportFormat format = ExportFormat::Html;
     ExportOptions exportOptions;

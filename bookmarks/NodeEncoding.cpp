@@ -110,6 +110,14 @@ public:
         at_ += size;
     }
 
+    std::string_view textView()
+    {
+        const std::size_t size = number();
+        const std::string_view view(reinterpret_cast<const char*>(at_), size);
+        at_ += size;
+        return view;
+    }
+
     std::optional<std::int64_t> dateIf(bool present)
     {
         return present ? std::optional(date()) : std::nullopt;
@@ -193,4 +201,21 @@ std::size_t decodeNode(std::string_view encoded, std::size_t offset, BookmarkNod
     node.unfiled = (rare & IsUnfiled) != 0;
     node.folded = (rare & IsFolded) != 0;
     return in.offsetIn(encoded);
+}
+
+NodeSortFields sortFieldsOf(std::string_view encoded, std::size_t offset)
+{
+    Decoder in(encoded, offset);
+    const unsigned present = in.byte();
+    NodeSortFields fields;
+    fields.kind = static_cast<Kind>(present & KindBits);
+    in.number(); // the depth
+    if (present & HasTitle)
+        fields.title = in.textView();
+    if (present & HasUrl)
+        fields.url = in.textView();
+    fields.added = in.dateIf(present & HasAdded);
+    in.dateIf(present & HasModified);
+    fields.visited = in.dateIf(present & HasVisited);
+    return fields;
 }

@@ -6,6 +6,8 @@
 #include "BookmarkTree.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -16,3 +18,13 @@ void encodeNode(std::vector<unsigned char>& encoded, const BookmarkNode& node, s
 // Decodes the node at offset into node, every field but parent, reusing its strings; returns the
 // offset of the next node.
 std::size_t decodeNode(std::string_view encoded, std::size_t offset, BookmarkNode& node);
+
+// What a tree is sorted by, read in place without copying: the texts are views into the encoding.
+struct NodeSortFields {
+    BookmarkNode::Kind kind = BookmarkNode::Kind::Bookmark;
+    std::string_view title;
+    std::string_view url;
+    std::optional<std::int64_t> added;
+    std::optional<std::int64_t> visited;
+};
+NodeSortFields sortFieldsOf(std::string_view encoded, std::size_t offset);

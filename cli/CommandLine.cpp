@@ -3,6 +3,7 @@
 #include "LineList.h"
 #include "OrvilaneVersion.h"
 #include "ShellQuoting.h"
+#include "SortOrder.h"
 #include "TextDecoder.h"
 
 #include <getopt.h>
@@ -42,6 +43,8 @@ enum LongOnly {
     FromOption,
     ProfileOption,
     ListProfilesOption,
+    PruneEmptyOption,
+    SortOption,
 };
 
 const option LongOptions[] = {
@@ -54,6 +57,8 @@ const option LongOptions[] = {
     {"bom", no_argument, nullptr, BomOption},
     {"spreadsheet", no_argument, nullptr, SpreadsheetOption},
     {"stats", no_argument, nullptr, StatsOption},
+    {"prune-empty", no_argument, nullptr, PruneEmptyOption},
+    {"sort", required_argument, nullptr, SortOption},
     {"from-charset", required_argument, nullptr, FromCharsetOption},
     {"from", required_argument, nullptr, FromOption},
     {"profile", required_argument, nullptr, ProfileOption},
@@ -95,6 +100,11 @@ std::string formatList()
 std::string kindList()
 {
     return listOf(namedSourceKinds(), [](SourceKind kind) { return std::string(sourceKindName(kind)); });
+}
+
+std::string sortKeyList()
+{
+    return listOf(sortKeyNames(), [](std::string_view name) { return std::string(name); });
 }
 
 std::string styleList()
@@ -226,6 +236,8 @@ std::string conflictIn(const ConvertOptions& options)
         return "--profile reads the profile's bookmarks and takes no FILE";
     if (options.format == ExportFormat::Html && (options.folder || options.unique))
         return "--folder and --unique work on the bookmarks' structure and do not apply to html";
+    if (options.format == ExportFormat::Html && options.tidying.any())
+        return "--prune-empty and --sort work on the bookmarks' structure and do not apply to html";
     if (options.exportOptions.bom && options.format != ExportFormat::Csv)
         return "--bom applies to csv only";
     if (options.spreadsheet && options.format != ExportFormat::Csv)
@@ -299,6 +311,15 @@ std::string takeOption(int option, const char* value, ConvertOptions& options)
     }
     case ProfileOption:
         options.profile = value;
+        break;
+    case PruneEmptyOption:
+        options.tidying.pruneEmpty = true;
+        break;
+    case SortOption:
+        options.tidying.sort = sortOrderNamed(value);
+        if (!options.tidying.sort)
+            return invalidArgument("sort", value) + "; keys: " + sortKeyList() +
+                   ", each may be followed by ," + std::string(FoldersFirstName);
         break;
     default:
         return takeLinkCheckOption(option, value, options);
@@ -382,6 +403,20 @@ With no FILE, or when FILE is -, read standard input.
                             folders from the top joined by '/', as in the csv
                             folder column (a '/' inside a title written '\/')
       --unique            keep only the first bookmark of each URL
+      --prune-empty       leave out the folders that hold no bookmark at any
+                            depth, a folder of separators only too (the
+                            toolbar and unfiled folders as well: they are
+                            folders like any other); after --folder and
+                            --unique
+      --sort=KEY[,folders-first]  sort the nodes of each folder by KEY, after
+                            --prune-empty: title (the collation of the
+                            locale LC_ALL, LC_COLLATE or LANG names, numbers
+                            by their value), url (scheme and host without
+                            case), added or visited (oldest first); nodes
+                            without the key last, equal ones in file order;
+                            separators stay and split a folder into sections
+                            sorted apart; folders-first puts each section's
+                            folders first
       --bom               csv: put a byte-order mark first
       --spreadsheet       csv: write it for spreadsheet programs: a byte-order
                             mark first (--bom), and a ' before each field that
@@ -428,8 +463,9 @@ converted and the later ones fail.
 html is exactly what the window's Save As writes, and like the window it takes
 at most )help" +
         std::to_string(LineList::MaxLines) +
-        R"help( lines; the other formats have no line limit. --folder and
---unique work on the bookmarks' structure and do not apply to html.
+        R"help( lines; the other formats have no line limit. --folder, --unique,
+--prune-empty and --sort work on the bookmarks' structure and do not apply to
+html.
 
 netscape is the bookmark file browsers import, written from the bookmarks'
 structure as Firefox and Chrome write theirs: the titles as they are, with no
@@ -478,6 +514,10 @@ A bookmark file of a Chromium profile, for Firefox to import:
 
 A JSON list of the bookmarks of a Chromium profile:
   orvilane-convert -f json --profile=Chromium/Default
+
+A JSON list without its empty folders, each folder in title order, folders
+first:
+  orvilane-convert -f json --prune-empty --sort=title,folders-first bookmarks.html
 
 The URLs of one folder, each once, from standard input:
   orvilane-convert -f urls --folder 'Bookmarks Toolbar/News' --unique < bookmarks.html

@@ -4,6 +4,7 @@
 #include "ExportFormat.h"
 #include "LinkChecker.h"
 #include "SourceKind.h"
+#include "TreeTidying.h"
 
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ struct ConvertOptions {
     bool unique = false;                // --unique
     bool spreadsheet = false;           // --spreadsheet: format becomes SpreadsheetCsv once read
     bool stats = false;                 // --stats
+    TreeTidying tidying;                // --prune-empty, --sort
     std::string fromCharset;            // --from-charset: for inputs that declare none; empty if not given
     std::optional<SourceKind> kind;     // --from: every input read as that kind
     std::optional<std::string> profile; // --profile: the input is that browser profile's bookmarks

@@ -17,6 +17,7 @@ void checkLinksOf(ConvertedInput& converted, const ConvertOptions& options)
         converted.linkStats = links.summary;
     if (options.unique)
         removeDuplicateUrls(tree);
+    tidyTree(tree, options.tidying);
     // On the heap, so that the export options' pointer to it holds while converted moves.
     converted.linkReport = std::make_unique<LinkReport>(std::move(links.report));
     converted.exportOptions.links = converted.linkReport.get();
@@ -36,6 +37,9 @@ ConvertedInput convertInput(const SourceInput& source, const ConvertOptions& opt
     // A link check needs the whole tree, after --folder and before --unique.
     request.wholeTree = options.checkLinks;
     request.unique = options.unique && !options.checkLinks;
+    // Tidying comes last, after what the check drops too.
+    if (!options.checkLinks)
+        request.tidying = options.tidying;
     ConvertedInput converted;
     try {
         converted = prepareExport(source, request);

@@ -1,7 +1,7 @@
-# bash completion for orvilane-convert: its options, the names of its formats, styles and source
-# kinds, the user's browser profiles, and files. Plain bash, so that it needs nothing but itself
-# and the program once bash-completion has loaded it. The lists of formats and kinds are the
-# program's own tables; a test holds them to those.
+# bash completion for orvilane-convert: its options, the names of its formats, styles, source
+# kinds and sort keys, the user's browser profiles, and files. Plain bash, so that it needs nothing
+# but itself and the program once bash-completion has loaded it. The lists of formats, kinds and
+# sort keys are the program's own tables; a test holds them to those.
 
 # The names of files and folders that start with the word.
 _orvilane_convert_files()
@@ -30,18 +30,19 @@ _orvilane_convert()
     local kinds="html chromium firefox-json jsonlz4 places xbel pinboard raindrop pocket-csv instapaper-csv
         pocket-html instapaper-html uri-list orvilane-json"
     local styles="dash paren"
+    local sortKeys="title url added visited"
     # A few legacy charsets bookmark files were written in; any label iconv knows is taken.
     local charsets="GBK Big5 Shift_JIS EUC-JP EUC-KR KOI8-R windows-1250 windows-1251 ISO-8859-2 x-mac-roman"
     local options="--format --style --remove-dates --output --folder --unique --bom --spreadsheet --stats
         --from-charset --from --profile --list-profiles --check-links --drop-dead --update-moved --per-host
-        --connections --timeout --user-agent --help --version"
+        --prune-empty --sort --connections --timeout --user-agent --help --version"
     COMPREPLY=()
 
     # After "--" every word is a file, whatever it starts with; a "--" that is an option's value
     # ends nothing.
     local i
     for ((i = 1; i < COMP_CWORD; i++)); do
-        if [[ ${COMP_WORDS[i]} == -- && ${COMP_WORDS[i - 1]} != @(-f|--format|-s|--style|-o|--output|--folder|--from-charset|--from|--profile|--per-host|--connections|--timeout|--user-agent) ]]; then
+        if [[ ${COMP_WORDS[i]} == -- && ${COMP_WORDS[i - 1]} != @(-f|--format|-s|--style|-o|--output|--folder|--sort|--from-charset|--from|--profile|--per-host|--connections|--timeout|--user-agent) ]]; then
             _orvilane_convert_files "$cur"
             return
         fi
@@ -65,6 +66,15 @@ _orvilane_convert()
         ;;
     -s | --style)
         mapfile -t COMPREPLY < <(compgen -W "$styles" -- "$cur")
+        return
+        ;;
+    --sort)
+        # A key, then its one modifier after a comma.
+        if [[ $cur == *,* ]]; then
+            mapfile -t COMPREPLY < <(compgen -W "${cur%%,*},folders-first" -- "$cur")
+        else
+            mapfile -t COMPREPLY < <(compgen -W "$sortKeys" -- "$cur")
+        fi
         return
         ;;
     --from-charset)

@@ -1,6 +1,7 @@
 // Peak memory and time of orvilane-convert, run as a whole process the way a user runs it, on the
 // generated shapes that cost memory: every shape should peak at most at twice its file and 16 MB,
-// the realistic million bookmarks at one and a half times and 16 MB; their csv should take at most
+// the realistic million bookmarks at one and a half times and 16 MB, and at twice and 16 MB with
+// its empty folders pruned and every folder sorted by title; their csv should take at most
 // six times as long as "wc -l" of the same file, both whole processes on a warm page cache, and
 // their json at most twice as long as their csv and their netscape (the bookmark file for
 // browsers) at most one and a half times. The csv is also set beside a process of this
@@ -163,7 +164,13 @@ int main(int argc, char** argv)
         printPeak(shape.name, "csv", fileMb, csv, shape.goal);
         printPeak(shape.name, "json", fileMb, json, shape.goal);
         printPeak(shape.name, "netscape", fileMb, netscape, shape.goal);
-        if (shape.goal < 2) { // the realistic export: its times too
+        if (shape.goal < 2) { // the realistic export: its times too, and its tidying within twice the file
+            std::vector<std::string> tidy = convert("json", input);
+            tidy.insert(tidy.end() - 1, {"--prune-empty", "--sort=title,folders-first"});
+            const ProcessFigures tidied = run(tidy, options.repetitions);
+            printPeak(shape.name, "json --prune-empty --sort=title,folders-first", fileMb, tidied, 2);
+            std::printf("time, %s: json --prune-empty --sort=title,folders-first %.3f s = %.2f x the json\n",
+                        shape.name, tidied.seconds, tidied.seconds / json.seconds);
             const ProcessFigures read = run({self, CountLineEndsMode, input}, options.repetitions);
             const ProcessFigures lines = run({"wc", "-l", input}, options.repetitions);
             std::printf(

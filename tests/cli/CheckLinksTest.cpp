@@ -101,6 +101,25 @@ TEST(CheckLinks, dropDeadAndUpdateMovedChangeTheBookmarksWritten)
     EXPECT_EQ(unique.out.find(server().url(Host, "ok")), unique.out.rfind(server().url(Host, "ok")));
 }
 
+// --prune-empty and --sort come after the check has dropped what is dead: a folder of dead
+// bookmarks only is empty then.
+TEST(CheckLinks, tidyingComesAfterTheDeadAreDropped)
+{
+    CheckedFile file;
+    file.input = file.dir.file("bookmarks.html");
+    writeFile(file.input, "<DL><p>\n<DT><H3>Dead</H3>\n<DL><p>\n<DT><A HREF=\"" +
+                              server().url(Host, "gone-404") + "\">gone</A>\n</DL><p>\n<DT><A HREF=\"" +
+                              server().url(Host, "ok") + "\">ok</A>\n<DT><A HREF=\"" +
+                              server().url(Host, "found") + "\">found</A>\n</DL><p>\n");
+    const ProgramResult json = runConverter(
+        {"-f", "json", "--check-links", "--drop-dead", "--prune-empty", "--sort=url", file.input});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const nlohmann::json root = nlohmann::json::parse(json.out);
+    ASSERT_EQ(root.at("children").size(), 2u) << json.out;
+    EXPECT_EQ(jsonUrls(root),
+              (std::vector<std::string>{server().url(Host, "found"), server().url(Host, "ok")}));
+}
+
 struct UsageRow {
     const char* name;
     std::vector<std::string> arguments;

@@ -43,8 +43,8 @@ TEST(CommandLine, HelpNamesEveryOptionAndFormat)
         "--format",       "--style",       "--remove-dates", "--output",       "--folder",      "--unique",
         "--bom",          "--spreadsheet", "--stats",        "--from-charset", "--check-links", "--drop-dead",
         "--update-moved", "--per-host",    "--connections",  "--timeout",      "--user-agent",  "--help",
-        "--version",      "html",          "text",           "markdown",       "csv",           "json",
-        "urls",           "dash",          "paren"};
+        "--prune-empty",  "--sort",        "folders-first",  "--version",      "html",          "text",
+        "markdown",       "csv",           "json",           "urls",           "dash",          "paren"};
     for (const char* name : names)
         EXPECT_NE(run.out.find(name), std::string::npos) << name;
 }
@@ -117,6 +117,17 @@ TEST(CommandLine, UsageErrorSaysWhatWasWrongAndExitsWithTwo)
         {"--spreadsheet outside csv", {"--spreadsheet", input}, "--spreadsheet applies to csv only"},
         {"--folder with html", {"--folder", "Toolbar", input}, "do not apply to html"},
         {"--unique with html", {"--unique", input}, "do not apply to html"},
+        {"--prune-empty with html", {"--prune-empty", input}, "do not apply to html"},
+        {"--sort with html", {"--sort=title", input}, "do not apply to html"},
+        {"unknown sort key, the keys listed",
+         {"-f", "json", "--sort=size", input},
+         "invalid argument 'size' for '--sort'; keys: title, url, added or visited, each may be followed by "
+         ",folders-first"},
+        {"unknown sort modifier",
+         {"-f", "json", "--sort=title,backwards", input},
+         "invalid argument 'title,backwards'"},
+        {"sort modifier alone", {"-f", "json", "--sort=folders-first", input}, "for '--sort'"},
+        {"sort without its key", {"-f", "json", input, "--sort"}, "option '--sort' requires an argument"},
         {"a charset nobody knows",
          {"--from-charset=x-no-such-set", "-f", "csv", input},
          "invalid argument 'x-no-such-set' for '--from-charset'"},

@@ -371,6 +371,85 @@ TEST(ConvertOutput, FolderAndUniqueChooseTheBookmarksWritten)
     }
 }
 
+// Each node of a JSON export in file order, as "TYPE TITLE" indented two spaces a level.
+std::vector<std::string> jsonOutline(const nlohmann::json& root)
+{
+    std::vector<std::string> outline;
+    std::vector<std::pair<const nlohmann::json*, std::size_t>> pending{{&root, 0}};
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (depth > 0)
+            outline.push_back(std::string(2 * (depth - 1), ' ') + node->at("type").get<std::string>() + " " +
+                              node->value("title", ""));
+        if (const auto children = node->find("children"); children != node->end()) {
+            for (auto child = children->rbegin(); child != children->rend(); ++child)
+                pending.emplace_back(&*child, depth + 1);
+        }
+    }
+    return outline;
+}
+
+// --prune-empty and --sort reach every structure format from a named file, which is otherwise
+// written while it is read, and titles follow the collation of the locale the program runs in.
+TEST(ConvertOutput, PruneEmptyAndSortTidyTheTreeWritten)
+{
+    TempDir dir;
+    const std::string input = dir.file("untidy.html");
+    writeFile(input, "<DL><p>\n"
+                     "<DT><H3 PERSONAL_TOOLBAR_FOLDER=\"true\">Toolbar</H3>\n<DL><p>\n</DL><p>\n"
+                     "<DT><H3>zeta</H3>\n<DL><p>\n"
+                     "<DT><A HREF=\"https://example.org/2\">Émile</A>\n"
+                     "<DT><A HREF=\"https://example.org/1\">emile</A>\n<HR>\n"
+                     "<DT><A HREF=\"https://example.org/3\">Apple</A>\n</DL><p>\n"
+                     "<DT><H3>Only separators</H3>\n<DL><p>\n<HR>\n</DL><p>\n"
+                     "<DT><A HREF=\"https://example.org/0\">Zebra</A>\n"
+                     "<DT><A HREF=\"https://example.org/4\">Äpple</A>\n"
+                     "</DL><p>\n");
+    const std::vector<std::string> tidyOptions = {"--prune-empty", "--sort=title,folders-first"};
+    struct Row {
+        const char* name;
+        const char* locale;
+        std::vector<std::string> outline;
+    };
+    const Row rows[] = {
+        {"the root collation: Ä with A",
+         "LC_ALL=C",
+         {"folder zeta", "  bookmark emile", "  bookmark Émile", "  separator ", "  bookmark Apple",
+          "bookmark Äpple", "bookmark Zebra"}},
+        {"Swedish: Ä after Z",
+         "LC_ALL=sv_SE.UTF-8",
+         {"folder zeta", "  bookmark emile", "  bookmark Émile", "  separator ", "  bookmark Apple",
+          "bookmark Zebra", "bookmark Äpple"}},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> arguments = {"env", row.locale, ORVILANE_CONVERT, "-f", "json"};
+        arguments.insert(arguments.end(), tidyOptions.begin(), tidyOptions.end());
+        arguments.push_back(input);
+        const ProgramResult json = runProgram(arguments);
+        ASSERT_EQ(json.exitCode, 0) << row.name << ": " << json.err;
+        EXPECT_EQ(jsonOutline(nlohmann::json::parse(json.out)), row.outline) << row.name;
+    }
+
+    const std::vector<std::string> urls = {"https://example.org/1", "https://example.org/2",
+                                           "https://example.org/3", "https://example.org/4",
+                                           "https://example.org/0"};
+    for (const char* format : {"urls", "csv", "text", "markdown"}) {
+        std::vector<std::string> arguments = {"env", "LC_ALL=C", ORVILANE_CONVERT, "-f", format};
+        arguments.insert(arguments.end(), tidyOptions.begin(), tidyOptions.end());
+        arguments.push_back(input);
+        const ProgramResult run = runProgram(arguments);
+        ASSERT_EQ(run.exitCode, 0) << format << ": " << run.err;
+        std::vector<std::size_t> at;
+        for (const std::string& url : urls)
+            at.push_back(run.out.find(url));
+        EXPECT_TRUE(std::is_sorted(at.begin(), at.end()) && at.back() != std::string::npos) << format << ":\n"
+                                                                                            << run.out;
+        EXPECT_EQ(run.out.find("Toolbar"), std::string::npos) << format;
+        EXPECT_EQ(run.out.find("Only separators"), std::string::npos) << format;
+    }
+}
+
 // Whether any node of a JSON export has one of the date keys.
 bool hasDates(const nlohmann::json& root)
 {

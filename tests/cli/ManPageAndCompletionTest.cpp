@@ -3,6 +3,7 @@
 #include "ConverterRun.h"
 #include "ExportFormat.h"
 #include "OrvilaneVersion.h"
+#include "SortOrder.h"
 #include "SourceKind.h"
 #include "TestFiles.h"
 
@@ -30,7 +31,8 @@ TEST(ManPage, ManRendersItWithTheOptionsAndGroffFindsNothingWrong)
         "orvilane-convert", "SYNOPSIS",      "DESCRIPTION",          "--format=FORMAT",
         "--remove-dates",   "Exit status:",  "--from-charset=LABEL", "EXAMPLES",
         OrvilaneVersion,    "--check-links", "--per-host=N",         "not checked",
-        "--update-moved",   "--from=KIND",   "--profile=PROFILE",    "--list-profiles"};
+        "--update-moved",   "--from=KIND",   "--profile=PROFILE",    "--list-profiles",
+        "--prune-empty",    "--sort=KEY[,folders-first]"};
     for (const std::string& text : wanted)
         EXPECT_NE(man.out.find(text), std::string::npos) << text << " is not in:\n" << man.out;
 
@@ -114,7 +116,8 @@ TEST(Completion, OffersOptionsFormatsStylesAndFiles)
         {"every option",
          {"--"},
          {"--format", "--style", "--remove-dates", "--output", "--folder", "--unique", "--bom",
-          "--spreadsheet", "--stats", "--from-charset", "--from", "--profile", "--list-profiles",
+          "--spreadsheet", "--stats", "--prune-empty", "--sort", "--from-charset", "--from", "--profile",
+          "--list-profiles",
           "--check-links", "--drop-dead", "--update-moved", "--per-host", "--connections", "--timeout",
           "--user-agent", "--help", "--version"}},
         {"a charset by its start", {"--from-charset", "KO"}, {"KOI8-R"}},
@@ -126,6 +129,10 @@ TEST(Completion, OffersOptionsFormatsStylesAndFiles)
         {"a format by its start", {"--format", "m"}, {"markdown"}},
         {"a format after =", {"--format", "=", "cs"}, {"csv"}},
         {"style names", {"-d", "--style", ""}, {"dash", "paren"}},
+        {"a sort key by its start", {"--sort", "v"}, {"visited"}},
+        {"a sort key after =", {"--sort", "=", "a"}, {"added"}},
+        {"the sort modifier after the key's comma", {"--sort=title,"}, {"title,folders-first"}},
+        {"nothing for a wrong modifier", {"--sort", "url,x"}, {}},
         {"input files", {"-f", "csv", ""}, {"-dashed.html", "bookmarks.html", "old list.htm", "saved"}},
         {"the output file", {"-o", "sa"}, {"saved"}},
         {"nothing for a folder inside the bookmarks", {"--folder", ""}, {}},
@@ -144,9 +151,13 @@ TEST(Completion, OffersOptionsFormatsStylesAndFiles)
         EXPECT_EQ(completions(dir, row.words), row.offered) << row.name;
 }
 
-// The formats and the kinds offered are the converter's own tables, neither more nor fewer.
+// The formats, the kinds and the sort keys offered are the converter's own tables, neither more
+// nor fewer.
 TEST(Completion, OffersTheFormatsAndKindsOfTheProgramsTables)
 {
+    std::set<std::string> sortKeys;
+    for (const std::string_view name : sortKeyNames())
+        sortKeys.emplace(name);
     TempDir dir;
     std::set<std::string> formats;
     for (const std::string_view name : formatNames())
@@ -157,6 +168,7 @@ TEST(Completion, OffersTheFormatsAndKindsOfTheProgramsTables)
     EXPECT_EQ(completions(dir, {"-f", ""}), formats);
     EXPECT_EQ(completions(dir, {"--format", "="}), formats);
     EXPECT_EQ(completions(dir, {"--from", ""}), kinds);
+    EXPECT_EQ(completions(dir, {"--sort", ""}), sortKeys);
 }
 
 // --profile offers the profiles the program lists for the user, whole even with a space.

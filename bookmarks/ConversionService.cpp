@@ -11,12 +11,16 @@
 #include "FirefoxBackupReader.h"
 #include "InputFile.h"
 #include "PinboardReader.h"
+#include "DuplicatesWriter.h"
 #include "PlacesDatabaseReader.h"
 #include "ServiceCsvReader.h"
 #include "ServiceHtmlReader.h"
 #include "SourceReadError.h"
+#include "TreeMerge.h"
 #include "UriListReader.h"
 #include "XbelReader.h"
+
+#include <exception>
 
 namespace {
 
@@ -70,8 +74,8 @@ void convertLines(const SourceInput& source, const ConversionRequest& request, P
 // is read; false when it has to be read whole (BookmarkFileStream says when).
 bool streamTree(const SourceInput& source, const ConversionRequest& request, PreparedExport& prepared)
 {
-    if (prepared.kind != SourceKind::NetscapeHtml || source.path.empty() || request.folder || request.unique ||
-        request.stats || request.wholeTree)
+    if (prepared.kind != SourceKind::NetscapeHtml || source.path.empty() || request.folder ||
+        request.unique != UniqueUrls::Off || request.duplicates || request.stats || request.wholeTree)
         return false;
     std::unique_ptr<BookmarkFileStream> stream = BookmarkFileStream::open(source.path);
     if (!stream)
@@ -80,12 +84,10 @@ bool streamTree(const SourceInput& source, const ConversionRequest& request, Pre
     return true;
 }
 
-void convertTree(const SourceInput& source, const ConversionRequest& request, PreparedExport& prepared)
+// What the request does to a whole tree: the folder cut, the counts, the duplicates dropped or
+// reported.
+void finishTree(BookmarkTree tree, const ConversionRequest& request, PreparedExport& prepared)
 {
-    if (streamTree(source, request, prepared))
-        return;
-    SourceReading reading = readSource(source, prepared.kind, request.legacyCharset);
-    BookmarkTree tree = std::move(reading.tree);
     if (request.folder) {
         std::optional<BookmarkTree> subtree = selectFolder(tree, *request.folder);
         if (!subtree)
@@ -94,10 +96,39 @@ void convertTree(const SourceInput& source, const ConversionRequest& request, Pr
     }
     if (request.stats)
         prepared.stats = countBookmarks(tree);
-    if (request.unique)
-        removeDuplicateUrls(tree);
+    removeDuplicates(tree, request.unique);
+    if (request.duplicates)
+        prepared.content = findDuplicates(tree);
+    else
+        prepared.content = std::move(tree);
+}
+
+void convertTree(const SourceInput& source, const ConversionRequest& request, PreparedExport& prepared)
+{
+    if (streamTree(source, request, prepared))
+        return;
+    SourceReading reading = readSource(source, prepared.kind, request.legacyCharset);
     prepared.leftOut = reading.leftOut;
-    prepared.content = std::move(tree);
+    finishTree(std::move(reading.tree), request, prepared);
+}
+
+void refuseHtmlMerge(const ConversionRequest& request)
+{
+    if (request.format == ExportFormat::Html)
+        throw ConversionRefused("html is one file's converted lines and is not merged; choose another format");
+}
+
+// Reads one source into the merge, counted for stats.
+void mergeSource(const SourceInput& source, const ConversionRequest& request, TreeMerge& merge,
+                 PreparedExport& prepared)
+{
+    const SourceKind kind = sourceKindOf(source, request.kind, request.otherFiles);
+    SourceReading reading = readSource(source, kind, request.legacyCharset);
+    if (request.stats)
+        prepared.sources.push_back({kind, countBookmarks(reading.tree), reading.leftOut});
+    prepared.kind = kind;
+    prepared.leftOut += reading.leftOut;
+    merge.add(std::move(reading.tree));
 }
 
 } // namespace
@@ -160,9 +191,30 @@ PreparedExport prepareExport(const SourceInput& source, const ConversionRequest&
     return prepared;
 }
 
+PreparedExport prepareMergedExport(std::span<const SourceInput> sources, const ConversionRequest& request)
+{
+    refuseHtmlMerge(request);
+    PreparedExport prepared;
+    prepared.format = request.format;
+    prepared.exportOptions = request.exportOptions;
+    TreeMerge merge;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        try {
+            mergeSource(sources[i], request, merge, prepared);
+        } catch (...) {
+            std::throw_with_nested(MergedSourceFailed(i));
+        }
+    }
+    finishTree(merge.take(), request, prepared);
+    return prepared;
+}
+
 void writePreparedExport(const PreparedExport& prepared, int fd)
 {
-    if (const auto* lines = std::get_if<LineList>(&prepared.content))
+    if (const auto* groups = std::get_if<DuplicateGroups>(&prepared.content)) {
+        ExportOutput out([fd](std::string_view bytes) { writeAll(fd, bytes.data(), bytes.size()); });
+        writeDuplicates(*groups, prepared.format, prepared.exportOptions, out);
+    } else if (const auto* lines = std::get_if<LineList>(&prepared.content))
         writeConvertedLines(fd, *lines);
     else if (const auto* stream = std::get_if<std::unique_ptr<BookmarkFileStream>>(&prepared.content))
         writeExport((*stream)->tree(), prepared.format, prepared.exportOptions, fd);

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "DuplicatesWriter.h"
 #include "LineList.h"
 #include "OrvilaneVersion.h"
 #include "ShellQuoting.h"
@@ -22,6 +23,13 @@ struct StyleName {
 };
 constexpr std::array StyleNames = {StyleName{"dash", 0}, StyleName{"paren", 1}};
 
+struct UniqueName {
+    std::string_view name;
+    UniqueUrls unique;
+};
+constexpr std::array UniqueNames = {UniqueName{"exact", UniqueUrls::Exact},
+                                    UniqueName{"same-page", UniqueUrls::SamePage}};
+
 // Long options without a short form get values beyond any character.
 enum LongOnly {
     FolderOption = 256,
@@ -42,6 +50,8 @@ enum LongOnly {
     FromOption,
     ProfileOption,
     ListProfilesOption,
+    MergeOption,
+    DuplicatesOption,
 };
 
 const option LongOptions[] = {
@@ -50,7 +60,9 @@ const option LongOptions[] = {
     {"remove-dates", no_argument, nullptr, 'd'},
     {"output", required_argument, nullptr, 'o'},
     {"folder", required_argument, nullptr, FolderOption},
-    {"unique", no_argument, nullptr, UniqueOption},
+    {"unique", optional_argument, nullptr, UniqueOption},
+    {"merge", no_argument, nullptr, MergeOption},
+    {"duplicates", no_argument, nullptr, DuplicatesOption},
     {"bom", no_argument, nullptr, BomOption},
     {"spreadsheet", no_argument, nullptr, SpreadsheetOption},
     {"stats", no_argument, nullptr, StatsOption},
@@ -100,6 +112,11 @@ std::string kindList()
 std::string styleList()
 {
     return listOf(StyleNames, [](const StyleName& style) { return std::string(style.name); });
+}
+
+std::string uniqueList()
+{
+    return listOf(UniqueNames, [](const UniqueName& unique) { return std::string(unique.name); });
 }
 
 // An option's description made of words from a table, wrapped as the rest of --help is: lines of
@@ -214,6 +231,24 @@ std::string linkCheckConflictIn(const ConvertOptions& options)
     return {};
 }
 
+// What --merge and --duplicates cannot mean with the other options.
+std::string mergeConflictIn(const ConvertOptions& options)
+{
+    if (options.merge && options.format == ExportFormat::Html)
+        return "--merge works on the bookmarks' structure and does not apply to html";
+    if (options.merge && options.outputIsFolder)
+        return "--merge writes one file, and " + shellQuoted(*options.output, QuoteWhen::Always) + " is a folder";
+    if (options.merge && std::count(options.inputs.begin(), options.inputs.end(), StandardInputName) > 1)
+        return "--merge reads standard input once";
+    if (!options.duplicates)
+        return {};
+    if (!duplicatesFormat(options.format))
+        return "--duplicates is written as text, csv or json";
+    if (options.unique != UniqueUrls::Off || options.checkLinks)
+        return "--duplicates reports the bookmarks and takes no --unique or --check-links";
+    return {};
+}
+
 // What the options cannot mean together, once all of them are read.
 std::string conflictIn(const ConvertOptions& options)
 {
@@ -224,15 +259,17 @@ std::string conflictIn(const ConvertOptions& options)
                std::string(sourceKindName(*options.kind)) + "; choose another --format";
     if (options.profile && !options.inputs.empty())
         return "--profile reads the profile's bookmarks and takes no FILE";
-    if (options.format == ExportFormat::Html && (options.folder || options.unique))
+    if (std::string conflict = mergeConflictIn(options); !conflict.empty())
+        return conflict;
+    if (options.format == ExportFormat::Html && (options.folder || options.unique != UniqueUrls::Off))
         return "--folder and --unique work on the bookmarks' structure and do not apply to html";
     if (options.exportOptions.bom && options.format != ExportFormat::Csv)
         return "--bom applies to csv only";
     if (options.spreadsheet && options.format != ExportFormat::Csv)
         return "--spreadsheet applies to csv only";
-    if (options.inputs.size() > 1 && !options.output)
+    if (options.inputs.size() > 1 && !options.output && !options.merge)
         return "several inputs need -o FOLDER";
-    if (options.inputs.size() > 1 && !options.outputIsFolder)
+    if (options.inputs.size() > 1 && !options.outputIsFolder && !options.merge)
         return "several inputs need -o FOLDER, and " + shellQuoted(*options.output, QuoteWhen::Always) +
                " is not a folder";
     if (options.outputIsFolder) {
@@ -273,8 +310,20 @@ std::string takeOption(int option, const char* value, ConvertOptions& options)
     case FolderOption:
         options.folder = value;
         break;
-    case UniqueOption:
-        options.unique = true;
+    case UniqueOption: {
+        const std::string_view rule = value ? value : UniqueNames.front().name;
+        const auto unique = std::find_if(UniqueNames.begin(), UniqueNames.end(),
+                                         [rule](const UniqueName& u) { return u.name == rule; });
+        if (unique == UniqueNames.end())
+            return invalidArgument("unique", rule) + "; rules: " + uniqueList();
+        options.unique = unique->unique;
+        break;
+    }
+    case MergeOption:
+        options.merge = true;
+        break;
+    case DuplicatesOption:
+        options.duplicates = true;
         break;
     case BomOption:
         options.exportOptions.bom = true;
@@ -322,6 +371,7 @@ CommandLine parseCommandLine(int argc, char* argv[])
     options.linkCheck.userAgent = defaultUserAgent();
     optind = 1;
     opterr = 1;
+    bool formatGiven = false;
     int option;
     while ((option = getopt_long(argc, arguments.data(), "f:s:do:h", LongOptions, nullptr)) != -1) {
         if (option == 'h' || option == VersionOption || option == ListProfilesOption) {
@@ -334,7 +384,10 @@ CommandLine parseCommandLine(int argc, char* argv[])
             return usageError({});
         if (std::string problem = takeOption(option, optarg, options); !problem.empty())
             return usageError(std::move(problem));
+        formatGiven |= option == 'f';
     }
+    if (options.duplicates && !formatGiven) // a report, not a conversion: text unless asked
+        options.format = ExportFormat::Text;
     options.inputs.assign(arguments.begin() + optind, arguments.begin() + argc);
     if (options.inputs.empty() && !options.profile)
         options.inputs.emplace_back(StandardInputName);

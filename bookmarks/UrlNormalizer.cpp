@@ -160,7 +160,8 @@ std::string UrlNormalizer::samePage(std::string_view url) const
         scheme = "https";
     if (host.starts_with("www.") && host.size() > 4)
         host.erase(0, 4);
-    if (path.size() > 1 && path.ends_with('/'))
+    // Every one, so that the form is its own form: "a//" would otherwise become "a/", then "a".
+    while (path.size() > 1 && path.ends_with('/'))
         path.remove_suffix(1);
     if (path.empty())
         path = "/";

@@ -1,7 +1,7 @@
 // The form of a URL in which two addresses of the same page are one text, for --unique=same-page
 // and --duplicates. The rules, each listed in --help and the README:
 //   - scheme and host in lower case, an IDN host as punycode;
-//   - the default port dropped, an empty path read as "/", a trailing "/" ignored;
+//   - the default port dropped, an empty path read as "/", a trailing "/" (or several) ignored;
 //   - an empty or "#"-only fragment ignored;
 //   - the query parameters utm_*, fbclid, gclid, mc_cid and mc_eid dropped;
 //   - http and https as one (written https), a leading "www." of the host ignored.

@@ -1,7 +1,8 @@
 // Several bookmark trees made one, for --merge: the folders of one path (the titles from the top)
 // become one folder, where the first of them comes, holding what each of them holds in the order
 // the trees were added; every tree's toolbar folder becomes one toolbar folder, whatever each
-// browser calls it, and its unfiled folder likewise. The root and each merged folder keep the
+// browser calls it (by its role: a folder of its title that is no toolbar stays another folder),
+// and its unfiled folder likewise. The root and each merged folder keep the
 // title and attributes of the first. No walk recurses: 100,000 nested folders merge as any others.
 #pragma once
 

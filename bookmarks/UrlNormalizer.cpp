@@ -83,7 +83,23 @@ bool isDefaultPort(std::string_view scheme, std::string_view port)
                        [&](const DefaultPort& known) { return known.scheme == scheme && known.port == port; });
 }
 
+// Each short enough for a line of --help.
+constexpr std::array<std::string_view, 7> Rules = {
+    "scheme and host in lower case, an IDN host as punycode",
+    "the default port dropped (80, 443, 21)",
+    "an empty path read as /, a trailing / (or several) ignored",
+    "an empty or #-only fragment ignored",
+    "the query parameters utm_*, fbclid, gclid, mc_cid and mc_eid dropped",
+    "http and https as one (written https)",
+    "a leading www. of the host ignored",
+};
+
 } // namespace
+
+std::span<const std::string_view> UrlNormalizer::rules()
+{
+    return Rules;
+}
 
 void UrlNormalizer::CloseIdna::operator()(UIDNA* idna) const
 {

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "DuplicatesWriter.h"
+#include "UrlNormalizer.h"
 #include "LineList.h"
 #include "OrvilaneVersion.h"
 #include "ShellQuoting.h"
@@ -112,6 +113,14 @@ std::string kindList()
 std::string styleList()
 {
     return listOf(StyleNames, [](const StyleName& style) { return std::string(style.name); });
+}
+
+std::string samePageRules()
+{
+    std::string rules;
+    for (const std::string_view rule : UrlNormalizer::rules())
+        rules += "  - " + std::string(rule) + "\n";
+    return rules;
 }
 
 std::string uniqueList()
@@ -432,7 +441,21 @@ With no FILE, or when FILE is -, read standard input.
       --folder=PATH       only that folder's subtree; PATH is the titles of the
                             folders from the top joined by '/', as in the csv
                             folder column (a '/' inside a title written '\/')
-      --unique            keep only the first bookmark of each URL
+      --unique[=RULE]     keep only the first bookmark of each URL (exact, the
+                            default), or of each page (same-page: the rules
+                            below; the bookmark kept takes the others' tags
+                            and the earliest added date)
+      --merge             read every FILE, of any kind, into one tree and write
+                            one output (-o FILE or standard output): folders
+                            of one path become one, where the first comes,
+                            every toolbar folder one toolbar folder and every
+                            unfiled folder one; the other options then apply
+                            to the whole
+      --duplicates        instead of a conversion, write the groups of
+                            bookmarks of one page (same-page): each page's URL,
+                            then each bookmark's folder, title and added date;
+                            text (default), csv (with a group column) or json;
+                            a count on standard error
       --bom               csv: put a byte-order mark first
       --spreadsheet       csv: write it for spreadsheet programs: a byte-order
                             mark first (--bom), and a ' before each field that
@@ -482,11 +505,16 @@ at most )help" +
         R"help( lines; the other formats have no line limit. --folder and
 --unique work on the bookmarks' structure and do not apply to html.
 
-With several inputs, each --stats line starts with the input's name. For an
-input that is not a Netscape bookmark file, or a profile, the line ends with
-the kind read and the file it was read from, and counts what the browser's own
-export leaves out (other roots, place: queries).
+With several inputs, each --stats line starts with the input's name; with
+--merge a last line "merged: ..." counts the merged tree. For an input that is
+not a Netscape bookmark file, or a profile, the line ends with the kind read
+and the file it was read from, and counts what the browser's own export leaves
+out (other roots, place: queries). A merge writes nothing when any input fails.
 
+--unique=same-page and --duplicates take two URLs for one page when they are
+one text after these rules:
+)help" + samePageRules() +
+        R"help(
 A file that is none of the kinds fails with "not a bookmark file"; a source
 its reader cannot read fails with what is wrong in it, and nothing is written.
 
@@ -521,6 +549,13 @@ A CSV for a spreadsheet program, dates left out:
 
 A JSON list of the bookmarks of a Chromium profile:
   orvilane-convert -f json --profile=Chromium/Default
+
+Three browsers' bookmarks in one file, each page once:
+  orvilane-convert --merge --unique=same-page -f json -o all.json \
+                   firefox.html chrome.html ~/.config/chromium/Default/Bookmarks
+
+The pages bookmarked more than once, as csv:
+  orvilane-convert --duplicates -f csv bookmarks.html
 
 The URLs of one folder, each once, from standard input:
   orvilane-convert -f urls --folder 'Bookmarks Toolbar/News' --unique < bookmarks.html

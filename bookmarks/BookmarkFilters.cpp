@@ -152,7 +152,8 @@ std::size_t removeDuplicateUrls(BookmarkTree& tree)
 
 std::size_t removeSamePageDuplicates(BookmarkTree& tree)
 {
-    const SamePageGroups groups(tree);
+    SamePageGroups groups(tree);
+    groups.forgetUrls(); // their room is the kept tree's
     const std::unordered_map<std::uint32_t, TakenOver> taken = takenOver(tree, groups);
     std::vector<bool> kept(groups.count());
     std::size_t bookmark = 0;

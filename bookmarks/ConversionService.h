@@ -69,7 +69,7 @@ struct PreparedExport {
     std::optional<std::string> linkStats;
     // Merged sources, with stats: each source's kind, counts and what its reader left out.
     struct SourceSummary {
-        SourceKind kind;
+        SourceKind kind = SourceKind::NetscapeHtml;
         BookmarkStats stats;
         std::size_t leftOut = 0;
     };

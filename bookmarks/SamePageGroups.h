@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory_resource>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -25,12 +26,15 @@ public:
     std::uint32_t groupOf(std::size_t bookmark) const { return groupOfBookmark_[bookmark]; }
     std::size_t size(std::uint32_t group) const { return sizes_[group]; }
     std::string_view url(std::uint32_t group) const { return urls_[group]; }
-    std::size_t count() const { return urls_.size(); }
+    std::size_t count() const { return sizes_.size(); }
+
+    // Lets the URLs go, for a caller that needs only the groups: url() has none after it.
+    void forgetUrls();
 
 private:
     // The normalised URLs end to end, as RepeatedUrls keeps its URLs: a string of each's own
     // doubled their room.
-    std::pmr::monotonic_buffer_resource storage_;
+    std::optional<std::pmr::monotonic_buffer_resource> storage_{std::in_place};
     std::vector<std::string_view> urls_;
     std::vector<std::uint32_t> sizes_;
     std::vector<std::uint32_t> groupOfBookmark_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <utility>
 
 namespace {
 
@@ -21,11 +22,12 @@ constexpr std::array TrackingParameters = {std::string_view("fbclid"), std::stri
                                            std::string_view("mc_cid"), std::string_view("mc_eid")};
 constexpr std::string_view TrackingPrefix = "utm_";
 
-void lowerAscii(std::string& text)
+// From start to the end.
+void lowerAscii(std::string& text, std::size_t start)
 {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    for (auto c = text.begin() + static_cast<std::ptrdiff_t>(start); c != text.end(); ++c)
+        if (*c >= 'A' && *c <= 'Z')
+            *c = static_cast<char>(*c - 'A' + 'a');
 }
 
 bool isSchemeChar(char c)
@@ -50,20 +52,18 @@ bool isTracking(std::string_view parameter)
            std::find(TrackingParameters.begin(), TrackingParameters.end(), name) != TrackingParameters.end();
 }
 
-// The query without its tracking parameters, "?" first; empty when none is left.
-std::string keptQuery(std::string_view query)
+// Appends the query without its tracking parameters, "?" first; nothing when none is left.
+void appendKeptQuery(std::string& normal, std::string_view query)
 {
-    std::string kept;
-    while (true) {
+    bool first = true;
+    while (!query.empty()) {
         const std::size_t end = std::min(query.find('&'), query.size());
         const std::string_view parameter = query.substr(0, end);
         if (!parameter.empty() && !isTracking(parameter)) {
-            kept += kept.empty() ? '?' : '&';
-            kept += parameter;
+            normal += std::exchange(first, false) ? '?' : '&';
+            normal += parameter;
         }
-        if (end == query.size())
-            return kept;
-        query.remove_prefix(end + 1);
+        query.remove_prefix(std::min(end + 1, query.size()));
     }
 }
 
@@ -118,33 +118,50 @@ UrlNormalizer::~UrlNormalizer() = default;
 
 // ICU's UTS #46 mapping, as browsers turn a host into what DNS asks for; a host it refuses is kept
 // as it is, lower-cased, since a bookmark's URL is compared here, never looked up.
-std::string UrlNormalizer::asciiHost(std::string_view host) const
+void UrlNormalizer::appendAsciiHost(std::string& normal, std::string_view host) const
 {
-    std::string lowered(host);
-    lowerAscii(lowered);
     const bool ascii = std::all_of(host.begin(), host.end(), [](char c) { return (c & 0x80) == 0; });
-    if (ascii || !idna_ || host.size() > INT32_MAX / 4)
-        return lowered;
-    std::string punycode(host.size() * 4 + 16, '\0');
-    UErrorCode error = U_ZERO_ERROR;
-    UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-    const int32_t length =
-        uidna_nameToASCII_UTF8(idna_.get(), host.data(), static_cast<int32_t>(host.size()), punycode.data(),
-                               static_cast<int32_t>(punycode.size()), &info, &error);
-    if (U_FAILURE(error) || info.errors != 0)
-        return lowered;
-    punycode.resize(static_cast<std::size_t>(length));
-    return punycode;
+    if (!ascii && idna_ && host.size() <= INT32_MAX / 4) {
+        std::string punycode(host.size() * 4 + 16, '\0');
+        UErrorCode error = U_ZERO_ERROR;
+        UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+        const int32_t length =
+            uidna_nameToASCII_UTF8(idna_.get(), host.data(), static_cast<int32_t>(host.size()), punycode.data(),
+                                   static_cast<int32_t>(punycode.size()), &info, &error);
+        if (U_SUCCESS(error) && info.errors == 0) {
+            normal.append(punycode.data(), static_cast<std::size_t>(length));
+            return;
+        }
+    }
+    const std::size_t start = normal.size();
+    normal += host;
+    lowerAscii(normal, start);
 }
 
 std::string UrlNormalizer::samePage(std::string_view url) const
 {
+    std::string normal;
+    appendSamePage(normal, url);
+    return normal;
+}
+
+void UrlNormalizer::appendSamePage(std::string& normal, std::string_view url) const
+{
     const std::size_t schemeEnd = schemeLength(url);
-    std::string scheme(url.substr(0, schemeEnd));
-    lowerAscii(scheme);
     std::string_view rest = url.substr(schemeEnd == 0 ? 0 : schemeEnd + 1);
-    if (schemeEnd == 0 || !rest.starts_with("//"))
-        return schemeEnd == 0 ? std::string(url) : scheme + ':' + std::string(rest);
+    if (schemeEnd == 0) {
+        normal += url;
+        return;
+    }
+    const std::size_t schemeStart = normal.size();
+    normal += url.substr(0, schemeEnd);
+    lowerAscii(normal, schemeStart);
+    const std::string scheme = normal.substr(schemeStart); // normal grows below
+    if (!rest.starts_with("//")) {
+        normal += ':';
+        normal += rest;
+        return;
+    }
     rest.remove_prefix(2);
 
     std::string_view fragment;
@@ -169,28 +186,22 @@ std::string UrlNormalizer::samePage(std::string_view url) const
         authority.remove_prefix(at + 1);
     }
     std::string_view port = portOf(authority);
-    std::string host = asciiHost(authority.substr(0, authority.size() - port.size()));
+    const std::string_view host = authority.substr(0, authority.size() - port.size());
     if (port == ":" || isDefaultPort(scheme, port.substr(std::min<std::size_t>(1, port.size()))))
         port = {};
     if (scheme == "http")
-        scheme = "https";
-    if (host.starts_with("www.") && host.size() > 4)
-        host.erase(0, 4);
-    // Every one, so that the form is its own form: "a//" would otherwise become "a/", then "a".
-    while (path.size() > 1 && path.ends_with('/'))
-        path.remove_suffix(1);
-    if (path.empty())
-        path = "/";
-
-    std::string normal;
-    normal.reserve(url.size() + 8);
-    normal += scheme;
+        normal += 's';
     normal += "://";
     normal += userinfo;
-    normal += host;
+    const std::size_t hostStart = normal.size();
+    appendAsciiHost(normal, host);
+    if (std::string_view(normal).substr(hostStart).starts_with("www.") && normal.size() - hostStart > 4)
+        normal.erase(hostStart, 4);
     normal += port;
-    normal += path;
-    normal += keptQuery(query);
+    // Every trailing "/", so that the form is its own form: "a//" would otherwise become "a/", then "a".
+    while (path.size() > 1 && path.ends_with('/'))
+        path.remove_suffix(1);
+    normal += path.empty() ? std::string_view("/") : path;
+    appendKeptQuery(normal, query);
     normal += fragment;
-    return normal;
 }

@@ -21,12 +21,14 @@ public:
     UrlNormalizer& operator=(const UrlNormalizer&) = delete;
 
     std::string samePage(std::string_view url) const;
+    // The same appended to normal, which a caller of many reuses.
+    void appendSamePage(std::string& normal, std::string_view url) const;
 
     // The rules in a user's words, one a line.
     static std::span<const std::string_view> rules();
 
 private:
-    std::string asciiHost(std::string_view host) const;
+    void appendAsciiHost(std::string& normal, std::string_view host) const;
 
     struct CloseIdna {
         void operator()(UIDNA* idna) const;

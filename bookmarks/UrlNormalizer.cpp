@@ -83,20 +83,20 @@ bool isDefaultPort(std::string_view scheme, std::string_view port)
                        [&](const DefaultPort& known) { return known.scheme == scheme && known.port == port; });
 }
 
-// Each short enough for a line of --help.
-constexpr std::array<std::string_view, 7> Rules = {
-    "scheme and host in lower case, an IDN host as punycode",
-    "the default port dropped (80, 443, 21)",
-    "an empty path read as /, a trailing / (or several) ignored",
-    "an empty or #-only fragment ignored",
-    "the query parameters utm_*, fbclid, gclid, mc_cid and mc_eid dropped",
-    "http and https as one (written https)",
-    "a leading www. of the host ignored",
+// Each short enough for a line of --help after its name.
+constexpr std::array Rules = {
+    UrlNormalizer::Rule{"case", "scheme and host in lower case, an IDN host as punycode"},
+    UrlNormalizer::Rule{"port", "the default port dropped (80, 443, 21)"},
+    UrlNormalizer::Rule{"path", "an empty path read as /, a trailing / (or several) ignored"},
+    UrlNormalizer::Rule{"fragment", "an empty or #-only fragment ignored"},
+    UrlNormalizer::Rule{"tracking", "utm_*, fbclid, gclid, mc_cid and mc_eid query parameters dropped"},
+    UrlNormalizer::Rule{"scheme", "http and https as one (written https)"},
+    UrlNormalizer::Rule{"www", "a leading www. of the host ignored"},
 };
 
 } // namespace
 
-std::span<const std::string_view> UrlNormalizer::rules()
+std::span<const UrlNormalizer::Rule> UrlNormalizer::rules()
 {
     return Rules;
 }

@@ -24,8 +24,12 @@ public:
     // The same appended to normal, which a caller of many reuses.
     void appendSamePage(std::string& normal, std::string_view url) const;
 
-    // The rules in a user's words, one a line.
-    static std::span<const std::string_view> rules();
+    // The rules in a user's words, each with a short name.
+    struct Rule {
+        std::string_view name;
+        std::string_view text;
+    };
+    static std::span<const Rule> rules();
 
 private:
     void appendAsciiHost(std::string& normal, std::string_view host) const;

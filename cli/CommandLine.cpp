@@ -117,9 +117,13 @@ std::string styleList()
 
 std::string samePageRules()
 {
+    constexpr std::size_t NameWidth = 12; // as the --check-links statuses are laid out
     std::string rules;
-    for (const std::string_view rule : UrlNormalizer::rules())
-        rules += "  - " + std::string(rule) + "\n";
+    for (const UrlNormalizer::Rule& rule : UrlNormalizer::rules()) {
+        std::string name(rule.name);
+        name.resize(NameWidth, ' ');
+        rules += "  " + name + std::string(rule.text) + "\n";
+    }
     return rules;
 }
 

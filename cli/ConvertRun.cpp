@@ -123,7 +123,7 @@ bool ConvertRun::mergeReported()
             saveToFile(converted, *options_.output);
         else
             writeToStandardOutput(converted);
-        reportMerged(converted);
+        reportMerged(converted, opened);
         return true;
     } catch (const MergedSourceFailed& failed) {
         try {
@@ -137,12 +137,12 @@ bool ConvertRun::mergeReported()
     return false;
 }
 
-void ConvertRun::reportMerged(const ConvertedInput& converted) const
+void ConvertRun::reportMerged(const ConvertedInput& converted, const std::vector<OpenInput>& opened) const
 {
     for (std::size_t i = 0; i < converted.sources.size(); ++i) {
         const PreparedExport::SourceSummary& source = converted.sources[i];
         std::cerr << inputInMessages(options_.inputs[i]) << ": "
-                  << statsLine(source.stats, source.leftOut, source.kind, {}) << '\n';
+                  << statsLine(source.stats, source.leftOut, source.kind, opened[i].readFrom) << '\n';
     }
     if (converted.stats)
         std::cerr << "merged: " << describeStats(*converted.stats) << '\n';

@@ -34,7 +34,7 @@ private:
 
     bool convertReported(const std::string& input, const std::string& readFrom = {});
     bool mergeReported();
-    void reportMerged(const ConvertedInput& converted) const;
+    void reportMerged(const ConvertedInput& converted, const std::vector<OpenInput>& opened) const;
     static void reportDuplicates(const ConvertedInput& converted);
     static std::string statsLine(const BookmarkStats& stats, std::size_t leftOut, SourceKind kind,
                                  const std::string& readFrom);

@@ -7,11 +7,11 @@
 #include "Conversion.h"
 #include "ConversionRefused.h"
 #include "ConvertedLinesOutput.h"
+#include "DuplicatesWriter.h"
 #include "ExportWriters.h"
 #include "FirefoxBackupReader.h"
 #include "InputFile.h"
 #include "PinboardReader.h"
-#include "DuplicatesWriter.h"
 #include "PlacesDatabaseReader.h"
 #include "ServiceCsvReader.h"
 #include "ServiceHtmlReader.h"
@@ -115,7 +115,8 @@ void convertTree(const SourceInput& source, const ConversionRequest& request, Pr
 void refuseHtmlMerge(const ConversionRequest& request)
 {
     if (request.format == ExportFormat::Html)
-        throw ConversionRefused("html is one file's converted lines and is not merged; choose another format");
+        throw ConversionRefused(
+            "html is one file's converted lines and is not merged; choose another format");
 }
 
 // Reads one source into the merge, counted for stats.

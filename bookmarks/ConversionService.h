@@ -37,8 +37,9 @@ struct ConversionRequest {
     ExportFormat format = ExportFormat::Html;
     ExportOptions exportOptions;
     std::optional<std::string> folder; // only that folder's subtree
-    UniqueUrls unique = UniqueUrls::Off; // only the first bookmark of each URL, or of each page
-    bool duplicates = false;             // the groups of bookmarks of one page, not the bookmarks
+    // Only the first bookmark of each URL, or of each page.
+    UniqueUrls unique = UniqueUrls::Off;
+    bool duplicates = false;           // the groups of bookmarks of one page, not the bookmarks
     bool stats = false;                // count what the source holds
     std::string legacyCharset;         // for an HTML file that declares none and is not UTF-8
     std::optional<SourceKind> kind;    // forced; recognised from the bytes when not given

@@ -25,13 +25,15 @@ DuplicateGroups findDuplicates(const BookmarkTree& tree)
             reported[page] = static_cast<std::uint32_t>(groups.size());
             groups.push_back(DuplicateGroup{std::string(pages.url(page)), {}});
         }
-        groups[reported[page]].bookmarks.push_back(DuplicateBookmark{std::string(folder), node.title, node.added});
+        groups[reported[page]].bookmarks.push_back(
+            DuplicateBookmark{std::string(folder), node.title, node.added});
     }
     return groups;
 }
 
 std::size_t duplicateBookmarkCount(const DuplicateGroups& groups)
 {
-    return std::accumulate(groups.begin(), groups.end(), std::size_t{0},
-                           [](std::size_t sum, const DuplicateGroup& group) { return sum + group.bookmarks.size(); });
+    return std::accumulate(
+        groups.begin(), groups.end(), std::size_t{0},
+        [](std::size_t sum, const DuplicateGroup& group) { return sum + group.bookmarks.size(); });
 }

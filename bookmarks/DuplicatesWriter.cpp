@@ -30,8 +30,8 @@ void writeText(const DuplicateGroups& groups, bool withDates, ExportOutput& out)
     }
 }
 
-void writeCsv(const DuplicateGroups& groups, bool withDates, bool forSpreadsheets, const ExportOptions& options,
-              ExportOutput& out)
+void writeCsv(const DuplicateGroups& groups, bool withDates, bool forSpreadsheets,
+              const ExportOptions& options, ExportOutput& out)
 {
     std::string& csv = out.text();
     appendCsvStart(csv, "group,url,folder,title,added", options.bom || forSpreadsheets);
@@ -84,8 +84,8 @@ void writeJson(const DuplicateGroups& groups, bool withDates, ExportOutput& out)
 
 bool duplicatesFormat(ExportFormat format)
 {
-    return format == ExportFormat::Text || format == ExportFormat::Csv || format == ExportFormat::SpreadsheetCsv ||
-           format == ExportFormat::Json;
+    return format == ExportFormat::Text || format == ExportFormat::Csv ||
+           format == ExportFormat::SpreadsheetCsv || format == ExportFormat::Json;
 }
 
 void writeDuplicates(const DuplicateGroups& groups, ExportFormat format, const ExportOptions& options,

@@ -79,8 +79,9 @@ std::string_view portOf(std::string_view hostPort)
 
 bool isDefaultPort(std::string_view scheme, std::string_view port)
 {
-    return std::any_of(DefaultPorts.begin(), DefaultPorts.end(),
-                       [&](const DefaultPort& known) { return known.scheme == scheme && known.port == port; });
+    return std::any_of(DefaultPorts.begin(), DefaultPorts.end(), [&](const DefaultPort& known) {
+        return known.scheme == scheme && known.port == port;
+    });
 }
 
 // Each short enough for a line of --help after its name.
@@ -126,8 +127,8 @@ void UrlNormalizer::appendAsciiHost(std::string& normal, std::string_view host) 
         UErrorCode error = U_ZERO_ERROR;
         UIDNAInfo info = UIDNA_INFO_INITIALIZER;
         const int32_t length =
-            uidna_nameToASCII_UTF8(idna_.get(), host.data(), static_cast<int32_t>(host.size()), punycode.data(),
-                                   static_cast<int32_t>(punycode.size()), &info, &error);
+            uidna_nameToASCII_UTF8(idna_.get(), host.data(), static_cast<int32_t>(host.size()),
+                                   punycode.data(), static_cast<int32_t>(punycode.size()), &info, &error);
         if (U_SUCCESS(error) && info.errors == 0) {
             normal.append(punycode.data(), static_cast<std::size_t>(length));
             return;

@@ -1,11 +1,11 @@
 #include "CommandLine.h"
 
 #include "DuplicatesWriter.h"
-#include "UrlNormalizer.h"
 #include "LineList.h"
 #include "OrvilaneVersion.h"
 #include "ShellQuoting.h"
 #include "TextDecoder.h"
+#include "UrlNormalizer.h"
 
 #include <getopt.h>
 #include <sys/stat.h>
@@ -250,7 +250,8 @@ std::string mergeConflictIn(const ConvertOptions& options)
     if (options.merge && options.format == ExportFormat::Html)
         return "--merge works on the bookmarks' structure and does not apply to html";
     if (options.merge && options.outputIsFolder)
-        return "--merge writes one file, and " + shellQuoted(*options.output, QuoteWhen::Always) + " is a folder";
+        return "--merge writes one file, and " + shellQuoted(*options.output, QuoteWhen::Always) +
+               " is a folder";
     if (options.merge && std::count(options.inputs.begin(), options.inputs.end(), StandardInputName) > 1)
         return "--merge reads standard input once";
     if (!options.duplicates)

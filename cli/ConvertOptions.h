@@ -16,9 +16,10 @@ struct ConvertOptions {
     std::optional<std::string> output;  // -o: a file, or a folder of one NAME.EXT per input
     bool outputIsFolder = false;        // -o names an existing folder, or there are several inputs
     std::optional<std::string> folder;  // --folder: only that folder's subtree
-    UniqueUrls unique = UniqueUrls::Off; // --unique[=exact|same-page]
-    bool merge = false;                  // --merge: every input into one tree, one output
-    bool duplicates = false;             // --duplicates: the groups of one page, not a conversion
+    // --unique[=exact|same-page]
+    UniqueUrls unique = UniqueUrls::Off;
+    bool merge = false;                 // --merge: every input into one tree, one output
+    bool duplicates = false;            // --duplicates: the groups of one page, not a conversion
     bool spreadsheet = false;           // --spreadsheet: format becomes SpreadsheetCsv once read
     bool stats = false;                 // --stats
     std::string fromCharset;            // --from-charset: for inputs that declare none; empty if not given

@@ -82,7 +82,8 @@ ProcessFigures runOnce(const std::vector<std::string>& command)
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "measurement failed: %s ended with status %d\n", command.front().c_str(), status);
+        std::fprintf(stderr, "measurement failed: %s ended with status %d\n", command.front().c_str(),
+                     status);
         std::exit(1);
     }
     return {took.count(), static_cast<double>(usage.ru_maxrss) * 1024 / Megabyte};

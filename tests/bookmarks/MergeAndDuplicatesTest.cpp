@@ -73,14 +73,16 @@ TEST(TreeMerge, FoldersOfOnePathBecomeOne)
         {"folders of one path merged where the first comes",
          {"F News\n  B a|https://a/\nF Work\n  B w|https://w/\n",
           "F Work\n  B w2|https://w2/\nF News\n  B n2|https://n2/\nF Extra\n"},
-         "F News\n  B a|https://a/\n  B n2|https://n2/\nF Work\n  B w|https://w/\n  B w2|https://w2/\nF Extra\n"},
+         "F News\n  B a|https://a/\n  B n2|https://n2/\nF Work\n  B w|https://w/\n  B w2|https://w2/\nF "
+         "Extra\n"},
         {"nested folders of one path merged at every level",
          {"F X\n  F Y\n    B 1|https://1/\n", "F X\n  B x|https://x/\n  F Y\n    B 2|https://2/\n"},
          "F X\n  F Y\n    B 1|https://1/\n    B 2|https://2/\n  B x|https://x/\n"},
         {"one title under another parent is another folder",
          {"F X\n  F Y\n    B 1|https://1/\n", "F Y\n  B 2|https://2/\n"},
          "F X\n  F Y\n    B 1|https://1/\nF Y\n  B 2|https://2/\n"},
-        {"folders of one path within one tree merged", {"F A\n  B 1|https://1/\nB r|https://r/\nF A\n  B 2|https://2/\n"},
+        {"folders of one path within one tree merged",
+         {"F A\n  B 1|https://1/\nB r|https://r/\nF A\n  B 2|https://2/\n"},
          "F A\n  B 1|https://1/\n  B 2|https://2/\nB r|https://r/\n"},
         {"every toolbar into the first, whatever its name",
          {"T Bookmarks Toolbar\n  B 1|https://1/\n", "F Other\nT Bookmarks bar\n  B 2|https://2/\n",
@@ -92,7 +94,8 @@ TEST(TreeMerge, FoldersOfOnePathBecomeOne)
         {"a toolbar named like a folder is not that folder",
          {"F Bookmarks bar\n  B 1|https://1/\n", "T Bookmarks bar\n  B 2|https://2/\n"},
          "F Bookmarks bar\n  B 1|https://1/\nT Bookmarks bar\n  B 2|https://2/\n"},
-        {"a toolbar inside the toolbar stays inside it", {"T Bar\n  T Inner\n    B 1|https://1/\n"},
+        {"a toolbar inside the toolbar stays inside it",
+         {"T Bar\n  T Inner\n    B 1|https://1/\n"},
          "T Bar\n  T Inner\n    B 1|https://1/\n"},
         {"bookmarks, separators and repeats all kept in order",
          {"B a|https://a/\n-\nB a|https://a/\n", "B a|https://a/\n-\n"},
@@ -139,12 +142,14 @@ BookmarkNode bookmark(std::string title, std::string url, std::vector<std::strin
 TEST(SamePage, TheFirstBookmarkIsKeptWithEveryTagAndTheEarliestDate)
 {
     BookmarkTree tree;
-    const std::size_t news = tree.add(BookmarkTree::Root, BookmarkNode{.kind = Kind::Folder, .title = "News"});
+    const std::size_t news =
+        tree.add(BookmarkTree::Root, BookmarkNode{.kind = Kind::Folder, .title = "News"});
     tree.add(news, bookmark("First", "https://example.org/a", {"x"}, 1700000500));
     tree.add(news, bookmark("Other", "https://example.org/b", {"o"}, 1600000000));
     tree.add(news, bookmark("Second", "http://www.example.org/a/", {"y", "x"}, 1700000100));
     // Milliseconds, as some exporters write: earlier than both, and kept as it was written.
-    tree.add(BookmarkTree::Root, bookmark("Third", "https://example.org/a?utm_source=z", {"z"}, 1690000000000));
+    tree.add(BookmarkTree::Root,
+             bookmark("Third", "https://example.org/a?utm_source=z", {"z"}, 1690000000000));
     tree.add(BookmarkTree::Root, bookmark("No date", "https://EXAMPLE.org/a#", {}, std::nullopt));
     tree.add(BookmarkTree::Root, bookmark("No URL", ""));
     tree.add(BookmarkTree::Root, bookmark("No URL", ""));

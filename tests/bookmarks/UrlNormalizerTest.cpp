@@ -1,7 +1,7 @@
 // The same-page form of a URL, one row per rule, then rules together and URLs a hostile or odd
 // file holds: each row says what the URL becomes, and a pair of URLs of one page must meet there.
-#include "TreeText.h"
 #include "UrlNormalizer.h"
+#include "TreeText.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,13 @@ const Row Rows[] = {
     {"rule: scheme in lower case", "HTTPS://example.org/a", "https://example.org/a"},
     {"rule: host in lower case", "https://EXAMPLE.Org/a", "https://example.org/a"},
     {"rule: path keeps its case", "https://example.org/A/b", "https://example.org/A/b"},
-    {"rule: IDN host as punycode", "https://b\xC3\xBC" "cher.example/", "https://xn--bcher-kva.example/"},
-    {"rule: IDN host in upper case folded first", "https://B\xC3\x9C" "CHER.example/",
+    {"rule: IDN host as punycode",
+     "https://b\xC3\xBC"
+     "cher.example/",
+     "https://xn--bcher-kva.example/"},
+    {"rule: IDN host in upper case folded first",
+     "https://B\xC3\x9C"
+     "CHER.example/",
      "https://xn--bcher-kva.example/"},
     {"rule: default https port dropped", "https://example.org:443/a", "https://example.org/a"},
     {"rule: default http port dropped", "http://example.org:80/a", "https://example.org/a"},
@@ -45,7 +50,8 @@ const Row Rows[] = {
      "https://example.org/a?b=2&a=1"},
     {"rule: a parameter only named like one kept", "https://example.org/a?xutm_a=1&gclidx=2",
      "https://example.org/a?xutm_a=1&gclidx=2"},
-    {"rule: a tracking parameter with no value dropped", "https://example.org/a?fbclid&q", "https://example.org/a?q"},
+    {"rule: a tracking parameter with no value dropped", "https://example.org/a?fbclid&q",
+     "https://example.org/a?q"},
     {"rule: http and https as one", "http://example.org/a", "https://example.org/a"},
     {"rule: leading www. ignored", "https://www.example.org/a", "https://example.org/a"},
     {"rule: www. only at the start", "https://a.www.example.org/", "https://a.www.example.org/"},
@@ -65,12 +71,16 @@ const Row Rows[] = {
     {"hostile: IPv6 host lowered, port dropped", "http://[2001:DB8::1]:80/", "https://[2001:db8::1]/"},
     {"hostile: IPv6 host with its own port", "https://[::1]:8080/x", "https://[::1]:8080/x"},
     {"hostile: IPv6 host, no port", "https://[::1]/", "https://[::1]/"},
-    {"hostile: percent-encoding kept as it is", "https://example.org/%7Euser/%41", "https://example.org/%7Euser/%41"},
-    {"hostile: percent-encoded tracking name kept", "https://example.org/?utm%5Fa=1", "https://example.org/?utm%5Fa=1"},
-    {"hostile: userinfo kept, host lowered", "https://User:Pw@WWW.Example.org:443/", "https://User:Pw@example.org/"},
+    {"hostile: percent-encoding kept as it is", "https://example.org/%7Euser/%41",
+     "https://example.org/%7Euser/%41"},
+    {"hostile: percent-encoded tracking name kept", "https://example.org/?utm%5Fa=1",
+     "https://example.org/?utm%5Fa=1"},
+    {"hostile: userinfo kept, host lowered", "https://User:Pw@WWW.Example.org:443/",
+     "https://User:Pw@example.org/"},
     {"hostile: @ in the path is no userinfo", "https://example.org/@me", "https://example.org/@me"},
     {"hostile: host www. alone kept", "https://www./", "https://www./"},
-    {"hostile: invalid IDN kept lower-cased", "https://\xC3\xA9\xFF.Example/", "https://\xC3\xA9\xFF.example/"},
+    {"hostile: invalid IDN kept lower-cased", "https://\xC3\xA9\xFF.Example/",
+     "https://\xC3\xA9\xFF.example/"},
     {"hostile: query-only URL of no host", "https://?utm_a=1", "https:///"},
     {"hostile: scheme with digits and plus", "Svn+SSH://Host/r/", "svn+ssh://host/r"},
 };

@@ -75,8 +75,8 @@ TEST(Merge, FoldersOfOnePathAndTheToolbarsBecomeOne)
 {
     const Inputs inputs;
     // The second file also comes in as standard input: any kind of input, - once.
-    const ProgramResult run = runConverter({"--merge", "-f", "json", inputs.first, "-"},
-                                           {.pipedInput = SecondBookmarks});
+    const ProgramResult run =
+        runConverter({"--merge", "-f", "json", inputs.first, "-"}, {.pipedInput = SecondBookmarks});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const nlohmann::json root = nlohmann::json::parse(run.out);
     EXPECT_EQ(titles(root), (std::vector<std::string>{"Toolbar", "Gamma", "Gamma again"}));
@@ -100,9 +100,9 @@ TEST(Merge, CsvOfTheMergedTreeAndStatsOfEachInputAndAll)
     std::vector<std::string> folderAndTitle;
     for (std::size_t i = 1; i < rows.size(); ++i)
         folderAndTitle.push_back(rows[i][0] + "|" + rows[i][1]);
-    EXPECT_EQ(folderAndTitle, (std::vector<std::string>{"Toolbar|Alpha", "Toolbar|Beta", "Toolbar/News|Alpha again",
-                                                        "Toolbar/News|Nu", "Toolbar|Beta elsewhere", "|Gamma",
-                                                        "|Gamma again"}));
+    EXPECT_EQ(folderAndTitle, (std::vector<std::string>{"Toolbar|Alpha", "Toolbar|Beta",
+                                                        "Toolbar/News|Alpha again", "Toolbar/News|Nu",
+                                                        "Toolbar|Beta elsewhere", "|Gamma", "|Gamma again"}));
     EXPECT_EQ(run.err, inputs.first + ": 4 bookmarks in 2 folders, 1 separators, 1 duplicate URLs\n" +
                            inputs.second + ": 3 bookmarks in 2 folders, 0 separators, 0 duplicate URLs\n" +
                            "merged: 7 bookmarks in 2 folders, 1 separators, 1 duplicate URLs\n");
@@ -142,18 +142,26 @@ TEST(Merge, UsageErrors)
         std::vector<std::string> arguments;
         std::string message;
     } rows[] = {
-        {"an unknown --unique rule", {"-f", "csv", "--unique=same", inputs.first},
+        {"an unknown --unique rule",
+         {"-f", "csv", "--unique=same", inputs.first},
          "invalid argument 'same' for '--unique'; rules: exact or same-page"},
-        {"--merge into html", {"--merge", inputs.first, inputs.second},
+        {"--merge into html",
+         {"--merge", inputs.first, inputs.second},
          "--merge works on the bookmarks' structure and does not apply to html"},
-        {"--merge into a folder", {"--merge", "-f", "csv", "-o", inputs.dir.path().string(), inputs.first},
+        {"--merge into a folder",
+         {"--merge", "-f", "csv", "-o", inputs.dir.path().string(), inputs.first},
          "--merge writes one file, and '" + inputs.dir.path().string() + "' is a folder"},
-        {"standard input merged twice", {"--merge", "-f", "csv", "-", "-"}, "--merge reads standard input once"},
-        {"--duplicates as markdown", {"--duplicates", "-f", "markdown", inputs.first},
+        {"standard input merged twice",
+         {"--merge", "-f", "csv", "-", "-"},
+         "--merge reads standard input once"},
+        {"--duplicates as markdown",
+         {"--duplicates", "-f", "markdown", inputs.first},
          "--duplicates is written as text, csv or json"},
-        {"--duplicates as html", {"--duplicates", "-f", "html", inputs.first},
+        {"--duplicates as html",
+         {"--duplicates", "-f", "html", inputs.first},
          "--duplicates is written as text, csv or json"},
-        {"--duplicates with --unique", {"--duplicates", "--unique", inputs.first},
+        {"--duplicates with --unique",
+         {"--duplicates", "--unique", inputs.first},
          "--duplicates reports the bookmarks and takes no --unique or --check-links"},
     };
     for (const Row& row : rows) {
@@ -169,18 +177,20 @@ TEST(Unique, BareIsExactAndSamePageMergesTagsAndDates)
 {
     const Inputs inputs;
     const auto urls = [&](const std::string& unique) {
-        const ProgramResult run = runConverter({"--merge", "-f", "json", unique, inputs.first, inputs.second});
+        const ProgramResult run =
+            runConverter({"--merge", "-f", "json", unique, inputs.first, inputs.second});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         return nlohmann::json::parse(run.out);
     };
     EXPECT_EQ(urls("--unique"), urls("--unique=exact"));
     EXPECT_EQ(jsonUrls(urls("--unique")),
-              (std::vector<std::string>{"https://example.org/a", "https://example.org/b", "https://example.org/n",
-                                        "http://www.example.org/b/?utm_source=feed", "https://example.org/c",
-                                        "https://EXAMPLE.org/c#"}));
+              (std::vector<std::string>{"https://example.org/a", "https://example.org/b",
+                                        "https://example.org/n", "http://www.example.org/b/?utm_source=feed",
+                                        "https://example.org/c", "https://EXAMPLE.org/c#"}));
     const nlohmann::json samePage = urls("--unique=same-page");
-    EXPECT_EQ(jsonUrls(samePage), (std::vector<std::string>{"https://example.org/a", "https://example.org/b",
-                                                            "https://example.org/n", "https://example.org/c"}));
+    EXPECT_EQ(jsonUrls(samePage),
+              (std::vector<std::string>{"https://example.org/a", "https://example.org/b",
+                                        "https://example.org/n", "https://example.org/c"}));
     const nlohmann::json& beta = child(child(samePage, "Toolbar"), "Beta");
     EXPECT_EQ(beta.at("tags"), nlohmann::json::array({"read"}));
     EXPECT_EQ(beta.at("added"), "2020-09-13T12:26:40Z");
@@ -202,8 +212,9 @@ TEST(Duplicates, GroupsOfOnePageAsTextCsvAndJson)
     EXPECT_EQ(groups[0].at("url"), "https://example.org/a");
     EXPECT_EQ(groups[1].at("url"), "https://example.org/b");
     EXPECT_EQ(groups[2].at("url"), "https://example.org/c");
-    EXPECT_EQ(groups[1].at("bookmarks"),
-              nlohmann::json::parse(R"([{"folder": "Toolbar", "title": "Beta", "added": "2023-11-14T22:13:22Z"},
+    EXPECT_EQ(
+        groups[1].at("bookmarks"),
+        nlohmann::json::parse(R"([{"folder": "Toolbar", "title": "Beta", "added": "2023-11-14T22:13:22Z"},
                   {"folder": "Toolbar", "title": "Beta elsewhere", "added": "2020-09-13T12:26:40Z"}])"));
     EXPECT_EQ(groups[2].at("bookmarks")[1].at("folder"), "");
 
@@ -219,8 +230,8 @@ TEST(Duplicates, GroupsOfOnePageAsTextCsvAndJson)
     // Text is the default: a page's URL, then a line for each of its bookmarks.
     const std::string text = run({"--duplicates"});
     EXPECT_EQ(text.substr(0, text.find("\n\n") + 2), "https://example.org/a\n"
-                                                      "  Toolbar\tAlpha\t2023-11-14T22:13:21Z\n"
-                                                      "  Toolbar/News\tAlpha again\t2023-11-14T22:13:23Z\n\n");
+                                                     "  Toolbar\tAlpha\t2023-11-14T22:13:21Z\n"
+                                                     "  Toolbar/News\tAlpha again\t2023-11-14T22:13:23Z\n\n");
 }
 
 TEST(Duplicates, OneFileWithoutMergeAndNoneFound)
@@ -230,7 +241,8 @@ TEST(Duplicates, OneFileWithoutMergeAndNoneFound)
     ASSERT_EQ(one.exitCode, 0) << one.err;
     EXPECT_EQ(readCsv(one.out).size(), 3u);
     EXPECT_EQ(one.err, "1 pages bookmarked more than once, 2 bookmarks\n");
-    const ProgramResult none = runConverter({"--duplicates", "-f", "json", inputs.first, "--folder=Toolbar/News"});
+    const ProgramResult none =
+        runConverter({"--duplicates", "-f", "json", inputs.first, "--folder=Toolbar/News"});
     ASSERT_EQ(none.exitCode, 0) << none.err;
     EXPECT_EQ(nlohmann::json::parse(none.out), nlohmann::json::array());
     EXPECT_EQ(none.err, "0 pages bookmarked more than once, 0 bookmarks\n");

@@ -153,6 +153,8 @@ std::size_t removeDuplicateUrls(BookmarkTree& tree)
 std::size_t removeSamePageDuplicates(BookmarkTree& tree)
 {
     SamePageGroups groups(tree);
+    if (!groups.anyRepeated())
+        return 0;
     groups.forgetUrls(); // their room is the kept tree's
     const std::unordered_map<std::uint32_t, TakenOver> taken = takenOver(tree, groups);
     std::vector<bool> kept(groups.count());

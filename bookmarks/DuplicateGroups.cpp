@@ -10,6 +10,8 @@ DuplicateGroups findDuplicates(const BookmarkTree& tree)
 {
     const SamePageGroups pages(tree);
     DuplicateGroups groups;
+    if (!pages.anyRepeated())
+        return groups;
     std::vector<std::uint32_t> reported(pages.count(), SamePageGroups::NoGroup); // page -> groups index
     FolderPathWalker paths;
     std::size_t bookmark = 0;

@@ -71,7 +71,7 @@ SamePageGroups::SamePageGroups(const BookmarkTree& tree)
                 sizes_.push_back(0);
                 return static_cast<std::uint32_t>(urls_.size() - 1);
             });
-        ++sizes_[group];
+        repeated_ |= ++sizes_[group] > 1;
         groupOfBookmark_.push_back(group);
     }
 }

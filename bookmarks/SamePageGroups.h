@@ -27,6 +27,9 @@ public:
     std::size_t size(std::uint32_t group) const { return sizes_[group]; }
     std::string_view url(std::uint32_t group) const { return urls_[group]; }
     std::size_t count() const { return sizes_.size(); }
+    // Whether any group holds more than one bookmark: most files have no page twice, and need no
+    // second walk.
+    bool anyRepeated() const { return repeated_; }
 
     // Lets the URLs go, for a caller that needs only the groups: url() has none after it.
     void forgetUrls();
@@ -38,4 +41,5 @@ private:
     std::vector<std::string_view> urls_;
     std::vector<std::uint32_t> sizes_;
     std::vector<std::uint32_t> groupOfBookmark_;
+    bool repeated_ = false;
 };

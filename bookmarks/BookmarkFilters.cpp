@@ -1,11 +1,14 @@
 #include "BookmarkFilters.h"
 
+#include "BookmarkDate.h"
 #include "BookmarkTreeCursor.h"
 #include "FolderPathWalker.h"
+#include "SamePageGroups.h"
 
 #include <algorithm>
 #include <memory_resource>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -52,6 +55,56 @@ bool appendChildren(BookmarkTree& into, BookmarkTreeCursor& cursor)
     }
     return more;
 }
+// What the first bookmark of a page takes from the later ones: their tags it lacks, in the order
+// they come, and the earliest added date.
+struct TakenOver {
+    std::vector<std::string> tags;
+    std::optional<std::int64_t> added;
+};
+
+// An added date earlier than the one kept, compared as the dates they stand for: exporters write
+// seconds, milliseconds or microseconds, and 0 is no date at all.
+void takeEarlier(std::optional<std::int64_t>& kept, std::optional<std::int64_t> other)
+{
+    const std::optional<std::int64_t> seconds = bookmarkDateSeconds(other);
+    if (!seconds)
+        return;
+    const std::optional<std::int64_t> keptSeconds = bookmarkDateSeconds(kept);
+    if (!keptSeconds || *seconds < *keptSeconds)
+        kept = other;
+}
+
+void addMissingTags(std::vector<std::string>& tags, const std::vector<std::string>& more)
+{
+    for (const std::string& tag : more)
+        if (std::find(tags.begin(), tags.end(), tag) == tags.end())
+            tags.push_back(tag);
+}
+
+// What each page's first bookmark takes over, for the pages that have more than one.
+std::unordered_map<std::uint32_t, TakenOver> takenOver(const BookmarkTree& tree, const SamePageGroups& groups)
+{
+    std::unordered_map<std::uint32_t, TakenOver> taken;
+    std::vector<bool> seen(groups.count());
+    std::size_t bookmark = 0;
+    for (BookmarkTreeCursor cursor(tree); cursor.next();) {
+        const BookmarkNode& node = cursor.node();
+        if (node.kind != Kind::Bookmark)
+            continue;
+        const std::uint32_t group = groups.groupOf(bookmark++);
+        if (group == SamePageGroups::NoGroup || groups.size(group) < 2)
+            continue;
+        if (!seen[group]) {
+            seen[group] = true;
+            continue;
+        }
+        TakenOver& into = taken[group];
+        addMissingTags(into.tags, node.tags);
+        takeEarlier(into.added, node.added);
+    }
+    return taken;
+}
+
 } // namespace
 
 std::string folderPath(const BookmarkTree& tree, std::size_t node)
@@ -95,6 +148,45 @@ std::size_t removeDuplicateUrls(BookmarkTree& tree)
 {
     RepeatedUrls repeated;
     return keepOnly(tree, [&repeated](const BookmarkNode& node) { return !repeated.repeats(node); });
+}
+
+std::size_t removeSamePageDuplicates(BookmarkTree& tree)
+{
+    SamePageGroups groups(tree);
+    if (!groups.anyRepeated())
+        return 0;
+    groups.forgetUrls(); // their room is the kept tree's
+    const std::unordered_map<std::uint32_t, TakenOver> taken = takenOver(tree, groups);
+    std::vector<bool> kept(groups.count());
+    std::size_t bookmark = 0;
+    return keepOnly(tree, [&](BookmarkNode& node) {
+        if (node.kind != Kind::Bookmark)
+            return true;
+        const std::uint32_t group = groups.groupOf(bookmark++);
+        if (group == SamePageGroups::NoGroup)
+            return true;
+        if (kept[group])
+            return false;
+        kept[group] = true;
+        if (const auto found = taken.find(group); found != taken.end()) {
+            addMissingTags(node.tags, found->second.tags);
+            takeEarlier(node.added, found->second.added);
+        }
+        return true;
+    });
+}
+
+std::size_t removeDuplicates(BookmarkTree& tree, UniqueUrls unique)
+{
+    switch (unique) {
+    case UniqueUrls::Off:
+        break;
+    case UniqueUrls::Exact:
+        return removeDuplicateUrls(tree);
+    case UniqueUrls::SamePage:
+        return removeSamePageDuplicates(tree);
+    }
+    return 0;
 }
 
 std::size_t keepOnly(BookmarkTree& tree, const std::function<bool(BookmarkNode&)>& edit)

@@ -25,6 +25,14 @@ std::optional<BookmarkTree> selectFolder(const BookmarkTree& tree, std::string_v
 // Bookmarks with no URL are all kept: they have no URL to repeat.
 std::size_t removeDuplicateUrls(BookmarkTree& tree);
 
+// Keeps only the first bookmark of each page (SamePageGroups), which takes the tags of those
+// dropped that it lacks and the earliest added date of them all; returns how many were dropped.
+std::size_t removeSamePageDuplicates(BookmarkTree& tree);
+
+// What --unique keeps of bookmarks that repeat one another.
+enum class UniqueUrls { Off, Exact, SamePage };
+std::size_t removeDuplicates(BookmarkTree& tree, UniqueUrls unique);
+
 // Copies the tree node by node in file order, handing each bookmark and separator to edit, which
 // may change its fields (not its kind) and returns false to leave it out. Every folder stays, with
 // what it still holds. Returns how many nodes went.

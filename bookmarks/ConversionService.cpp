@@ -7,6 +7,7 @@
 #include "Conversion.h"
 #include "ConversionRefused.h"
 #include "ConvertedLinesOutput.h"
+#include "DuplicatesWriter.h"
 #include "ExportWriters.h"
 #include "FirefoxBackupReader.h"
 #include "InputFile.h"
@@ -16,8 +17,11 @@
 #include "ServiceCsvReader.h"
 #include "ServiceHtmlReader.h"
 #include "SourceReadError.h"
+#include "TreeMerge.h"
 #include "UriListReader.h"
 #include "XbelReader.h"
+
+#include <exception>
 
 namespace {
 
@@ -71,8 +75,9 @@ void convertLines(const SourceInput& source, const ConversionRequest& request, P
 // is read; false when it has to be read whole (BookmarkFileStream says when).
 bool streamTree(const SourceInput& source, const ConversionRequest& request, PreparedExport& prepared)
 {
-    if (prepared.kind != SourceKind::NetscapeHtml || source.path.empty() || request.folder || request.unique ||
-        request.stats || request.wholeTree || request.tidying.any())
+    if (prepared.kind != SourceKind::NetscapeHtml || source.path.empty() || request.folder ||
+        request.unique != UniqueUrls::Off || request.duplicates || request.stats || request.wholeTree ||
+        request.tidying.any())
         return false;
     std::unique_ptr<BookmarkFileStream> stream = BookmarkFileStream::open(source.path);
     if (!stream)
@@ -81,16 +86,10 @@ bool streamTree(const SourceInput& source, const ConversionRequest& request, Pre
     return true;
 }
 
-void convertTree(const SourceInput& source, const ConversionRequest& request, PreparedExport& prepared)
+// What the request does to a whole tree: the folder cut, the counts, the duplicates dropped or
+// reported.
+void finishTree(BookmarkTree tree, const ConversionRequest& request, PreparedExport& prepared)
 {
-    const bool readAsHtml = request.otherFiles == OtherFiles::ReadAsHtml && prepared.kind == SourceKind::NetscapeHtml &&
-                            bookmarkFileKind(source.fd) == BookmarkFileKind::Other;
-    if (!readAsHtml && streamTree(source, request, prepared))
-        return;
-    SourceReading reading = readSource(source, prepared.kind, request.legacyCharset);
-    BookmarkTree tree = std::move(reading.tree);
-    if (readAsHtml && countBookmarks(tree).bookmarks == 0)
-        throw ConversionRefused(std::string(NotABookmarkFileMessage));
     if (request.folder) {
         std::optional<BookmarkTree> subtree = selectFolder(tree, *request.folder);
         if (!subtree)
@@ -99,11 +98,47 @@ void convertTree(const SourceInput& source, const ConversionRequest& request, Pr
     }
     if (request.stats)
         prepared.stats = countBookmarks(tree);
-    if (request.unique)
-        removeDuplicateUrls(tree);
+    removeDuplicates(tree, request.unique);
     tidyTree(tree, request.tidying);
+    if (request.duplicates)
+        prepared.content = findDuplicates(tree);
+    else
+        prepared.content = std::move(tree);
+}
+
+void convertTree(const SourceInput& source, const ConversionRequest& request, PreparedExport& prepared)
+{
+    // The window reads any file it shows as HTML; one that is not even HTML and gives no
+    // bookmark would export as an empty success.
+    const bool readAsHtml = request.otherFiles == OtherFiles::ReadAsHtml && prepared.kind == SourceKind::NetscapeHtml &&
+                            bookmarkFileKind(source.fd) == BookmarkFileKind::Other;
+    if (!readAsHtml && streamTree(source, request, prepared))
+        return;
+    SourceReading reading = readSource(source, prepared.kind, request.legacyCharset);
+    if (readAsHtml && countBookmarks(reading.tree).bookmarks == 0)
+        throw ConversionRefused(std::string(NotABookmarkFileMessage));
     prepared.leftOut = reading.leftOut;
-    prepared.content = std::move(tree);
+    finishTree(std::move(reading.tree), request, prepared);
+}
+
+void refuseHtmlMerge(const ConversionRequest& request)
+{
+    if (request.format == ExportFormat::Html)
+        throw ConversionRefused(
+            "html is one file's converted lines and is not merged; choose another format");
+}
+
+// Reads one source into the merge, counted for stats.
+void mergeSource(const SourceInput& source, const ConversionRequest& request, TreeMerge& merge,
+                 PreparedExport& prepared)
+{
+    const SourceKind kind = sourceKindOf(source, request.kind, request.otherFiles);
+    SourceReading reading = readSource(source, kind, request.legacyCharset);
+    if (request.stats)
+        prepared.sources.push_back({kind, countBookmarks(reading.tree), reading.leftOut});
+    prepared.kind = kind;
+    prepared.leftOut += reading.leftOut;
+    merge.add(std::move(reading.tree));
 }
 
 } // namespace
@@ -168,9 +203,30 @@ PreparedExport prepareExport(const SourceInput& source, const ConversionRequest&
     return prepared;
 }
 
+PreparedExport prepareMergedExport(std::span<const SourceInput> sources, const ConversionRequest& request)
+{
+    refuseHtmlMerge(request);
+    PreparedExport prepared;
+    prepared.format = request.format;
+    prepared.exportOptions = request.exportOptions;
+    TreeMerge merge;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        try {
+            mergeSource(sources[i], request, merge, prepared);
+        } catch (...) {
+            std::throw_with_nested(MergedSourceFailed(i));
+        }
+    }
+    finishTree(merge.take(), request, prepared);
+    return prepared;
+}
+
 void writePreparedExport(const PreparedExport& prepared, int fd)
 {
-    if (const auto* lines = std::get_if<LineList>(&prepared.content))
+    if (const auto* groups = std::get_if<DuplicateGroups>(&prepared.content)) {
+        ExportOutput out([fd](std::string_view bytes) { writeAll(fd, bytes.data(), bytes.size()); });
+        writeDuplicates(*groups, prepared.format, prepared.exportOptions, out);
+    } else if (const auto* lines = std::get_if<LineList>(&prepared.content))
         writeConvertedLines(fd, *lines);
     else if (const auto* stream = std::get_if<std::unique_ptr<BookmarkFileStream>>(&prepared.content))
         writeExport((*stream)->tree(), prepared.format, prepared.exportOptions, fd);

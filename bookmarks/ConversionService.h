@@ -9,6 +9,7 @@
 #include "BookmarkFileStream.h"
 #include "BookmarkFilters.h"
 #include "BookmarkTree.h"
+#include "DuplicateGroups.h"
 #include "ExportFormat.h"
 #include "LineList.h"
 #include "LinkReport.h"
@@ -19,6 +20,8 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <variant>
 
@@ -36,7 +39,9 @@ struct ConversionRequest {
     ExportFormat format = ExportFormat::Html;
     ExportOptions exportOptions;
     std::optional<std::string> folder; // only that folder's subtree
-    bool unique = false;               // only the first bookmark of each URL
+    // Only the first bookmark of each URL, or of each page.
+    UniqueUrls unique = UniqueUrls::Off;
+    bool duplicates = false;           // the groups of bookmarks of one page, not the bookmarks
     bool stats = false;                // count what the source holds
     TreeTidying tidying;               // empty folders pruned, folders sorted, after folder and unique
     std::string legacyCharset;         // for an HTML file that declares none and is not UTF-8
@@ -55,8 +60,8 @@ struct ConversionRequest {
 struct PreparedExport {
     SourceKind kind = SourceKind::NetscapeHtml;
     // A Netscape bookmark file exported with nothing that needs its whole tree (no folder, unique,
-    // stats or tidying) is a stream: written while its file is read.
-    std::variant<LineList, BookmarkTree, std::unique_ptr<BookmarkFileStream>> content;
+    // duplicates, stats or tidying) is a stream: written while its file is read.
+    std::variant<LineList, BookmarkTree, std::unique_ptr<BookmarkFileStream>, DuplicateGroups> content;
     ExportFormat format = ExportFormat::Html;
     ExportOptions exportOptions;
     std::optional<BookmarkStats> stats;
@@ -68,6 +73,27 @@ struct PreparedExport {
     // When the links were checked: what exportOptions.links points to, and the counts for --stats.
     std::unique_ptr<const LinkReport> linkReport;
     std::optional<std::string> linkStats;
+    // Merged sources, with stats: each source's kind, counts and what its reader left out.
+    struct SourceSummary {
+        SourceKind kind = SourceKind::NetscapeHtml;
+        BookmarkStats stats;
+        std::size_t leftOut = 0;
+    };
+    std::vector<SourceSummary> sources;
+};
+
+// A merged source that could not be read: which one, the reason nested (std::rethrow_if_nested).
+class MergedSourceFailed : public std::runtime_error
+{
+public:
+    explicit MergedSourceFailed(std::size_t source)
+        : std::runtime_error("source " + std::to_string(source) + " failed"), source_(source)
+    {
+    }
+    std::size_t source() const { return source_; }
+
+private:
+    std::size_t source_;
 };
 
 // The source's kind: the forced one, else the one its first bytes show. Throws ConversionRefused
@@ -84,6 +110,12 @@ SourceReading readSource(const SourceInput& source, SourceKind kind, std::string
 // ConversionRefused for html from a source of another kind and for a folder the source does not
 // have, and the engine's ListIndexError for html past the window's line limit.
 PreparedExport prepareExport(const SourceInput& source, const ConversionRequest& request);
+
+// Reads every source, as prepareExport reads one, and merges them into one tree (TreeMerge), which
+// the request then applies to as a whole; stats counts each source and the merged tree. A source
+// that fails throws MergedSourceFailed with what it threw nested, and nothing is prepared. html is
+// refused: it is one file's converted lines.
+PreparedExport prepareMergedExport(std::span<const SourceInput> sources, const ConversionRequest& request);
 
 // Writes the export to a descriptor as it is made; throws WriteError when it takes fewer bytes.
 void writePreparedExport(const PreparedExport& prepared, int fd);

@@ -18,7 +18,7 @@ namespace {
 constexpr std::string_view Header = "folder,title,url,added,modified,visited,tags,keyword,description";
 // After the others, when the links were checked.
 constexpr std::string_view LinkHeader = ",status,http_status,final_url,checked_at";
-constexpr std::string_view RowEnd = "\r\n";
+constexpr std::string_view RowEnd = CsvRowEnd;
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 // One pass, eight bytes at a time, testing a word's bytes for all four characters at once: this
@@ -184,17 +184,26 @@ void appendRow(std::string& csv, std::string_view folder, const BookmarkNode& bo
 
 } // namespace
 
+void appendCsvField(std::string& row, std::string_view field, bool guardFormulas)
+{
+    appendField(row, field, RowStyle{true, guardFormulas});
+}
+
+void appendCsvStart(std::string& csv, std::string_view header, bool byteOrderMark)
+{
+    if (byteOrderMark) // Excel takes a csv for UTF-8 only after a byte-order mark
+        csv += ByteOrderMark;
+    csv += header;
+    csv += RowEnd;
+}
+
 void writeCsvExport(const BookmarkTree& tree, const ExportOptions& options, bool forSpreadsheets,
                     ExportOutput& out)
 {
     const RowStyle style{!options.removeDates, forSpreadsheets};
     std::string& csv = out.text();
-    if (options.bom || forSpreadsheets) // Excel takes a csv for UTF-8 only after a byte-order mark
-        csv += ByteOrderMark;
-    csv += Header;
-    if (options.links)
-        csv += LinkHeader;
-    csv += RowEnd;
+    appendCsvStart(csv, options.links ? std::string(Header) + std::string(LinkHeader) : std::string(Header),
+                   options.bom || forSpreadsheets);
     FolderPathWalker paths;
     LastDate dates;
     for (BookmarkTreeCursor cursor(tree); cursor.next();) {

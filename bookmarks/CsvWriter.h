@@ -9,6 +9,14 @@
 #include "ExportOutput.h"
 
 #include <string>
+#include <string_view>
+
+// The same rules for other csv files this program writes: a field quoted only when it must be
+// (its formula guarded for spreadsheets), the header with the byte-order mark when asked, and the
+// record end.
+inline constexpr std::string_view CsvRowEnd = "\r\n";
+void appendCsvField(std::string& row, std::string_view field, bool guardFormulas);
+void appendCsvStart(std::string& csv, std::string_view header, bool byteOrderMark);
 
 void writeCsvExport(const BookmarkTree& tree, const ExportOptions& options, bool forSpreadsheets,
                     ExportOutput& out);

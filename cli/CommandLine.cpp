@@ -1,10 +1,12 @@
 #include "CommandLine.h"
 
+#include "DuplicatesWriter.h"
 #include "LineList.h"
 #include "OrvilaneVersion.h"
 #include "ShellQuoting.h"
 #include "SortOrder.h"
 #include "TextDecoder.h"
+#include "UrlNormalizer.h"
 
 #include <getopt.h>
 #include <sys/stat.h>
@@ -22,6 +24,13 @@ struct StyleName {
     int urlStyle; // as ExportOptions::urlStyle
 };
 constexpr std::array StyleNames = {StyleName{"dash", 0}, StyleName{"paren", 1}};
+
+struct UniqueName {
+    std::string_view name;
+    UniqueUrls unique;
+};
+constexpr std::array UniqueNames = {UniqueName{"exact", UniqueUrls::Exact},
+                                    UniqueName{"same-page", UniqueUrls::SamePage}};
 
 // Long options without a short form get values beyond any character.
 enum LongOnly {
@@ -45,6 +54,8 @@ enum LongOnly {
     ListProfilesOption,
     PruneEmptyOption,
     SortOption,
+    MergeOption,
+    DuplicatesOption,
 };
 
 const option LongOptions[] = {
@@ -53,7 +64,9 @@ const option LongOptions[] = {
     {"remove-dates", no_argument, nullptr, 'd'},
     {"output", required_argument, nullptr, 'o'},
     {"folder", required_argument, nullptr, FolderOption},
-    {"unique", no_argument, nullptr, UniqueOption},
+    {"unique", optional_argument, nullptr, UniqueOption},
+    {"merge", no_argument, nullptr, MergeOption},
+    {"duplicates", no_argument, nullptr, DuplicatesOption},
     {"bom", no_argument, nullptr, BomOption},
     {"spreadsheet", no_argument, nullptr, SpreadsheetOption},
     {"stats", no_argument, nullptr, StatsOption},
@@ -110,6 +123,23 @@ std::string sortKeyList()
 std::string styleList()
 {
     return listOf(StyleNames, [](const StyleName& style) { return std::string(style.name); });
+}
+
+std::string samePageRules()
+{
+    constexpr std::size_t NameWidth = 12; // as the --check-links statuses are laid out
+    std::string rules;
+    for (const UrlNormalizer::Rule& rule : UrlNormalizer::rules()) {
+        std::string name(rule.name);
+        name.resize(NameWidth, ' ');
+        rules += "  " + name + std::string(rule.text) + "\n";
+    }
+    return rules;
+}
+
+std::string uniqueList()
+{
+    return listOf(UniqueNames, [](const UniqueName& unique) { return std::string(unique.name); });
 }
 
 // An option's description made of words from a table, wrapped as the rest of --help is: lines of
@@ -224,6 +254,25 @@ std::string linkCheckConflictIn(const ConvertOptions& options)
     return {};
 }
 
+// What --merge and --duplicates cannot mean with the other options.
+std::string mergeConflictIn(const ConvertOptions& options)
+{
+    if (options.merge && options.format == ExportFormat::Html)
+        return "--merge works on the bookmarks' structure and does not apply to html";
+    if (options.merge && options.outputIsFolder)
+        return "--merge writes one file, and " + shellQuoted(*options.output, QuoteWhen::Always) +
+               " is a folder";
+    if (options.merge && std::count(options.inputs.begin(), options.inputs.end(), StandardInputName) > 1)
+        return "--merge reads standard input once";
+    if (!options.duplicates)
+        return {};
+    if (!duplicatesFormat(options.format))
+        return "--duplicates is written as text, csv or json";
+    if (options.unique != UniqueUrls::Off || options.checkLinks)
+        return "--duplicates reports the bookmarks and takes no --unique or --check-links";
+    return {};
+}
+
 // What the options cannot mean together, once all of them are read.
 std::string conflictIn(const ConvertOptions& options)
 {
@@ -234,7 +283,9 @@ std::string conflictIn(const ConvertOptions& options)
                std::string(sourceKindName(*options.kind)) + "; choose another --format";
     if (options.profile && !options.inputs.empty())
         return "--profile reads the profile's bookmarks and takes no FILE";
-    if (options.format == ExportFormat::Html && (options.folder || options.unique))
+    if (std::string conflict = mergeConflictIn(options); !conflict.empty())
+        return conflict;
+    if (options.format == ExportFormat::Html && (options.folder || options.unique != UniqueUrls::Off))
         return "--folder and --unique work on the bookmarks' structure and do not apply to html";
     if (options.format == ExportFormat::Html && options.tidying.any())
         return "--prune-empty and --sort work on the bookmarks' structure and do not apply to html";
@@ -242,9 +293,9 @@ std::string conflictIn(const ConvertOptions& options)
         return "--bom applies to csv only";
     if (options.spreadsheet && options.format != ExportFormat::Csv)
         return "--spreadsheet applies to csv only";
-    if (options.inputs.size() > 1 && !options.output)
+    if (options.inputs.size() > 1 && !options.output && !options.merge)
         return "several inputs need -o FOLDER";
-    if (options.inputs.size() > 1 && !options.outputIsFolder)
+    if (options.inputs.size() > 1 && !options.outputIsFolder && !options.merge)
         return "several inputs need -o FOLDER, and " + shellQuoted(*options.output, QuoteWhen::Always) +
                " is not a folder";
     if (options.outputIsFolder) {
@@ -285,8 +336,20 @@ std::string takeOption(int option, const char* value, ConvertOptions& options)
     case FolderOption:
         options.folder = value;
         break;
-    case UniqueOption:
-        options.unique = true;
+    case UniqueOption: {
+        const std::string_view rule = value ? value : UniqueNames.front().name;
+        const auto unique = std::find_if(UniqueNames.begin(), UniqueNames.end(),
+                                         [rule](const UniqueName& u) { return u.name == rule; });
+        if (unique == UniqueNames.end())
+            return invalidArgument("unique", rule) + "; rules: " + uniqueList();
+        options.unique = unique->unique;
+        break;
+    }
+    case MergeOption:
+        options.merge = true;
+        break;
+    case DuplicatesOption:
+        options.duplicates = true;
         break;
     case BomOption:
         options.exportOptions.bom = true;
@@ -343,6 +406,7 @@ CommandLine parseCommandLine(int argc, char* argv[])
     options.linkCheck.userAgent = defaultUserAgent();
     optind = 1;
     opterr = 1;
+    bool formatGiven = false;
     int option;
     while ((option = getopt_long(argc, arguments.data(), "f:s:do:h", LongOptions, nullptr)) != -1) {
         if (option == 'h' || option == VersionOption || option == ListProfilesOption) {
@@ -355,7 +419,10 @@ CommandLine parseCommandLine(int argc, char* argv[])
             return usageError({});
         if (std::string problem = takeOption(option, optarg, options); !problem.empty())
             return usageError(std::move(problem));
+        formatGiven |= option == 'f';
     }
+    if (options.duplicates && !formatGiven) // a report, not a conversion: text unless asked
+        options.format = ExportFormat::Text;
     options.inputs.assign(arguments.begin() + optind, arguments.begin() + argc);
     if (options.inputs.empty() && !options.profile)
         options.inputs.emplace_back(StandardInputName);
@@ -402,7 +469,21 @@ With no FILE, or when FILE is -, read standard input.
       --folder=PATH       only that folder's subtree; PATH is the titles of the
                             folders from the top joined by '/', as in the csv
                             folder column (a '/' inside a title written '\/')
-      --unique            keep only the first bookmark of each URL
+      --unique[=RULE]     keep only the first bookmark of each URL (exact, the
+                            default), or of each page (same-page: the rules
+                            below; the bookmark kept takes the others' tags
+                            and the earliest added date)
+      --merge             read every FILE, of any kind, into one tree and write
+                            one output (-o FILE or standard output): folders
+                            of one path become one, where the first comes,
+                            every toolbar folder one toolbar folder and every
+                            unfiled folder one; the other options then apply
+                            to the whole
+      --duplicates        instead of a conversion, write the groups of
+                            bookmarks of one page (same-page): each page's URL,
+                            then each bookmark's folder, title and added date;
+                            text (default), csv (with a group column) or json;
+                            a count on standard error
       --prune-empty       leave out the folders that hold no bookmark at any
                             depth, a folder of separators only too (the
                             toolbar and unfiled folders as well: they are
@@ -472,11 +553,16 @@ structure as Firefox and Chrome write theirs: the titles as they are, with no
 URL put into them, and every folder, date, tag, keyword (SHORTCUTURL),
 description, favicon and the toolbar and unfiled folders kept.
 
-With several inputs, each --stats line starts with the input's name. For an
-input that is not a Netscape bookmark file, or a profile, the line ends with
-the kind read and the file it was read from, and counts what the browser's own
-export leaves out (other roots, place: queries).
+With several inputs, each --stats line starts with the input's name; with
+--merge a last line "merged: ..." counts the merged tree. For an input that is
+not a Netscape bookmark file, or a profile, the line ends with the kind read
+and the file it was read from, and counts what the browser's own export leaves
+out (other roots, place: queries). A merge writes nothing when any input fails.
 
+--unique=same-page and --duplicates take two URLs for one page when they are
+one text after these rules:
+)help" + samePageRules() +
+        R"help(
 A file that is none of the kinds fails with "not a bookmark file"; a source
 its reader cannot read fails with what is wrong in it, and nothing is written.
 
@@ -518,6 +604,13 @@ A JSON list of the bookmarks of a Chromium profile:
 A JSON list without its empty folders, each folder in title order, folders
 first:
   orvilane-convert -f json --prune-empty --sort=title,folders-first bookmarks.html
+
+Three browsers' bookmarks in one file, each page once:
+  orvilane-convert --merge --unique=same-page -f json -o all.json \
+                   firefox.html chrome.html ~/.config/chromium/Default/Bookmarks
+
+The pages bookmarked more than once, as csv:
+  orvilane-convert --duplicates -f csv bookmarks.html
 
 The URLs of one folder, each once, from standard input:
   orvilane-convert -f urls --folder 'Bookmarks Toolbar/News' --unique < bookmarks.html

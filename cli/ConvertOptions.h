@@ -1,6 +1,7 @@
 // What one run of orvilane-convert is asked to do, as its command line says it.
 #pragma once
 
+#include "BookmarkFilters.h"
 #include "ExportFormat.h"
 #include "LinkChecker.h"
 #include "SourceKind.h"
@@ -16,7 +17,10 @@ struct ConvertOptions {
     std::optional<std::string> output;  // -o: a file, or a folder of one NAME.EXT per input
     bool outputIsFolder = false;        // -o names an existing folder, or there are several inputs
     std::optional<std::string> folder;  // --folder: only that folder's subtree
-    bool unique = false;                // --unique
+    // --unique[=exact|same-page]
+    UniqueUrls unique = UniqueUrls::Off;
+    bool merge = false;                 // --merge: every input into one tree, one output
+    bool duplicates = false;            // --duplicates: the groups of one page, not a conversion
     bool spreadsheet = false;           // --spreadsheet: format becomes SpreadsheetCsv once read
     bool stats = false;                 // --stats
     TreeTidying tidying;                // --prune-empty, --sort

@@ -29,6 +29,18 @@ std::string messageOf(const InOutError& error)
     return error.errorNumber() != 0 ? reasonOf(error.errorNumber()) : error.what();
 }
 
+// What went wrong, said from inside a catch block: the system's reason or the message.
+std::string currentFailure()
+{
+    try {
+        throw;
+    } catch (const InOutError& error) {
+        return messageOf(error);
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}
+
 // The window takes only ordinary files, and so does the converter: a device or a FIFO named as
 // an input could block for ever or never end (/dev/zero). A folder is left to fail as reading it
 // fails, with the system's reason.
@@ -66,6 +78,8 @@ int ConvertRun::run()
         }
         return convertReported(file, file) ? 0 : 1;
     }
+    if (options_.merge)
+        return mergeReported() ? 0 : 1;
     bool anyFailed = false;
     for (const std::string& input : options_.inputs)
         anyFailed |= !convertReported(input);
@@ -80,12 +94,68 @@ bool ConvertRun::convertReported(const std::string& input, const std::string& re
         return true;
     } catch (const OutputError& error) {
         printDiagnostic(error.what());
-    } catch (const InOutError& error) {
-        reportFailure(input, messageOf(error));
-    } catch (const std::exception& error) {
-        reportFailure(input, error.what());
+    } catch (const std::exception&) {
+        reportFailure(input, currentFailure());
     }
     return false;
+}
+
+// Merges every input into one output; false, with what was wrong said, when any input or the
+// output failed. Every input is read before anything is written: a half merge is no merge.
+bool ConvertRun::mergeReported()
+{
+    std::vector<OpenInput> opened;
+    std::vector<SourceInput> sources;
+    for (const std::string& input : options_.inputs) {
+        try {
+            opened.push_back(openInput(input, {}));
+            sources.push_back(opened.back().source);
+        } catch (const std::exception&) {
+            reportFailure(input, currentFailure());
+            return false;
+        }
+    }
+    try {
+        if (options_.output)
+            refuseToOverwrite(*options_.output);
+        const ConvertedInput converted = convertMergedInputs(sources, options_);
+        if (options_.output)
+            saveToFile(converted, *options_.output);
+        else
+            writeToStandardOutput(converted);
+        reportMerged(converted, opened);
+        return true;
+    } catch (const MergedSourceFailed& failed) {
+        try {
+            std::rethrow_if_nested(failed);
+        } catch (const std::exception&) {
+            reportFailure(options_.inputs.at(failed.source()), currentFailure());
+        }
+    } catch (const std::exception&) {
+        printDiagnostic(currentFailure());
+    }
+    return false;
+}
+
+void ConvertRun::reportMerged(const ConvertedInput& converted, const std::vector<OpenInput>& opened) const
+{
+    for (std::size_t i = 0; i < converted.sources.size(); ++i) {
+        const PreparedExport::SourceSummary& source = converted.sources[i];
+        std::cerr << inputInMessages(options_.inputs[i]) << ": "
+                  << statsLine(source.stats, source.leftOut, source.kind, opened[i].readFrom) << '\n';
+    }
+    if (converted.stats)
+        std::cerr << "merged: " << describeStats(*converted.stats) << '\n';
+    if (converted.linkStats)
+        std::cerr << "merged: " << *converted.linkStats << '\n';
+    reportDuplicates(converted);
+}
+
+void ConvertRun::reportDuplicates(const ConvertedInput& converted)
+{
+    if (const auto* groups = std::get_if<DuplicateGroups>(&converted.content))
+        std::cerr << groups->size() << " pages bookmarked more than once, " << duplicateBookmarkCount(*groups)
+                  << " bookmarks\n";
 }
 
 void ConvertRun::convertOne(const std::string& input, const std::string& readFrom)
@@ -112,6 +182,7 @@ void ConvertRun::convertOne(const std::string& input, const std::string& readFro
         reportStats(input, converted, opened.readFrom);
     if (converted.linkStats)
         reportLine(input, *converted.linkStats);
+    reportDuplicates(converted);
 }
 
 ConvertRun::OpenInput ConvertRun::openInput(const std::string& input, const std::string& readFrom)
@@ -175,18 +246,24 @@ void ConvertRun::reportLine(const std::string& input, const std::string& line) c
     std::cerr << line << '\n';
 }
 
-void ConvertRun::reportStats(const std::string& input, const ConvertedInput& converted,
-                             const std::string& readFrom) const
+std::string ConvertRun::statsLine(const BookmarkStats& stats, std::size_t leftOut, SourceKind kind,
+                                  const std::string& readFrom)
 {
-    std::string line = describeStats(*converted.stats);
-    if (converted.leftOut != 0)
-        line += ", " + std::to_string(converted.leftOut) + " left out as the browser's own export leaves them";
+    std::string line = describeStats(stats);
+    if (leftOut != 0)
+        line += ", " + std::to_string(leftOut) + " left out as the browser's own export leaves them";
     // What was read, where that is not a Netscape bookmark file named on the command line.
-    if (converted.kind != SourceKind::NetscapeHtml || !readFrom.empty()) {
-        line += " (" + std::string(sourceKindName(converted.kind));
+    if (kind != SourceKind::NetscapeHtml || !readFrom.empty()) {
+        line += " (" + std::string(sourceKindName(kind));
         if (!readFrom.empty())
             line += " read from " + inputInMessages(readFrom);
         line += ')';
     }
-    reportLine(input, line);
+    return line;
+}
+
+void ConvertRun::reportStats(const std::string& input, const ConvertedInput& converted,
+                             const std::string& readFrom) const
+{
+    reportLine(input, statsLine(*converted.stats, converted.leftOut, converted.kind, readFrom));
 }

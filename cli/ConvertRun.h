@@ -1,6 +1,7 @@
 // One run of orvilane-convert over its inputs, each converted on its own: a failed input is
 // reported as "orvilane-convert: NAME: message", a failed output by its own name and reason, and
-// the run goes on with the next input.
+// the run goes on with the next input. With --merge all of them are read into one output, which
+// an input that fails leaves unwritten.
 #pragma once
 
 #include "ConvertOptions.h"
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class ConvertRun
 {
@@ -31,6 +33,11 @@ private:
     };
 
     bool convertReported(const std::string& input, const std::string& readFrom = {});
+    bool mergeReported();
+    void reportMerged(const ConvertedInput& converted, const std::vector<OpenInput>& opened) const;
+    static void reportDuplicates(const ConvertedInput& converted);
+    static std::string statsLine(const BookmarkStats& stats, std::size_t leftOut, SourceKind kind,
+                                 const std::string& readFrom);
     void convertOne(const std::string& input, const std::string& readFrom);
     OpenInput openInput(const std::string& input, const std::string& readFrom);
     std::optional<std::string> outputFor(const std::string& input) const;

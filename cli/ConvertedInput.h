@@ -7,9 +7,15 @@
 #include "ConversionService.h"
 #include "ConvertOptions.h"
 
+#include <span>
+
 using ConvertedInput = PreparedExport;
 
 // Converts the source as the options say, its links checked with --check-links; throws what
 // prepareExport throws, with html past the window's line limit as a ConverterError that says what
 // a user can do about it, and ConverterError for a link check that was interrupted.
 ConvertedInput convertInput(const SourceInput& source, const ConvertOptions& options);
+
+// Every source merged into one tree (prepareMergedExport) and converted as the options say; throws
+// what prepareMergedExport throws, and ConverterError for a link check that was interrupted.
+ConvertedInput convertMergedInputs(std::span<const SourceInput> sources, const ConvertOptions& options);

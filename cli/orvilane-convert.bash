@@ -31,9 +31,11 @@ _orvilane_convert()
         pocket-html instapaper-html uri-list orvilane-json"
     local styles="dash paren"
     local sortKeys="title url added visited"
+    local uniques="exact same-page"
     # A few legacy charsets bookmark files were written in; any label iconv knows is taken.
     local charsets="GBK Big5 Shift_JIS EUC-JP EUC-KR KOI8-R windows-1250 windows-1251 ISO-8859-2 x-mac-roman"
-    local options="--format --style --remove-dates --output --folder --unique --bom --spreadsheet --stats
+    local options="--format --style --remove-dates --output --folder --unique --merge --duplicates --bom
+        --spreadsheet --stats
         --from-charset --from --profile --list-profiles --check-links --drop-dead --update-moved --per-host
         --prune-empty --sort --connections --timeout --user-agent --help --version"
     COMPREPLY=()
@@ -50,6 +52,7 @@ _orvilane_convert()
 
     # A value given with "=": bash splits "--format=cs" into "--format" "=" "cs" when "=" is one of
     # its word breaks, and keeps it one word when it is not.
+    local assigned=1
     if [[ $cur == = ]]; then
         cur=
     elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
@@ -57,6 +60,8 @@ _orvilane_convert()
     elif [[ $cur == --*=* ]]; then
         prev=${cur%%=*}
         cur=${cur#*=}
+    else
+        assigned=
     fi
 
     case $prev in
@@ -76,6 +81,12 @@ _orvilane_convert()
             mapfile -t COMPREPLY < <(compgen -W "$sortKeys" -- "$cur")
         fi
         return
+    --unique)
+        # Its rule comes only after "=": the word after a bare --unique is a file.
+        if [[ -n $assigned ]]; then
+            mapfile -t COMPREPLY < <(compgen -W "$uniques" -- "$cur")
+            return
+        fi
         ;;
     --from-charset)
         mapfile -t COMPREPLY < <(compgen -W "$charsets" -- "$cur")

@@ -7,9 +7,14 @@
 // browsers) at most one and a half times. The csv is also set beside a process of this
 // program's own that only reads the file and counts its line ends with memchr.
 //
+// The same million through --unique=same-page and --duplicates, each at most twice the csv's time,
+// and through --merge, each within twice the file and 16 MB; and a merge of every real fixture that
+// converts on its own, at most one and a half times the sum of their conversions one by one.
+//
 // Options: --scale=N divides every shape's size by N; --repetitions=N runs each process N times
 // and keeps the fastest (a shared machine slows single runs at random).
 #include "BrowserExport.h"
+#include "Fixtures.h"
 #include "LargeExports.h"
 
 #include <fcntl.h>
@@ -42,23 +47,33 @@ struct ProcessFigures {
     double peakMb = 0;
 };
 
-// Runs the command with its output on /dev/null; a command that fails ends the benchmark.
-ProcessFigures runOnce(const std::vector<std::string>& command)
+// Starts the command with its output on /dev/null, and its errors too when asked; -1 when it cannot
+// be started.
+pid_t start(const std::vector<std::string>& command, bool quiet)
 {
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (quiet)
+        ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
     for (const std::string& argument : command)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
     pid_t child;
     // Looked up in PATH when it is a bare name ("wc").
     const int started = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+    return started == 0 ? child : -1;
+}
+
+// Runs the command with its output on /dev/null; a command that fails ends the benchmark.
+ProcessFigures runOnce(const std::vector<std::string>& command)
+{
+    const auto began = std::chrono::steady_clock::now();
+    const pid_t child = start(command, false);
+    if (child < 0) {
+        std::fprintf(stderr, "cannot start %s\n", command.front().c_str());
         std::exit(1);
     }
     int status = 0;
@@ -66,12 +81,25 @@ ProcessFigures runOnce(const std::vector<std::string>& command)
     };
     while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "measurement failed: %s ended with status %d\n", argv[0], status);
+        std::fprintf(stderr, "measurement failed: %s ended with status %d\n", command.front().c_str(),
+                     status);
         std::exit(1);
     }
     return {took.count(), static_cast<double>(usage.ru_maxrss) * 1024 / Megabyte};
+}
+
+// Whether the command ends with status 0, its output and errors on /dev/null.
+bool succeeds(const std::vector<std::string>& command)
+{
+    const pid_t child = start(command, true);
+    int status = 0;
+    if (child < 0)
+        return false;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The fastest of the runs, and the highest peak.
@@ -130,6 +158,62 @@ void printPeak(const char* shape, const char* format, double fileMb, const Proce
         goal * fileMb + AllowanceMb);
 }
 
+// The million through the options that work on the whole tree, beside its plain csv.
+void measureWholeTreeOptions(const std::string& input, double fileMb, const ProcessFigures& csv,
+                             int repetitions)
+{
+    constexpr double Goal = 2;
+    const struct {
+        const char* name;
+        std::vector<std::string> command;
+    } runs[] = {
+        {"--unique=same-page csv", {ORVILANE_CONVERT, "--unique=same-page", "-f", "csv", input}},
+        {"--duplicates csv", {ORVILANE_CONVERT, "--duplicates", "-f", "csv", input}},
+        {"--merge csv", {ORVILANE_CONVERT, "--merge", "-f", "csv", input}},
+    };
+    for (const auto& each : runs) {
+        const ProcessFigures figures = run(each.command, repetitions);
+        std::printf("time, realistic bookmarks, %s: %.3f s = %.2f x the plain csv's %.3f s (goal <= %.0f)\n",
+                    each.name, figures.seconds, figures.seconds / csv.seconds, csv.seconds, Goal);
+        printPeak("realistic bookmarks", each.name, fileMb, figures, Goal);
+    }
+}
+
+// Every real fixture that converts on its own: the sum of their conversions one by one, beside one
+// merge of them all.
+void measureFixtureMerge(int repetitions)
+{
+    std::vector<std::string> files;
+    for (const std::string& folder : {fixturesDir(), sourcesDir()}) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && name != "SOURCES.tsv" && !name.ends_with("-wal"))
+                files.push_back(entry.path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> merge = {ORVILANE_CONVERT, "--merge", "-f", "csv"};
+    double singles = 0;
+    for (const std::string& file : files) {
+        // A fixture the converter refuses alone (not a bookmark file) is no part of the merge either.
+        const std::vector<std::string> single = {ORVILANE_CONVERT, "-f", "csv", file};
+        if (!succeeds(single))
+            continue;
+        singles += run(single, repetitions).seconds;
+        merge.push_back(file);
+    }
+    if (merge.size() == 4) {
+        std::printf("merge of the real fixtures: skipped, none found in %s or %s\n", fixturesDir().c_str(),
+                    sourcesDir().c_str());
+        return;
+    }
+    const ProcessFigures merged = run(merge, repetitions);
+    std::printf("time, merge of %zu real fixtures: %.3f s = %.2f x the sum of their conversions, %.3f s "
+                "(goal <= 1.5); peak %.1f MB\n",
+                merge.size() - 4, merged.seconds, merged.seconds / singles, singles, merged.peakMb);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -180,8 +264,10 @@ int main(int argc, char** argv)
                 shape.name, lines.seconds, read.seconds, csv.seconds, csv.seconds / lines.seconds,
                 csv.seconds / read.seconds, json.seconds, json.seconds / csv.seconds, netscape.seconds,
                 netscape.seconds / csv.seconds);
+            measureWholeTreeOptions(input, fileMb, csv, options.repetitions);
         }
     }
     std::filesystem::remove_all(folder);
+    measureFixtureMerge(options.repetitions);
     return 0;
 }

@@ -107,7 +107,7 @@ TEST(CommandLine, UsageErrorSaysWhatWasWrongAndExitsWithTwo)
         {"unknown short option", {"-x", input}, "invalid option -- 'x'"},
         {"option without its value", {input, "-o"}, "option requires an argument -- 'o'"},
         {"abbreviation of two options", {"--fo", "csv", input}, "option '--fo' is ambiguous"},
-        {"value given to a flag", {"--unique=yes", input}, "option '--unique' doesn't allow an argument"},
+        {"value given to a flag", {"--stats=yes", input}, "option '--stats' doesn't allow an argument"},
         {"unknown format", {"-f", "xml", input}, "invalid argument 'xml' for '--format'"},
         {"unknown style", {"--style=slash", input}, "invalid argument 'slash' for '--style'"},
         {"several inputs without -o", {input, secondInput}, "several inputs need -o FOLDER"},

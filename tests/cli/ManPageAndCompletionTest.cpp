@@ -32,7 +32,7 @@ TEST(ManPage, ManRendersItWithTheOptionsAndGroffFindsNothingWrong)
         "--remove-dates",   "Exit status:",  "--from-charset=LABEL", "EXAMPLES",
         OrvilaneVersion,    "--check-links", "--per-host=N",         "not checked",
         "--update-moved",   "--from=KIND",   "--profile=PROFILE",    "--list-profiles",
-        "--prune-empty",    "--sort=KEY[,folders-first]"};
+        "--prune-empty",    "--sort=KEY[,folders-first]", "--merge", "--duplicates", "--unique[=RULE]", "mc_cid"};
     for (const std::string& text : wanted)
         EXPECT_NE(man.out.find(text), std::string::npos) << text << " is not in:\n" << man.out;
 
@@ -115,15 +115,17 @@ TEST(Completion, OffersOptionsFormatsStylesAndFiles)
         {"options by their start", {"--st"}, {"--style", "--stats"}},
         {"every option",
          {"--"},
-         {"--format", "--style", "--remove-dates", "--output", "--folder", "--unique", "--bom",
-          "--spreadsheet", "--stats", "--prune-empty", "--sort", "--from-charset", "--from", "--profile",
-          "--list-profiles",
-          "--check-links", "--drop-dead", "--update-moved", "--per-host", "--connections", "--timeout",
-          "--user-agent", "--help", "--version"}},
+         {"--format", "--style", "--remove-dates", "--output", "--folder", "--unique", "--merge",
+          "--duplicates", "--bom", "--spreadsheet", "--stats", "--prune-empty", "--sort", "--from-charset",
+          "--from", "--profile", "--list-profiles", "--check-links", "--drop-dead", "--update-moved",
+          "--per-host", "--connections", "--timeout", "--user-agent", "--help", "--version"}},
         {"a charset by its start", {"--from-charset", "KO"}, {"KOI8-R"}},
         {"a charset after =", {"--from-charset", "=", "Shift"}, {"Shift_JIS"}},
         {"the link check's options by their start", {"--u"}, {"--unique", "--update-moved", "--user-agent"}},
         {"nothing for a number", {"--per-host", ""}, {}},
+        {"a --unique rule after =", {"--unique", "=", "s"}, {"same-page"}},
+        {"a --unique rule in one word", {"--unique=e"}, {"exact"}},
+        {"a file after a bare --unique", {"--unique", "b"}, {"bookmarks.html"}},
         {"a kind by its start", {"--from", "pocket"}, {"pocket-csv", "pocket-html"}},
         {"a kind after =", {"--from", "=", "x"}, {"xbel"}},
         {"a format by its start", {"--format", "m"}, {"markdown"}},

@@ -178,4 +178,36 @@ TEST(ConversionService, RefusesWhatItCannotMake)
     }
 }
 
+// Sources of several kinds merged by one call, the toolbars made one, and a source that fails
+// named by its place among them with its own error nested.
+TEST(ConversionService, MergesSourcesOfAnyKindAndNamesTheOneThatFails)
+{
+    const MemorySource html("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+                            "<DT><H3 PERSONAL_TOOLBAR_FOLDER=\"true\">Toolbar</H3>\n<DL><p>\n"
+                            "<DT><A HREF=\"https://h.example/\">H</A>\n</DL><p>\n</DL>\n");
+    const MemorySource chromium(R"({"roots": {"bookmark_bar": {"type": "folder", "name": "Bar", "children": [
+        {"type": "url", "name": "C", "url": "https://c.example/"}]}}})");
+    const MemorySource broken(R"({"roots": {"bookmark_bar": )");
+    const SourceInput sources[] = {html.source(), chromium.source()};
+    ConversionRequest request = jsonRequest();
+    request.stats = true;
+    const PreparedExport merged = prepareMergedExport(sources, request);
+    EXPECT_EQ(urlsOf(merged), (std::vector<std::string>{"https://h.example/", "https://c.example/"}));
+    EXPECT_EQ(std::get<BookmarkTree>(merged.content).size(), 4u) << "one toolbar folder";
+    ASSERT_EQ(merged.sources.size(), 2u);
+    EXPECT_EQ(merged.sources[1].kind, SourceKind::ChromiumJson);
+    EXPECT_EQ(merged.stats->folders, 1u);
+
+    const SourceInput withBroken[] = {html.source(), broken.source(), chromium.source()};
+    try {
+        prepareMergedExport(withBroken, request);
+        ADD_FAILURE() << "a broken source was merged";
+    } catch (const MergedSourceFailed& failed) {
+        EXPECT_EQ(failed.source(), 1u);
+        EXPECT_THROW(std::rethrow_if_nested(failed), SourceReadError);
+    }
+    request.format = ExportFormat::Html;
+    EXPECT_THROW(prepareMergedExport(sources, request), ConversionRefused);
+}
+
 } // namespace

@@ -81,6 +81,7 @@ _orvilane_convert()
             mapfile -t COMPREPLY < <(compgen -W "$sortKeys" -- "$cur")
         fi
         return
+        ;;
     --unique)
         # Its rule comes only after "=": the word after a bare --unique is a file.
         if [[ -n $assigned ]]; then

@@ -47,6 +47,12 @@ SourceReading placesDatabaseOf(const SourceInput& source)
     return readPlacesDatabase(source.path);
 }
 
+// The favicons are read only for a format that writes them.
+HtmlTokenizerOptions htmlOptionsFor(const ConversionRequest& request)
+{
+    return {.skipFavicons = !formatWritesIcons(request.format)};
+}
+
 SourceReading treeOnly(BookmarkTree tree)
 {
     return SourceReading{std::move(tree), 0};
@@ -63,17 +69,19 @@ void convertLines(const SourceInput& source, const ConversionRequest& request, P
     prepared.ctrlZCutLine = ConvertBookmarkFile(source.fd, request.exportOptions.urlStyle,
                                                 request.exportOptions.removeDates, lines);
     if (request.stats)
-        prepared.stats = countBookmarks(readBookmarkFile(source.fd, request.legacyCharset));
+        prepared.stats =
+            countBookmarks(readBookmarkFile(source.fd, request.legacyCharset, {.skipFavicons = true}));
 }
 
 // A named Netscape bookmark file whose export needs nothing of the whole tree is written while it
 // is read; false when it has to be read whole (BookmarkFileStream says when).
 bool streamTree(const SourceInput& source, const ConversionRequest& request, PreparedExport& prepared)
 {
-    if (prepared.kind != SourceKind::NetscapeHtml || source.path.empty() || request.folder || request.unique ||
-        request.stats || request.wholeTree)
+    if (prepared.kind != SourceKind::NetscapeHtml || source.path.empty() || request.folder ||
+        request.unique || request.stats || request.wholeTree)
         return false;
-    std::unique_ptr<BookmarkFileStream> stream = BookmarkFileStream::open(source.path);
+    std::unique_ptr<BookmarkFileStream> stream =
+        BookmarkFileStream::open(source.path, htmlOptionsFor(request));
     if (!stream)
         return false;
     prepared.content = std::move(stream);
@@ -84,7 +92,7 @@ void convertTree(const SourceInput& source, const ConversionRequest& request, Pr
 {
     if (streamTree(source, request, prepared))
         return;
-    SourceReading reading = readSource(source, prepared.kind, request.legacyCharset);
+    SourceReading reading = readSource(source, prepared.kind, request.legacyCharset, htmlOptionsFor(request));
     BookmarkTree tree = std::move(reading.tree);
     if (request.folder) {
         std::optional<BookmarkTree> subtree = selectFolder(tree, *request.folder);
@@ -116,11 +124,12 @@ SourceKind sourceKindOf(const SourceInput& source, std::optional<SourceKind> for
     return SourceKind::NetscapeHtml;
 }
 
-SourceReading readSource(const SourceInput& source, SourceKind kind, std::string_view legacyCharset)
+SourceReading readSource(const SourceInput& source, SourceKind kind, std::string_view legacyCharset,
+                         HtmlTokenizerOptions htmlOptions)
 {
     switch (kind) {
     case SourceKind::NetscapeHtml:
-        return treeOnly(readBookmarkFile(source.fd, legacyCharset));
+        return treeOnly(readBookmarkFile(source.fd, legacyCharset, htmlOptions));
     case SourceKind::ChromiumJson:
         return readChromiumBookmarks(bytesOf(source));
     case SourceKind::FirefoxJson:

@@ -31,6 +31,9 @@ std::string_view formatExtension(ExportFormat format);
 bool formatTakesExtension(ExportFormat format, std::string_view extension);
 // What the Export dialog calls the format: "Markdown", "CSV", ..., "Converted bookmark file".
 std::string_view formatLabel(ExportFormat format);
+// Whether the format writes the bookmarks' favicons (ICON, ICON_URI); a reading for a format that
+// does not skips them, as they are most of an export's bytes.
+bool formatWritesIcons(ExportFormat format);
 // Every format, in the order the Export dialog offers them.
 std::span<const ExportFormat> exportFormats();
 // Every name a format is given by, each once, in the same order: what the converter's --format takes.

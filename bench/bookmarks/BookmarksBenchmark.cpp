@@ -17,10 +17,14 @@ namespace {
 // Made in main, before the benchmarks run.
 const BenchExport* sample = nullptr;
 
+// As the conversion service reads for every format today: the favicons, which none of them
+// writes, skipped.
+constexpr HtmlTokenizerOptions AsConverted{.skipFavicons = true};
+
 void BM_ReadBookmarkFile(benchmark::State& state)
 {
     for (auto _ : state) {
-        const BookmarkTree tree = readBookmarkFile(sample->path());
+        const BookmarkTree tree = readBookmarkFile(sample->path(), {}, AsConverted);
         benchmark::DoNotOptimize(tree.size());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample->bytes()));
@@ -29,9 +33,19 @@ void BM_ReadBookmarkFile(benchmark::State& state)
 void BM_ReadBookmarkFileAndWriteCsv(benchmark::State& state)
 {
     for (auto _ : state) {
-        const BookmarkTree tree = readBookmarkFile(sample->path());
+        const BookmarkTree tree = readBookmarkFile(sample->path(), {}, AsConverted);
         const std::string csv = writeExport(tree, ExportFormat::Csv, {});
         benchmark::DoNotOptimize(csv.size());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample->bytes()));
+}
+
+// The reader's default, which keeps the favicons in the tree: a figure to compare, with no goal.
+void BM_ReadBookmarkFileKeepingIcons(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const BookmarkTree tree = readBookmarkFile(sample->path());
+        benchmark::DoNotOptimize(tree.size());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample->bytes()));
 }
@@ -42,7 +56,7 @@ double peakMemoryRatio()
 {
     resetPeakMemory();
     const long before = statusKilobytes("VmRSS:");
-    const BookmarkTree tree = readBookmarkFile(sample->path());
+    const BookmarkTree tree = readBookmarkFile(sample->path(), {}, AsConverted);
     const long peak = statusKilobytes("VmHWM:");
     if (before < 0 || peak < 0)
         return 0;
@@ -64,6 +78,8 @@ int main(int argc, char** argv)
     registerYardstick(file.path(), file.bytes());
     benchmark::RegisterBenchmark("BM_ReadBookmarkFile", BM_ReadBookmarkFile)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ReadBookmarkFileAndWriteCsv", BM_ReadBookmarkFileAndWriteCsv)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ReadBookmarkFileKeepingIcons", BM_ReadBookmarkFileKeepingIcons)
         ->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);

@@ -85,7 +85,8 @@ std::optional<std::size_t> BrowserExportLine::readLink(std::string_view text, st
         if (pos == nameStart || size - pos < 2 || data[pos] != '=' || data[pos + 1] != '"')
             return std::nullopt;
         const std::string_view name(data + nameStart, pos - nameStart);
-        const bool favicon = isFaviconAttribute(name);
+        // The names here are in capitals: no need for isFaviconAttribute's folding.
+        const bool favicon = name == "ICON" || name == "ICON_URI";
         // Favicons are hundreds of bytes of base64 and URLs tens: straight to memchr. The dates
         // are short enough for words.
         std::size_t close = size;

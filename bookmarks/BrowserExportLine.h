@@ -18,9 +18,10 @@ public:
     explicit BrowserExportLine(HtmlTokenizerOptions options) : options_(options) {}
 
     // The token at text[pos] when it is written as browsers write it, outside any raw text: a
-    // <DT>, a bookmark's <A ...>, its </A>, or a text run up to the next tag of that kind. The
-    // position after the token, or nullopt with token left as it was. Every choice looks only at
-    // bytes before that position and the two after it, as the general states do.
+    // <DT>, a bookmark's <A ...>, its </A>, or a text run up to a tag. The position after the
+    // token; nullopt when the text there is written otherwise, token then holding nothing of use.
+    // Every choice looks only at bytes before that position and the two after it, as the general
+    // states' do, so that a token read from a piece of a file is whole as theirs is.
     std::optional<std::size_t> read(std::string_view text, std::size_t pos, HtmlToken& token) const;
 
 private:

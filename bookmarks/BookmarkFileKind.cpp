@@ -1,5 +1,6 @@
 #include "BookmarkFileKind.h"
 
+#include "ByteKernels.h"
 #include "InputFile.h"
 
 #include <algorithm>
@@ -33,26 +34,16 @@ bool holdsBinaryBytes(std::string_view start)
     });
 }
 
-char folded(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Whether text holds the lower-case pattern at `at`, ASCII case folded.
 bool holdsAt(std::string_view text, std::size_t at, std::string_view pattern)
 {
-    if (text.size() - at < pattern.size())
-        return false;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (folded(text[at + i]) != pattern[i])
-            return false;
-    }
-    return true;
+    return text.size() - at >= pattern.size() &&
+           byteKernels::equalsIgnoringAsciiCase(text.substr(at, pattern.size()), pattern);
 }
 
 bool isTagNameEnd(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '>' || c == '/';
+    return byteKernels::hasClass(c, byteKernels::TagNameEnd);
 }
 
 bool holdsBookmarkMark(std::string_view text)

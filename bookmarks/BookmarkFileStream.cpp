@@ -13,14 +13,14 @@ constexpr std::size_t BlocksAhead = 4;
 
 } // namespace
 
-std::unique_ptr<BookmarkFileStream> BookmarkFileStream::open(const std::string& fileName)
+std::unique_ptr<BookmarkFileStream> BookmarkFileStream::open(const std::string& fileName, HtmlTokenizerOptions options)
 {
     std::unique_ptr<BookmarkFileStream> stream(new BookmarkFileStream(fileName));
     InputFile& file = stream->file_;
     if (!file.regular() || !Utf8BlockReader::wholeFileIsUtf8(file, BookmarkFileBlock))
         return nullptr;
     file.rewind();
-    Utf8BlockReader& reader = stream->reader_.emplace(file, BookmarkFileBlock);
+    Utf8BlockReader& reader = stream->reader_.emplace(file, BookmarkFileBlock, options);
     // The text and Markdown exports start with the root's title: it is read before anything is
     // written (on the fourth line of a browser's export; a file with none is read whole).
     while (!reader.builder().rootTitleSeen() && stream->readBlock()) {

@@ -26,7 +26,8 @@ public:
     // (readBookmarkFile): it is no regular file, or it is not UTF-8 from end to end, which only
     // the whole file tells, so that the charset is decided exactly as readBookmarkFile decides
     // it. Throws InOutError when the file cannot be opened or read.
-    static std::unique_ptr<BookmarkFileStream> open(const std::string& fileName);
+    static std::unique_ptr<BookmarkFileStream> open(const std::string& fileName,
+                                                    HtmlTokenizerOptions options = {});
     // Stops the reading where it is.
     ~BookmarkFileStream();
 

@@ -52,6 +52,12 @@ SourceReading placesDatabaseOf(const SourceInput& source)
     return readPlacesDatabase(source.path);
 }
 
+// The favicons are read only for a format that writes them.
+HtmlTokenizerOptions htmlOptionsFor(const ConversionRequest& request)
+{
+    return {.skipFavicons = !formatWritesIcons(request.format)};
+}
+
 SourceReading treeOnly(BookmarkTree tree)
 {
     return SourceReading{std::move(tree), 0};
@@ -68,7 +74,8 @@ void convertLines(const SourceInput& source, const ConversionRequest& request, P
     prepared.ctrlZCutLine = ConvertBookmarkFile(source.fd, request.exportOptions.urlStyle,
                                                 request.exportOptions.removeDates, lines);
     if (request.stats)
-        prepared.stats = countBookmarks(readBookmarkFile(source.fd, request.legacyCharset));
+        prepared.stats =
+            countBookmarks(readBookmarkFile(source.fd, request.legacyCharset, {.skipFavicons = true}));
 }
 
 // A named Netscape bookmark file whose export needs nothing of the whole tree is written while it
@@ -79,7 +86,8 @@ bool streamTree(const SourceInput& source, const ConversionRequest& request, Pre
         request.unique != UniqueUrls::Off || request.duplicates || request.stats || request.wholeTree ||
         request.tidying.any())
         return false;
-    std::unique_ptr<BookmarkFileStream> stream = BookmarkFileStream::open(source.path);
+    std::unique_ptr<BookmarkFileStream> stream =
+        BookmarkFileStream::open(source.path, htmlOptionsFor(request));
     if (!stream)
         return false;
     prepared.content = std::move(stream);
@@ -114,7 +122,7 @@ void convertTree(const SourceInput& source, const ConversionRequest& request, Pr
                             bookmarkFileKind(source.fd) == BookmarkFileKind::Other;
     if (!readAsHtml && streamTree(source, request, prepared))
         return;
-    SourceReading reading = readSource(source, prepared.kind, request.legacyCharset);
+    SourceReading reading = readSource(source, prepared.kind, request.legacyCharset, htmlOptionsFor(request));
     if (readAsHtml && countBookmarks(reading.tree).bookmarks == 0)
         throw ConversionRefused(std::string(NotABookmarkFileMessage));
     prepared.leftOut = reading.leftOut;
@@ -133,7 +141,7 @@ void mergeSource(const SourceInput& source, const ConversionRequest& request, Tr
                  PreparedExport& prepared)
 {
     const SourceKind kind = sourceKindOf(source, request.kind, request.otherFiles);
-    SourceReading reading = readSource(source, kind, request.legacyCharset);
+    SourceReading reading = readSource(source, kind, request.legacyCharset, htmlOptionsFor(request));
     if (request.stats)
         prepared.sources.push_back({kind, countBookmarks(reading.tree), reading.leftOut});
     prepared.kind = kind;
@@ -157,11 +165,12 @@ SourceKind sourceKindOf(const SourceInput& source, std::optional<SourceKind> for
     return SourceKind::NetscapeHtml;
 }
 
-SourceReading readSource(const SourceInput& source, SourceKind kind, std::string_view legacyCharset)
+SourceReading readSource(const SourceInput& source, SourceKind kind, std::string_view legacyCharset,
+                         HtmlTokenizerOptions htmlOptions)
 {
     switch (kind) {
     case SourceKind::NetscapeHtml:
-        return treeOnly(readBookmarkFile(source.fd, legacyCharset));
+        return treeOnly(readBookmarkFile(source.fd, legacyCharset, htmlOptions));
     case SourceKind::ChromiumJson:
         return readChromiumBookmarks(bytesOf(source));
     case SourceKind::FirefoxJson:

@@ -104,7 +104,9 @@ SourceKind sourceKindOf(const SourceInput& source, std::optional<SourceKind> for
 
 // The tree of a source of that kind. Throws SourceReadError for a source its reader cannot read,
 // InOutError when it cannot be read at all.
-SourceReading readSource(const SourceInput& source, SourceKind kind, std::string_view legacyCharset = {});
+// htmlOptions: how a Netscape bookmark file is read (its favicons kept or skipped).
+SourceReading readSource(const SourceInput& source, SourceKind kind, std::string_view legacyCharset = {},
+                         HtmlTokenizerOptions htmlOptions = {});
 
 // Reads and converts the source as asked. Throws what sourceKindOf and readSource throw,
 // ConversionRefused for html from a source of another kind and for a folder the source does not

@@ -2,16 +2,11 @@
 
 #include "BookmarkDate.h"
 #include "BookmarkTreeCursor.h"
+#include "ByteKernels.h"
 #include "FolderPathWalker.h"
 #include "LinkReport.h"
 
-#include <bit>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -21,46 +16,11 @@ constexpr std::string_view LinkHeader = ",status,http_status,final_url,checked_a
 constexpr std::string_view RowEnd = CsvRowEnd;
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
-// One pass, eight bytes at a time, testing a word's bytes for all four characters at once: this
-// scan is most of the writer's time, and four passes of memchr each paid their call on fields
-// that are mostly short.
+// One pass testing each step's bytes for all four characters at once: this scan is most of the
+// writer's time, and four passes of memchr each paid their call on fields that are mostly short.
 bool needsQuotes(std::string_view field)
 {
-    static_assert(std::endian::native == std::endian::little, "a word is read byte by byte the same");
-    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
-    const auto hasByte = [](std::uint64_t word, char c) {
-        const std::uint64_t x = word ^ (Ones * static_cast<unsigned char>(c)); // c is now 0
-        return (x - Ones) & ~x & HighBits;
-    };
-    const char* at = field.data();
-    const char* const end = at + field.size();
-#if defined(__SSE2__)
-    // Sixteen bytes a step where every x86-64 can: the fields are mostly URLs and titles. A field
-    // of sixteen bytes or more ends with its last sixteen, overlapping the step before.
-    const auto anyOf = [](const char* p) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const auto is = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
-        return _mm_movemask_epi8(
-                   _mm_or_si128(_mm_or_si128(is(','), is('"')), _mm_or_si128(is('\n'), is('\r')))) != 0;
-    };
-    if (field.size() >= 16) {
-        for (; end - at > 16; at += 16)
-            if (anyOf(at))
-                return true;
-        return anyOf(end - 16);
-    }
-#endif
-    for (; end - at >= 8; at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, at, 8);
-        if (hasByte(word, ',') | hasByte(word, '"') | hasByte(word, '\n') | hasByte(word, '\r'))
-            return true;
-    }
-    for (; at < end; ++at)
-        if (*at == ',' || *at == '"' || *at == '\n' || *at == '\r')
-            return true;
-    return false;
+    return byteKernels::containsAnyOf(field, ',', '"', '\n', '\r');
 }
 
 // What a row is written with, as the options and the kind of csv ask.

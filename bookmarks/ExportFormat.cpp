@@ -99,6 +99,26 @@ std::string_view formatLabel(ExportFormat format)
     return namesOf(format).label;
 }
 
+// A switch with no default, so that a format added to the list has to say.
+bool formatWritesIcons(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::Html: // the line engine's, which copies the lines as they are
+    case ExportFormat::Text:
+    case ExportFormat::Markdown:
+    case ExportFormat::Csv:
+    case ExportFormat::SpreadsheetCsv:
+    case ExportFormat::Json:
+    case ExportFormat::Urls:
+    case ExportFormat::Xbel:
+    case ExportFormat::Org:
+        return false;
+    case ExportFormat::Netscape:
+        return true;
+    }
+    return false;
+}
+
 std::span<const ExportFormat> exportFormats()
 {
     return FormatOrder;

@@ -33,6 +33,9 @@ std::string_view formatExtension(ExportFormat format);
 bool formatTakesExtension(ExportFormat format, std::string_view extension);
 // What the Export dialog calls the format: "Markdown", "CSV", ..., "Converted bookmark file".
 std::string_view formatLabel(ExportFormat format);
+// Whether the format writes the bookmarks' favicons (ICON, ICON_URI); a reading for a format that
+// does not skips them, as they are most of an export's bytes.
+bool formatWritesIcons(ExportFormat format);
 // Every format, in the order the Export dialog offers them. A name whose extension is not the
 // chosen format's is of the first format here that takes it: html before netscape, so that a
 // name ending in .html is the converted file unless the bookmark file for browsers is chosen.

@@ -1,59 +1,26 @@
 #include "HtmlText.h"
 
+#include "ByteKernels.h"
 #include "HtmlEntities.h"
-#include "TextDecoder.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
 namespace {
 
-constexpr char32_t Replacement = 0xFFFD;
+using namespace byteKernels;
 
-bool isAsciiAlpha(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isAsciiDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool isAsciiHexDigit(char c)
-{
-    return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-bool isHtmlSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-// Bytes that end a run of text copied as it is: whitespace, '&' and NUL.
-constexpr std::array<bool, 256> EndsPlainText = [] {
-    std::array<bool, 256> table{};
-    for (const unsigned char c : {' ', '\t', '\n', '\r', '\f', '&', '\0'})
-        table[c] = true;
-    return table;
-}();
-
-// What browsers make of &#128; to &#159;: the Windows-1252 characters old pages meant by them.
-constexpr std::array<char32_t, 32> Windows1252Controls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
+constexpr char32_t Replacement = ReplacementCharacter;
 
 char32_t numericReferenceValue(std::uint32_t value)
 {
     if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
         return Replacement;
-    if (value >= 0x80 && value <= 0x9F)
-        return Windows1252Controls[value - 0x80];
+    // What browsers make of &#128; to &#159;: the Windows-1252 characters old pages meant by them.
+    if (value <= 0xFF)
+        return windows1252CodePoint(static_cast<unsigned char>(value));
     return value;
 }
 
@@ -86,7 +53,7 @@ std::size_t decodeReference(std::string_view raw, std::size_t amp, bool inAttrib
     }
 
     std::size_t end = pos;
-    while (end < raw.size() && end - pos < 32 && (isAsciiAlpha(raw[end]) || isAsciiDigit(raw[end])))
+    while (end < raw.size() && end - pos < 32 && isAsciiAlphanumeric(raw[end]))
         ++end;
     const std::string_view name = raw.substr(pos, end - pos);
     if (end < raw.size() && raw[end] == ';') {
@@ -97,8 +64,7 @@ std::size_t decodeReference(std::string_view raw, std::size_t amp, bool inAttrib
     }
     if (const HtmlEntity* entity = findLegacyHtmlEntityPrefix(name)) {
         const std::size_t after = pos + entity->name.size();
-        const bool continues =
-            after < raw.size() && (isAsciiAlpha(raw[after]) || isAsciiDigit(raw[after]) || raw[after] == '=');
+        const bool continues = after < raw.size() && (isAsciiAlphanumeric(raw[after]) || raw[after] == '=');
         if (!inAttribute || !continues) {
             appendUtf8(out, entity->codePoint);
             return after;
@@ -106,14 +72,6 @@ std::size_t decodeReference(std::string_view raw, std::size_t amp, bool inAttrib
     }
     out += '&';
     return amp + 1;
-}
-
-// The bytes of a word that are 0, each as its high bit: exact, with no false flag above a real
-// one, as the test for a single pair of spaces below needs.
-std::uint64_t zeroBytes(std::uint64_t word)
-{
-    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
-    return ~(((word & Low7) + Low7) | word | Low7);
 }
 
 } // namespace
@@ -126,15 +84,13 @@ bool isCollapsedPlainText(std::string_view raw)
 {
     if (raw.empty() || raw.front() == ' ' || raw.back() == ' ')
         return false;
-    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
     const char* at = raw.data();
     const char* const end = at + raw.size();
     std::uint64_t lastSpace = 0; // the high bit: the byte before the word was a space
     for (; end - at >= 8; at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, at, 8);
-        const std::uint64_t spaces = zeroBytes(word ^ (Ones * ' '));
-        const std::uint64_t special = zeroBytes(word ^ (Ones * '&')) | zeroBytes(word & (Ones * 0xE0));
+        const std::uint64_t word = wordAt(at);
+        const std::uint64_t spaces = bytesEqual(word, ' ');
+        const std::uint64_t special = bytesEqual(word, '&') | zeroBytes(word & (Ones * 0xE0));
         if (special | (spaces & ((spaces << 8) | lastSpace)))
             return false;
         lastSpace = spaces >> 56;
@@ -142,7 +98,7 @@ bool isCollapsedPlainText(std::string_view raw)
     bool space = lastSpace != 0;
     for (; at < end; ++at) {
         const char c = *at;
-        if (c == ' ' ? space : EndsPlainText[static_cast<unsigned char>(c)])
+        if (c == ' ' ? space : hasClass(c, TextRunEnd))
             return false;
         space = c == ' ';
     }
@@ -189,7 +145,7 @@ void CollapsedText::append(std::string_view raw)
             ++pos;
         } else {
             std::size_t end = pos + 1;
-            while (end < raw.size() && !EndsPlainText[static_cast<unsigned char>(raw[end])])
+            while (end < raw.size() && !hasClass(raw[end], TextRunEnd))
                 ++end;
             if (pendingSpace_) {
                 text_ += ' ';

@@ -1,5 +1,6 @@
 #include "SourceKind.h"
 
+#include "ByteKernels.h"
 #include "JsonScalarSax.h"
 #include "ServiceCsvReader.h"
 #include "SourceValues.h"
@@ -44,7 +45,7 @@ const KindEntry& entryOf(SourceKind kind)
 
 bool isSpace(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+    return byteKernels::isHtmlSpace(c);
 }
 
 std::string_view skipSpace(std::string_view text)

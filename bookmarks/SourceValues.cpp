@@ -1,5 +1,7 @@
 #include "SourceValues.h"
 
+#include "ByteKernels.h"
+
 #include <charconv>
 
 namespace {
@@ -181,11 +183,7 @@ std::vector<std::string> splitTags(std::string_view field, char separator)
 
 std::string lowerAscii(std::string_view text)
 {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
+    return byteKernels::asciiLowercase(text);
 }
 
 std::string_view withoutByteOrderMark(std::string_view text)

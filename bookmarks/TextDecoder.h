@@ -1,5 +1,6 @@
 // The program's one text decoder: turns the bytes of an HTML file into UTF-8 text the way a
-// browser picks the file's character set.
+// browser picks the file's character set. This is the sniffing of the charset and the decoding
+// of the others; UTF-8 itself is Utf8Decoding.h's.
 //
 // A byte-order mark wins; else a charset declared in a <meta> in the first 1,024 bytes (through
 // iconv, so GBK, Shift_JIS or Mac Roman work; the labels browsers read as Windows-1252 are read so,
@@ -21,9 +22,6 @@ std::string decodeHtmlText(std::string bytes, std::string_view legacyCharset = {
 // Whether decodeHtmlText knows the label, in any letter case ("GBK", "shift_jis", "latin1").
 bool isKnownCharset(std::string_view label);
 
-// Appends the code point as UTF-8.
-void appendUtf8(std::string& out, char32_t c);
-
 // The charset label declared in the first 1,024 bytes, lower-cased; empty when none.
 std::string declaredCharset(std::string_view bytes);
 
@@ -33,8 +31,3 @@ std::string declaredCharset(std::string_view bytes);
 // decode a file as it reads it, going back to decodeHtmlText only for a file that turns out not
 // to be UTF-8.
 std::optional<std::size_t> utf8TextStart(std::string_view head);
-
-// For text read piece by piece: how much of the piece's start is whole well-formed UTF-8
-// sequences, the rest being the start of a sequence cut off by the piece's end; npos when the
-// piece holds bytes that no following bytes can make well-formed.
-std::size_t wholeUtf8Prefix(std::string_view piece);

@@ -1,28 +1,34 @@
 #include "TreeBuilder.h"
 
+#include "ByteKernels.h"
+
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <utility>
 
 namespace {
 
-bool isHtmlSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
+using byteKernels::eightDigits;
 
 std::string_view trimmed(std::string_view s)
 {
-    while (!s.empty() && isHtmlSpace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isHtmlSpace(s.back()))
-        s.remove_suffix(1);
-    return s;
+    return byteKernels::trimHtmlSpace(s);
 }
 
 // The attributes the reader keeps. A browser keeps the first of an attribute written twice.
-enum class Attribute { Href, AddDate, LastModified, LastVisit, Tags, ShortcutUrl, Toolbar, Unfiled, Count };
+enum class Attribute {
+    Href,
+    AddDate,
+    LastModified,
+    LastVisit,
+    Tags,
+    ShortcutUrl,
+    Toolbar,
+    Unfiled,
+    Icon,
+    IconUri,
+    Count
+};
 
 class KnownAttributes
 {
@@ -65,10 +71,13 @@ private:
         case 4:
             if (a.name == "HREF" || a.is("href"))
                 return Attribute::Href;
+            if (a.name == "ICON" || a.is("icon"))
+                return Attribute::Icon;
             return a.is("tags") ? std::optional(Attribute::Tags) : std::nullopt;
         case 8:
-            return a.name == "ADD_DATE" || a.is("add_date") ? std::optional(Attribute::AddDate)
-                                                            : std::nullopt;
+            if (a.name == "ADD_DATE" || a.is("add_date"))
+                return Attribute::AddDate;
+            return a.is("icon_uri") ? std::optional(Attribute::IconUri) : std::nullopt;
         case 10:
             return a.is("last_visit") ? std::optional(Attribute::LastVisit) : std::nullopt;
         case 11:
@@ -87,24 +96,6 @@ private:
 
     std::array<const HtmlAttribute*, static_cast<std::size_t>(Attribute::Count)> found_{};
 };
-
-// The number eight ASCII digits at p write, or none when they are not all digits: a word at a
-// time, as the dates of every line are ten digits.
-std::optional<std::uint32_t> eightDigits(const char* p)
-{
-    constexpr std::uint64_t Zeros = 0x3030303030303030ULL;
-    constexpr std::uint64_t HighNibbles = 0xF0F0F0F0F0F0F0F0ULL;
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    // Each byte 0x30 to 0x39: its high nibble 3, and its low one no more than 9, so that adding 6
-    // leaves the high nibble as it was.
-    if ((word & HighNibbles) != Zeros || ((word + 0x0606060606060606ULL) & HighNibbles) != Zeros)
-        return std::nullopt;
-    word -= Zeros; // the first digit in the lowest byte
-    word = ((word * 10) + (word >> 8)) & 0x00FF00FF00FF00FFULL;
-    word = ((word * 100) + (word >> 16)) & 0x0000FFFF0000FFFFULL;
-    return static_cast<std::uint32_t>((word * 10000) + (word >> 32));
-}
 
 // The number as written; none when the attribute is missing or is not a whole number that fits.
 // A loop of our own: std::from_chars showed in the profile for the two dates of every line.
@@ -169,23 +160,26 @@ bool endsText(HtmlTag tag)
            tag == HtmlTag::Hr || isHeading(tag);
 }
 
+// The attribute's text, when it is there and not empty; none otherwise. Assigned in place, so
+// that the string keeps what it has grown to. value: as for KnownAttributes::text.
+void assignText(std::optional<std::string>& field, const KnownAttributes& attributes, Attribute attribute,
+                std::string& value)
+{
+    const std::string_view text =
+        attributes[attribute] ? attributes.text(attribute, value) : std::string_view();
+    if (text.empty())
+        field.reset();
+    else if (field)
+        field->assign(text);
+    else
+        field.emplace(text);
+}
+
 } // namespace
 
 void TreeBuilder::take(HtmlTokenizer& tokenizer, bool whole)
 {
-    for (;;) {
-        // Text is dropped, and <DT> does nothing, while no text is being collected.
-        if (shortcuts_ && collecting_ == Collecting::Nothing)
-            tokenizer.skipCommonEntryStart(whole);
-        if (shortcuts_ && tokenizer.nextCommonLink(token_, whole)) {
-            startTag(token_);
-            std::string_view title;
-            if (collecting_ == Collecting::BookmarkTitle && tokenizer.nextCommonLinkText(title, whole))
-                finishTitle(title);
-            continue;
-        }
-        if (!(whole ? tokenizer.nextWhole(token_) : tokenizer.next(token_)))
-            break;
+    while (whole ? tokenizer.nextWhole(token_) : tokenizer.next(token_)) {
         const HtmlToken& token = token_;
         switch (token.kind) {
         case HtmlToken::Kind::Text:
@@ -327,12 +321,10 @@ void TreeBuilder::startBookmark(const HtmlToken& token)
     bookmark.tags.clear();
     if (attributes[Attribute::Tags])
         bookmark.tags = splitTags(attributes.text(Attribute::Tags, value_));
-    bookmark.keyword.reset();
-    if (attributes[Attribute::ShortcutUrl])
-        if (const std::string_view keyword = attributes.text(Attribute::ShortcutUrl, value_);
-            !keyword.empty())
-            bookmark.keyword = std::string(keyword);
+    assignText(bookmark.keyword, attributes, Attribute::ShortcutUrl, value_);
     bookmark.description.reset();
+    assignText(bookmark.icon, attributes, Attribute::Icon, value_);
+    assignText(bookmark.iconUri, attributes, Attribute::IconUri, value_);
     describable_ = true;
     startCollecting(Collecting::BookmarkTitle);
 }
@@ -370,18 +362,6 @@ void TreeBuilder::finishCollecting()
         describable_ = false;
         return;
     }
-}
-
-// Most titles are plain text, which goes straight into the bookmark.
-void TreeBuilder::finishTitle(std::string_view title)
-{
-    if (isCollapsedPlainText(title)) {
-        collecting_ = Collecting::Nothing;
-        bookmark_.title = title;
-        return;
-    }
-    text_.append(title);
-    finishCollecting();
 }
 
 void TreeBuilder::openList()

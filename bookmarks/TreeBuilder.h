@@ -18,13 +18,8 @@
 class TreeBuilder
 {
 public:
-    // Without shortcuts every token goes through the tokenizer's general way, which the fuzzer
-    // sets beside the shortcuts taken for the lines browsers write.
     // expectedBytes: what the file holds, which its nodes seldom pass once encoded.
-    explicit TreeBuilder(std::size_t expectedBytes = 0, bool shortcuts = true) : shortcuts_(shortcuts)
-    {
-        tree_.reserve(expectedBytes);
-    }
+    explicit TreeBuilder(std::size_t expectedBytes = 0) { tree_.reserve(expectedBytes); }
 
     // Takes every token of the tokenizer's text; with whole, only those no text after it could
     // change (a file read piece by piece).
@@ -40,7 +35,6 @@ public:
     bool rootTitleSeen() const { return rootTitleSeen_; }
 
 private:
-    bool shortcuts_;
     enum class Collecting { Nothing, RootTitle, FolderTitle, BookmarkTitle, Description };
 
     struct OpenFolder {
@@ -54,8 +48,6 @@ private:
     void startBookmark(const HtmlToken& token);
     void startCollecting(Collecting what);
     void finishCollecting();
-    // Ends the title of a bookmark that is the whole text up to its </A>.
-    void finishTitle(std::string_view title);
     void openList();
     void closeList();
     // A node is added to the tree once it is whole: a bookmark takes its title and description

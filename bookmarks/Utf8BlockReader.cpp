@@ -1,6 +1,7 @@
 #include "Utf8BlockReader.h"
 
 #include "TextDecoder.h"
+#include "Utf8Decoding.h"
 
 #include <sys/mman.h>
 
@@ -35,13 +36,14 @@ char* doubleBuffer(char* buffer, std::size_t size)
 
 } // namespace
 
-Utf8BlockReader::Utf8BlockReader(InputFile& file, std::size_t blockSize)
-    : Utf8BlockReader(file, blockSize, file.size())
+Utf8BlockReader::Utf8BlockReader(InputFile& file, std::size_t blockSize, HtmlTokenizerOptions options)
+    : Utf8BlockReader(file, blockSize, file.size(), options)
 {
 }
 
-Utf8BlockReader::Utf8BlockReader(InputFile& file, std::size_t blockSize, std::size_t expectedBytes)
-    : file_(file), size_(std::max(blockSize, CharsetWindow)), builder_(expectedBytes)
+Utf8BlockReader::Utf8BlockReader(InputFile& file, std::size_t blockSize, std::size_t expectedBytes,
+                                 HtmlTokenizerOptions options)
+    : file_(file), size_(std::max(blockSize, CharsetWindow)), builder_(expectedBytes), tokenizer_({}, options)
 {
     // Never smaller than the window the charset is looked for in: the first block holds it.
     buffer_ = mapBuffer(size_);
@@ -112,7 +114,7 @@ Utf8BlockReader::Step Utf8BlockReader::step()
 bool Utf8BlockReader::wholeFileIsUtf8(InputFile& file, std::size_t blockSize)
 {
     // The same reads and checks as step()'s, keeping only a character cut at a block's end.
-    Utf8BlockReader scan(file, blockSize, 0);
+    Utf8BlockReader scan(file, blockSize, 0, {});
     for (;;) {
         if (!scan.checkBlock())
             return false;

@@ -22,7 +22,7 @@ public:
     };
 
     // Reads the first block of the file, from its start.
-    Utf8BlockReader(InputFile& file, std::size_t blockSize);
+    Utf8BlockReader(InputFile& file, std::size_t blockSize, HtmlTokenizerOptions options = {});
     Utf8BlockReader(const Utf8BlockReader&) = delete;
     Utf8BlockReader& operator=(const Utf8BlockReader&) = delete;
     ~Utf8BlockReader();
@@ -40,7 +40,8 @@ public:
     static bool wholeFileIsUtf8(InputFile& file, std::size_t blockSize);
 
 private:
-    Utf8BlockReader(InputFile& file, std::size_t blockSize, std::size_t expectedBytes);
+    Utf8BlockReader(InputFile& file, std::size_t blockSize, std::size_t expectedBytes,
+                    HtmlTokenizerOptions options);
     void fill();
     // Whether the bytes read are UTF-8 so far, a character cut at the end left for the next block.
     bool checkBlock();
@@ -56,5 +57,5 @@ private:
     std::size_t checked_ = 0;          // the bytes before it are whole UTF-8
     bool ended_ = false;
     TreeBuilder builder_;
-    HtmlTokenizer tokenizer_{{}};
+    HtmlTokenizer tokenizer_;
 };

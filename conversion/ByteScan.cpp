@@ -1,6 +1,6 @@
 #include "ByteScan.h"
 
-#include "ByteWords.h"
+#include "ByteKernels.h"
 
 #include <algorithm>
 #include <array>
@@ -34,7 +34,7 @@ std::size_t findEitherByteWithMemchr(const char* data, std::size_t size, char a,
 
 std::size_t findReaderStopsByWords(const char* data, std::size_t size, std::uint32_t* positions)
 {
-    using namespace byteWords;
+    using namespace byteKernels;
     std::size_t count = 0;
     std::size_t i = 0;
     for (; i + 8 <= size; i += 8) {

@@ -1,6 +1,6 @@
 #include "ConvertBookmarkLine.h"
+#include "ByteKernels.h"
 #include "ByteScan.h"
-#include "ByteWords.h"
 #include "Conversion.h"
 
 #include <bit>
@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace byteWords;
+using namespace byteKernels;
 
 constexpr std::size_t NotFound = std::string_view::npos;
 

@@ -4,7 +4,7 @@
 // bracket by bracket by a reader that meets the line's "<" and ">" bytes in order anyway.
 #pragma once
 
-#include "ByteWords.h"
+#include "ByteKernels.h"
 
 #include <cstddef>
 #include <string_view>
@@ -31,7 +31,7 @@ struct TagMarks {
 
     static bool isClosingAnchorAt(std::string_view text, std::size_t i)
     {
-        return i + 3 <= text.size() && text[i + 1] == '/' && byteWords::isLetter(text[i + 2], 'a');
+        return i + 3 <= text.size() && text[i + 1] == '/' && byteKernels::isLetter(text[i + 2], 'a');
     }
 
     std::size_t closingAnchor = NotFound;

@@ -6,13 +6,14 @@
 // they and the Markdown, read back by cmark, hold one entry for each bookmark; the bookmark file
 // for browsers, the XBEL and the JSON, read back by our own readers, give the same tree.
 #include "BookmarkReader.h"
+#include "ByteKernels.h"
 #include "CsvReader.h"
 #include "ExportWriters.h"
 #include "FuzzOracle.h"
 #include "FuzzReadBackChecks.h"
 #include "FuzzTreeChecks.h"
+#include "HtmlTokenStreams.h"
 #include "TextDecoder.h"
-#include "TreeBuilder.h"
 
 #include <cmark.h>
 #include <nlohmann/json.hpp>
@@ -126,6 +127,7 @@ void checkExports(const BookmarkTree& tree)
 // the decoder's replacement of invalid sequences.
 std::string decodeUtf8AsTheStandardSays(std::string_view bytes)
 {
+    using byteKernels::appendUtf8;
     std::string out;
     char32_t codePoint = 0;
     int needed = 0, seen = 0;
@@ -191,13 +193,12 @@ void checkBlockReading(std::string_view bytes, const BookmarkTree& whole)
     ::close(fd);
 }
 
-// The shortcuts for the lines browsers write give what the tokenizer's general way gives.
-void checkShortcuts(std::string_view text, const BookmarkTree& withShortcuts)
+// The shortcut for the lines browsers write gives the tokens the tokenizer's general states give,
+// favicons kept or skipped.
+void checkShortcut(std::string_view text)
 {
-    TreeBuilder builder(0, false);
-    HtmlTokenizer tokenizer(text);
-    builder.take(tokenizer);
-    require(builder.finish() == withShortcuts);
+    require(shortcutDifference(text).empty());
+    require(shortcutDifference(text, {.skipFavicons = true}).empty());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -212,6 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkTree(tree, decoded);
     checkExports(tree);
     checkBlockReading(bytes, tree);
-    checkShortcuts(decoded, tree);
+    checkShortcut(decoded);
+    checkShortcut(bytes);
     return 0;
 }

@@ -19,10 +19,14 @@ namespace {
 // Made in main, before the benchmarks run.
 const BenchExport* sample = nullptr;
 
+// As the conversion service reads for every format today: the favicons, which none of them
+// writes, skipped.
+constexpr HtmlTokenizerOptions AsConverted{.skipFavicons = true};
+
 void BM_ReadBookmarkFile(benchmark::State& state)
 {
     for (auto _ : state) {
-        const BookmarkTree tree = readBookmarkFile(sample->path());
+        const BookmarkTree tree = readBookmarkFile(sample->path(), {}, AsConverted);
         benchmark::DoNotOptimize(tree.size());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample->bytes()));
@@ -31,9 +35,19 @@ void BM_ReadBookmarkFile(benchmark::State& state)
 void BM_ReadBookmarkFileAndWrite(benchmark::State& state, ExportFormat format)
 {
     for (auto _ : state) {
-        const BookmarkTree tree = readBookmarkFile(sample->path());
+        const BookmarkTree tree = readBookmarkFile(sample->path(), {}, AsConverted);
         const std::string exported = writeExport(tree, format, {});
         benchmark::DoNotOptimize(exported.size());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample->bytes()));
+}
+
+// The reader's default, which keeps the favicons in the tree: a figure to compare, with no goal.
+void BM_ReadBookmarkFileKeepingIcons(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const BookmarkTree tree = readBookmarkFile(sample->path());
+        benchmark::DoNotOptimize(tree.size());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample->bytes()));
 }
@@ -44,7 +58,7 @@ double peakMemoryRatio()
 {
     resetPeakMemory();
     const long before = statusKilobytes("VmRSS:");
-    const BookmarkTree tree = readBookmarkFile(sample->path());
+    const BookmarkTree tree = readBookmarkFile(sample->path(), {}, AsConverted);
     const long peak = statusKilobytes("VmHWM:");
     if (before < 0 || peak < 0)
         return 0;
@@ -71,6 +85,8 @@ int main(int argc, char** argv)
                                                            {"BM_ReadBookmarkFileAndWriteOrg", ExportFormat::Org}};
     for (const auto& [name, format] : writes)
         benchmark::RegisterBenchmark(name, BM_ReadBookmarkFileAndWrite, format)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ReadBookmarkFileKeepingIcons", BM_ReadBookmarkFileKeepingIcons)
+        ->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

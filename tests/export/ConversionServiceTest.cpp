@@ -101,6 +101,31 @@ TEST(ConversionService, EachKindIsRecognisedFromTheBytesAndReadByItsReader)
     }
 }
 
+// No format writes favicons yet, so every tree the service reads is read without them: they are
+// most of an export's bytes. The reader itself keeps them unless told otherwise.
+TEST(ConversionService, ReadsFaviconsOnlyForAFormatThatWritesThem)
+{
+    const std::string bytes = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+                              "<DT><A HREF=\"http://a.example/\" ICON_URI=\"http://a.example/f.ico\" "
+                              "ICON=\"data:image/png;base64,AAAA\">A</A>\n</DL>\n";
+    const MemorySource memory(bytes);
+    for (const ExportFormat format : exportFormats()) {
+        if (format == ExportFormat::Html)
+            continue; // the line engine's: no tree
+        SCOPED_TRACE(std::string(formatLabel(format)));
+        ConversionRequest request;
+        request.format = format;
+        request.otherFiles = OtherFiles::ReadAsHtml;
+        const PreparedExport prepared = prepareExport(memory.source(), request);
+        const std::vector<BookmarkNode> nodes = std::get<BookmarkTree>(prepared.content).nodes();
+        ASSERT_EQ(nodes.size(), 2u);
+        EXPECT_EQ(nodes[1].icon.has_value(), formatWritesIcons(format));
+        EXPECT_EQ(nodes[1].iconUri.has_value(), formatWritesIcons(format));
+    }
+    EXPECT_TRUE(readSource(memory.source(), SourceKind::NetscapeHtml).tree.nodes()[1].icon)
+        << "the default keeps them";
+}
+
 TEST(ConversionService, APlacesDatabaseIsReadByItsNameWithItsWal)
 {
     const TempDir dir;

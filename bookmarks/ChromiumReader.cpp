@@ -130,7 +130,7 @@ private:
 
 } // namespace
 
-SourceReading readChromiumBookmarks(std::string_view bytes)
+SourceReading readChromiumBookmarks(JsonText bytes)
 {
     constexpr std::string_view Kind = "a Chromium bookmarks file";
     const JsonItems found = collectJsonItems(bytes, Keys, "roots", Kind);

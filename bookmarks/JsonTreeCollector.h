@@ -1,8 +1,10 @@
 // Collects the items of a JSON file whose items are objects nested in "children" arrays (the
-// Chromium family's Bookmarks file, Firefox's backups) as a flat list in document order, through
-// nlohmann/json's SAX interface: a DOM of a large file would take many times its size, and the
-// readers need only a few of each item's values. Neither the parser nor this collector recurses.
+// Chromium family's Bookmarks file, Firefox's backups) as a flat list in document order, from the
+// events of JsonEvents: a DOM of a large file would take many times its size, and the readers
+// need only a few of each item's values. Neither the walk nor this collector recurses.
 #pragma once
+
+#include "JsonText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,5 +52,5 @@ struct JsonItems {
 // top level, or the top object itself when entriesKey is empty, and every object in their
 // "children" arrays. Throws SourceReadError for text that is not JSON (truncated or invalid at
 // byte N) or whose top level is not an object; kindName names the file's kind in its messages.
-JsonItems collectJsonItems(std::string_view text, std::span<const std::string_view> keys,
+JsonItems collectJsonItems(const JsonText& text, std::span<const std::string_view> keys,
                            std::string_view entriesKey, std::string_view kindName);

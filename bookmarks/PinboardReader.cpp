@@ -1,36 +1,34 @@
 #include "PinboardReader.h"
 
-#include "JsonScalarSax.h"
+#include "JsonEvents.h"
 #include "SourceReadError.h"
 #include "SourceValues.h"
-
-#include <nlohmann/json.hpp>
 
 #include <string>
 
 namespace {
 
-// Builds the tree from nlohmann's SAX events, one entry at a time: a whole document of an export
-// of 100,000 bookmarks holds six times the file in memory, and nothing here needs more than the
+// Builds the tree from the JSON's events, one entry at a time: a whole document of an export of
+// 100,000 bookmarks holds six times the file in memory, and nothing here needs more than the
 // entry being read.
-class PinboardSax : public JsonScalarSax
+class PinboardEntries : public JsonEvents
 {
 public:
-    explicit PinboardSax(std::size_t size) : size_(size) {}
+    BookmarkTree take() { return std::move(tree_); }
 
-    bool string(string_t& text) override
+protected:
+    void string(std::string_view text) override
     {
         if (depth_ == 2)
             keep(text);
-        return value();
+        value();
     }
-    bool key(string_t& name) override
+    void key(std::string_view name) override
     {
         if (depth_ == 2)
             key_ = name;
-        return true;
     }
-    bool start_object(std::size_t) override
+    void startObject() override
     {
         if (depth_ == 0)
             notAList();
@@ -40,48 +38,33 @@ public:
         }
         key_.clear();
         ++depth_;
-        return true;
     }
-    bool end_object() override
+    void endObject() override
     {
         if (--depth_ == 1 && !entry_.url.empty())
             tree_.add(BookmarkTree::Root, std::move(entry_));
-        return true;
     }
-    bool start_array(std::size_t) override
+    void startArray() override
     {
         if (depth_ == 1)
             notABookmark();
         ++depth_;
-        return true;
     }
-    bool end_array() override
-    {
-        --depth_;
-        return true;
-    }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) override
-    {
-        // A number too large for any type is nlohmann's out_of_range, not a syntax error.
-        if (error.id == 406)
-            throw SourceReadError("invalid JSON at byte " + std::to_string(position) + ": a number out of range");
-        throw SourceReadError(std::string(position >= size_ ? "truncated" : "invalid") + " JSON at byte " +
-                              std::to_string(position));
-    }
-
-    BookmarkTree take() { return std::move(tree_); }
+    void endArray() override { --depth_; }
+    void number(std::string_view) override { value(); }
+    void boolean() override { value(); }
+    void null() override { value(); }
 
 private:
-    bool value() override
+    void value()
     {
         if (depth_ == 0)
             notAList();
         if (depth_ == 1)
             notABookmark();
-        return true;
     }
 
-    void keep(const std::string& text)
+    void keep(std::string_view text)
     {
         if (key_ == "href") {
             entry_.url = trimWhitespace(text);
@@ -107,7 +90,6 @@ private:
         throw SourceReadError("not a Pinboard export: an entry of its list is not a bookmark");
     }
 
-    std::size_t size_;
     int depth_ = 0;
     std::string key_;
     BookmarkNode entry_;
@@ -116,9 +98,9 @@ private:
 
 } // namespace
 
-BookmarkTree readPinboard(std::string_view bytes)
+BookmarkTree readPinboard(JsonText bytes)
 {
-    PinboardSax sax(bytes.size());
-    nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &sax);
-    return sax.take();
+    PinboardEntries entries;
+    entries.read(bytes);
+    return entries.take();
 }

@@ -57,9 +57,10 @@ std::optional<BookmarkNode::Kind> kindOf(const JsonItems& found, std::size_t ite
 class ChromiumLayout
 {
 public:
-    explicit ChromiumLayout(const JsonItems& found)
+    ChromiumLayout(const JsonItems& found, std::size_t fileSize)
         : found_(found), items_(found.items), placed_(found.items.size(), None)
     {
+        reading_.tree.reserve(fileSize); // the names, URLs and dates take less room than their JSON
     }
 
     SourceReading take()
@@ -130,11 +131,11 @@ private:
 
 } // namespace
 
-SourceReading readChromiumBookmarks(JsonText bytes)
+SourceReading readChromiumBookmarks(SourceBytes bytes)
 {
     constexpr std::string_view Kind = "a Chromium bookmarks file";
     const JsonItems found = collectJsonItems(bytes, Keys, "roots", Kind);
     if (!found.entriesSeen)
         throw SourceReadError("not " + std::string(Kind) + ": no \"roots\" object");
-    return ChromiumLayout(found).take();
+    return ChromiumLayout(found, bytes.view().size()).take();
 }

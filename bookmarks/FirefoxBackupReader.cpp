@@ -103,7 +103,7 @@ std::string decompressJsonlz4(std::string_view bytes)
                               " bytes cannot come from " + std::to_string(block.size()));
     // With the room the JSON reader wants after it, so that it is read where it is decompressed.
     std::string json;
-    json.reserve(static_cast<std::size_t>(size) + JsonText::Padding);
+    json.reserve(static_cast<std::size_t>(size) + SourceBytes::Padding);
     json.resize(static_cast<std::size_t>(size));
     const int decoded = LZ4_decompress_safe(block.data(), json.data(), static_cast<int>(block.size()),
                                             static_cast<int>(size));
@@ -115,7 +115,7 @@ std::string decompressJsonlz4(std::string_view bytes)
     return json;
 }
 
-SourceReading readFirefoxBackup(JsonText bytes)
+SourceReading readFirefoxBackup(SourceBytes bytes)
 {
     constexpr std::string_view Kind = "a Firefox bookmarks backup";
     if (bytes.view().starts_with(Jsonlz4Magic))

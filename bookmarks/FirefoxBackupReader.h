@@ -3,7 +3,7 @@
 // the same tree as the places database (see PlacesLayout.h).
 #pragma once
 
-#include "JsonText.h"
+#include "SourceBytes.h"
 #include "SourceReading.h"
 
 #include <string>
@@ -12,7 +12,7 @@
 // A .jsonlz4 file is recognised by its "mozLz40" header and decompressed first; anything else is
 // read as JSON. Throws SourceReadError for a jsonlz4 file whose size field does not match its
 // content, for JSON that is truncated or invalid, and for JSON that is not a backup.
-SourceReading readFirefoxBackup(JsonText bytes);
+SourceReading readFirefoxBackup(SourceBytes bytes);
 
 // The JSON a .jsonlz4 file holds. Throws SourceReadError as readFirefoxBackup does.
 std::string decompressJsonlz4(std::string_view bytes);

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-static_assert(JsonText::Padding >= simdjson::SIMDJSON_PADDING);
+static_assert(SourceBytes::Padding >= simdjson::SIMDJSON_PADDING);
 
 namespace {
 
@@ -210,7 +210,7 @@ private:
     std::vector<Frame> frames_;
 };
 
-void JsonEvents::read(const JsonText& text)
+void JsonEvents::read(const SourceBytes& text)
 {
     ondemand::parser parser;
     try {

@@ -10,7 +10,7 @@
 // folders nested a hundred thousand deep are read without recursion.
 #pragma once
 
-#include "JsonText.h"
+#include "SourceBytes.h"
 
 #include <string_view>
 
@@ -22,7 +22,7 @@ public:
     // Gives every value of text to the events below, each once; it checks the whole text, so a
     // value no reader keeps is checked too. Throws SourceReadError for text that is not JSON ("truncated JSON at
     // byte N", "invalid JSON at byte N"), and lets what an event throws through.
-    void read(const JsonText& text);
+    void read(const SourceBytes& text);
 
 protected:
     friend class JsonWalk;

@@ -178,7 +178,7 @@ private:
 
 } // namespace
 
-JsonItems collectJsonItems(const JsonText& text, std::span<const std::string_view> keys,
+JsonItems collectJsonItems(const SourceBytes& text, std::span<const std::string_view> keys,
                            std::string_view entriesKey, std::string_view kindName)
 {
     Collector collector(keys, entriesKey, text.view().size(), kindName);

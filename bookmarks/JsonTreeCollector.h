@@ -4,7 +4,7 @@
 // need only a few of each item's values. Neither the walk nor this collector recurses.
 #pragma once
 
-#include "JsonText.h"
+#include "SourceBytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,5 +52,5 @@ struct JsonItems {
 // top level, or the top object itself when entriesKey is empty, and every object in their
 // "children" arrays. Throws SourceReadError for text that is not JSON (truncated or invalid at
 // byte N) or whose top level is not an object; kindName names the file's kind in its messages.
-JsonItems collectJsonItems(const JsonText& text, std::span<const std::string_view> keys,
+JsonItems collectJsonItems(const SourceBytes& text, std::span<const std::string_view> keys,
                            std::string_view entriesKey, std::string_view kindName);

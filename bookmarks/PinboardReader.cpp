@@ -14,6 +14,9 @@ namespace {
 class PinboardEntries : public JsonEvents
 {
 public:
+    // An entry's values take less room in the tree than in the file.
+    explicit PinboardEntries(std::size_t fileSize) { tree_.reserve(fileSize); }
+
     BookmarkTree take() { return std::move(tree_); }
 
 protected:
@@ -98,9 +101,9 @@ private:
 
 } // namespace
 
-BookmarkTree readPinboard(JsonText bytes)
+BookmarkTree readPinboard(SourceBytes bytes)
 {
-    PinboardEntries entries;
+    PinboardEntries entries(bytes.view().size());
     entries.read(bytes);
     return entries.take();
 }

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "BookmarkTree.h"
-#include "JsonText.h"
+#include "SourceBytes.h"
 
 // Throws SourceReadError for JSON that is truncated or invalid (naming the byte) or that is not
 // an array of objects.
-BookmarkTree readPinboard(JsonText bytes);
+BookmarkTree readPinboard(SourceBytes bytes);

@@ -120,7 +120,7 @@ SourceReading readFirefoxBackup(SourceBytes bytes)
     constexpr std::string_view Kind = "a Firefox bookmarks backup";
     if (bytes.view().starts_with(Jsonlz4Magic))
         bytes = decompressJsonlz4(bytes.view());
-    const JsonItems found = collectJsonItems(bytes, Keys, {}, Kind);
+    const JsonItems found = collectJsonItems(std::move(bytes), Keys, {}, Kind);
     if (found.items.empty() || roleOf(found.value(0, Root)) != PlacesRole::Root)
         throw SourceReadError("not " + std::string(Kind) + ": the top object is not the places root");
     return layoutPlaces(placesItemsOf(found));

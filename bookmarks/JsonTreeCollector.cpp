@@ -4,6 +4,7 @@
 #include "SourceReadError.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstdint>
 #include <limits>
 
@@ -12,14 +13,15 @@ namespace {
 class Collector : public JsonEvents
 {
 public:
-    Collector(std::span<const std::string_view> keys, std::string_view entriesKey, std::size_t textSize,
+    Collector(SourceBytes text, std::span<const std::string_view> keys, std::string_view entriesKey,
               std::string_view kindName)
         : keys_(keys), entriesKey_(entriesKey), kindName_(kindName)
     {
+        result.file = std::move(text);
         result.keyCount = keys.size();
-        // The values are never more than the text: reserved once, never moved while growing.
-        // Only the pages written are ever taken from the system.
-        result.text.reserve(textSize);
+        // The decoded values are never more than the text: reserved once, never moved while
+        // growing. Only the pages written are ever taken from the system.
+        result.decoded.reserve(result.file.view().size());
     }
 
     JsonItems result;
@@ -144,14 +146,23 @@ private:
             result.values[frames_.back().item * keys_.size() + valueIndex_] = slice(value);
     }
 
+    // A value in the file is kept as where it is; one decoded from escapes, in the parser's
+    // buffer, is copied.
     JsonSlice slice(std::string_view value)
     {
-        // Offsets are 32 bits to keep each item small; no bookmark file comes near 4 GB of values.
-        if (result.text.size() + value.size() > std::numeric_limits<std::uint32_t>::max())
+        // Offsets are 32 bits to keep each item small: the parser reads no file of 4 GB, and
+        // lengths leave a bit for Decoded.
+        if (value.size() >= JsonSlice::Decoded)
+            throw SourceReadError("the file is too large to read: a value of over 2 GB");
+        const std::string_view file = result.file.view();
+        const std::less<const char*> before;
+        if (!before(value.data(), file.data()) && !before(file.data() + file.size(), value.data() + value.size()))
+            return {static_cast<std::uint32_t>(value.data() - file.data()), static_cast<std::uint32_t>(value.size())};
+        if (result.decoded.size() + value.size() > std::numeric_limits<std::uint32_t>::max())
             throw SourceReadError("the file is too large to read: over 4 GB of names and URLs");
-        const JsonSlice kept{static_cast<std::uint32_t>(result.text.size()),
-                             static_cast<std::uint32_t>(value.size())};
-        result.text += value;
+        const JsonSlice kept{static_cast<std::uint32_t>(result.decoded.size()),
+                             static_cast<std::uint32_t>(value.size()) | JsonSlice::Decoded};
+        result.decoded += value;
         return kept;
     }
 
@@ -178,11 +189,11 @@ private:
 
 } // namespace
 
-JsonItems collectJsonItems(const SourceBytes& text, std::span<const std::string_view> keys,
-                           std::string_view entriesKey, std::string_view kindName)
+JsonItems collectJsonItems(SourceBytes text, std::span<const std::string_view> keys, std::string_view entriesKey,
+                           std::string_view kindName)
 {
-    Collector collector(keys, entriesKey, text.view().size(), kindName);
-    collector.read(text);
+    Collector collector(std::move(text), keys, entriesKey, kindName);
+    collector.read(collector.result.file);
     if (entriesKey.empty())
         collector.result.entriesSeen = true;
     return std::move(collector.result);

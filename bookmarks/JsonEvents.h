@@ -32,7 +32,8 @@ protected:
     virtual void startArray() = 0;
     virtual void endArray() = 0;
     virtual void key(std::string_view name) = 0;
-    // Views into the text or the parser's buffer, valid for the event only.
+    // Names and strings are views into the text, or into the parser's buffer for one with an
+    // escape; either stays valid until read() returns.
     virtual void string(std::string_view value) = 0;
     // A number as written.
     virtual void number(std::string_view text) = 0;

@@ -39,7 +39,7 @@ protected:
             entry_ = BookmarkNode();
             entry_.kind = BookmarkNode::Kind::Bookmark;
         }
-        key_.clear();
+        key_ = {};
         ++depth_;
     }
     void endObject() override
@@ -94,7 +94,7 @@ private:
     }
 
     int depth_ = 0;
-    std::string key_;
+    std::string_view key_;
     BookmarkNode entry_;
     BookmarkTree tree_;
 };

@@ -139,18 +139,22 @@ std::optional<std::int64_t> parseTime(std::string_view text)
 
 std::string collapseWhitespace(std::string_view text)
 {
+    // Word by word, each appended whole: a large export has a value like this for every bookmark.
     std::string collapsed;
     collapsed.reserve(text.size());
-    bool pendingSpace = false;
-    for (const char c : text) {
-        if (isSpace(c)) {
-            pendingSpace = !collapsed.empty();
-            continue;
-        }
-        if (pendingSpace)
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && isSpace(text[at]))
+            ++at;
+        std::size_t end = at;
+        while (end < text.size() && !isSpace(text[end]))
+            ++end;
+        if (end == at)
+            break;
+        if (!collapsed.empty())
             collapsed += ' ';
-        pendingSpace = false;
-        collapsed += c;
+        collapsed.append(text.substr(at, end - at));
+        at = end;
     }
     return collapsed;
 }

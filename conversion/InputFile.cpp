@@ -1,28 +1,15 @@
 #include "InputFile.h"
 
 #include "ConversionErrors.h"
+#include "HugePages.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 namespace {
-
-// Asks for the memory not touched yet at [at, at + size) in the system's huge pages, where it
-// has them (the 2 MB of transparent huge pages). A file of tens of MB read whole otherwise takes
-// a page fault for each 4 KB, which costs more than reading the page; a refusal changes nothing.
-void adviseHugePages(char* at, std::size_t size)
-{
-    constexpr std::uintptr_t HugePage = 2 * 1024 * 1024;
-    const auto start = (reinterpret_cast<std::uintptr_t>(at) + HugePage - 1) & ~(HugePage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(at) + size) & ~(HugePage - 1);
-    if (start < end)
-        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-}
 
 // Whether an open file is an ordinary one, and its size then.
 void describe(int fd, bool& regular, std::size_t& size)

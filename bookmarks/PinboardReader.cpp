@@ -35,17 +35,15 @@ protected:
     {
         if (depth_ == 0)
             notAList();
-        if (depth_ == 1) {
-            entry_ = BookmarkNode();
-            entry_.kind = BookmarkNode::Kind::Bookmark;
-        }
+        if (depth_ == 1)
+            clearEntry();
         key_ = {};
         ++depth_;
     }
     void endObject() override
     {
         if (--depth_ == 1 && !entry_.url.empty())
-            tree_.add(BookmarkTree::Root, std::move(entry_));
+            tree_.add(BookmarkTree::Root, entry_);
     }
     void startArray() override
     {
@@ -67,18 +65,29 @@ private:
             notABookmark();
     }
 
+    // One entry is read at a time, into the same node: its strings' room is used again.
+    void clearEntry()
+    {
+        entry_.title.clear();
+        entry_.url.clear();
+        entry_.description.reset();
+        entry_.added.reset();
+        entry_.tags.clear();
+    }
+
     void keep(std::string_view text)
     {
         if (key_ == "href") {
-            entry_.url = trimWhitespace(text);
+            entry_.url = withoutOuterWhitespace(text);
         } else if (key_ == "description") {
-            entry_.title = collapseWhitespace(text);
+            collapseWhitespace(text, entry_.title);
         } else if (key_ == "extended") {
-            std::string description = collapseWhitespace(text);
-            if (!description.empty())
-                entry_.description = std::move(description);
+            collapseWhitespace(text, scratch_);
+            if (!scratch_.empty())
+                entry_.description = scratch_;
         } else if (key_ == "time") {
-            entry_.added = parseIsoTime(collapseWhitespace(text));
+            collapseWhitespace(text, scratch_);
+            entry_.added = parseIsoTime(scratch_);
         } else if (key_ == "tags") {
             entry_.tags = splitTags(text, ' ');
         }
@@ -95,7 +104,8 @@ private:
 
     int depth_ = 0;
     std::string_view key_;
-    BookmarkNode entry_;
+    BookmarkNode entry_; // the entry being read, a bookmark
+    std::string scratch_;
     BookmarkTree tree_;
 };
 

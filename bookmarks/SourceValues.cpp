@@ -139,8 +139,15 @@ std::optional<std::int64_t> parseTime(std::string_view text)
 
 std::string collapseWhitespace(std::string_view text)
 {
-    // Word by word, each appended whole: a large export has a value like this for every bookmark.
     std::string collapsed;
+    collapseWhitespace(text, collapsed);
+    return collapsed;
+}
+
+void collapseWhitespace(std::string_view text, std::string& collapsed)
+{
+    // Word by word, each appended whole: a large export has a value like this for every bookmark.
+    collapsed.clear();
     collapsed.reserve(text.size());
     std::size_t at = 0;
     while (at < text.size()) {
@@ -156,16 +163,20 @@ std::string collapseWhitespace(std::string_view text)
         collapsed.append(text.substr(at, end - at));
         at = end;
     }
-    return collapsed;
 }
 
 std::string trimWhitespace(std::string_view text)
+{
+    return std::string(withoutOuterWhitespace(text));
+}
+
+std::string_view withoutOuterWhitespace(std::string_view text)
 {
     while (!text.empty() && isSpace(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && isSpace(text.back()))
         text.remove_suffix(1);
-    return std::string(text);
+    return text;
 }
 
 std::vector<std::string> splitTags(std::string_view field, char separator)

@@ -6,8 +6,9 @@
 // reading a browser's 100,000 bookmarks into a tree is to take at most ten times a plain pass
 // over the file, and nlohmann's parser alone takes about forty. On-Demand finds the structure in
 // one vectorised pass and reads the text in place: a string with no escape comes as a view into
-// the text, so nothing is copied that a reader does not keep. The walk keeps its own stack, so
-// folders nested a hundred thousand deep are read without recursion.
+// the text, so nothing is copied that a reader does not keep. The walk keeps its own stack on the
+// heap, and On-Demand only counts the depth (its parser's depth limit of 1,024 is for its DOM, and
+// not used here), so folders nested a hundred thousand deep are read, as before, with no recursion.
 #pragma once
 
 #include "SourceBytes.h"

@@ -1,6 +1,7 @@
 #include "BookmarkTree.h"
 
 #include "BookmarkTreeCursor.h"
+#include "HugePages.h"
 #include "NodeEncoding.h"
 
 #include <stdexcept>
@@ -19,6 +20,12 @@ std::size_t BookmarkTree::depthOf(std::size_t folder)
         if (openFolders_[depth] == folder)
             return depth;
     throw std::invalid_argument("a node is added to a folder that is not open: " + std::to_string(folder));
+}
+
+void BookmarkTree::reserve(std::size_t bytes)
+{
+    encoded_.reserve(bytes);
+    adviseHugePages(encoded_.data(), encoded_.capacity());
 }
 
 std::size_t BookmarkTree::add(std::size_t parent, const BookmarkNode& node)

@@ -72,8 +72,10 @@ public:
     // The same for an empty node of that kind.
     std::size_t add(std::size_t parent, BookmarkNode::Kind kind);
 
-    // Room for nodes encoded in that many bytes, taken from the system only as they come.
-    void reserve(std::size_t bytes) { encoded_.reserve(bytes); }
+    // Room for nodes encoded in that many bytes, taken from the system only as they come. A
+    // reader that knows about how large its tree gets says so first: a tree that moves as it grows
+    // leaves each smaller copy with the allocator, about as much again as the tree.
+    void reserve(std::size_t bytes);
 
     // Every node decoded, the root first: for tests and small trees. A copy: changing it changes
     // nothing in the tree.

@@ -32,19 +32,6 @@ std::optional<std::int64_t> chromiumTime(std::string_view text)
     return microseconds / 1000000 - WindowsEpochSeconds;
 }
 
-BookmarkNode nodeOf(const JsonItems& found, std::size_t item, BookmarkNode::Kind kind)
-{
-    BookmarkNode node;
-    node.kind = kind;
-    node.title = found.value(item, Name);
-    if (kind == BookmarkNode::Kind::Bookmark)
-        node.url = found.value(item, Url);
-    node.added = chromiumTime(found.value(item, DateAdded));
-    node.modified = chromiumTime(found.value(item, DateModified));
-    node.visited = chromiumTime(found.value(item, DateLastUsed));
-    return node;
-}
-
 std::optional<BookmarkNode::Kind> kindOf(const JsonItems& found, std::size_t item)
 {
     if (found.value(item, Type) == "url" && !found.value(item, Url).empty())
@@ -57,9 +44,10 @@ std::optional<BookmarkNode::Kind> kindOf(const JsonItems& found, std::size_t ite
 class ChromiumLayout
 {
 public:
-    explicit ChromiumLayout(const JsonItems& found)
+    ChromiumLayout(const JsonItems& found, std::size_t fileSize)
         : found_(found), items_(found.items), placed_(found.items.size(), None)
     {
+        reading_.tree.reserve(fileSize); // the names, URLs and dates take less room than their JSON
     }
 
     SourceReading take()
@@ -85,9 +73,9 @@ private:
         if (entry == OtherRoot) {
             placed_[root] = BookmarkTree::Root;
         } else if (entry == BarRoot || items_[root].hasChildren) {
-            BookmarkNode folder = nodeOf(found_, root, BookmarkNode::Kind::Folder);
+            BookmarkNode& folder = nodeOf(root, BookmarkNode::Kind::Folder);
             folder.toolbar = entry == BarRoot;
-            placed_[root] = reading_.tree.add(BookmarkTree::Root, std::move(folder));
+            placed_[root] = reading_.tree.add(BookmarkTree::Root, folder);
         } else {
             placed_[root] = Skipped;
             return;
@@ -108,8 +96,21 @@ private:
                 placed_[i] = Skipped;
                 continue;
             }
-            placed_[i] = reading_.tree.add(parent, nodeOf(found_, i, *kind));
+            placed_[i] = reading_.tree.add(parent, nodeOf(i, *kind));
         }
+    }
+
+    // The item as a node, in the one node kept for them all: its strings' room is used again.
+    BookmarkNode& nodeOf(std::size_t item, BookmarkNode::Kind kind)
+    {
+        node_.kind = kind;
+        node_.title = found_.value(item, Name);
+        node_.url = kind == BookmarkNode::Kind::Bookmark ? found_.value(item, Url) : std::string_view();
+        node_.added = chromiumTime(found_.value(item, DateAdded));
+        node_.modified = chromiumTime(found_.value(item, DateModified));
+        node_.visited = chromiumTime(found_.value(item, DateLastUsed));
+        node_.toolbar = false;
+        return node_;
     }
 
     std::size_t bookmarksIn(std::size_t root) const
@@ -125,16 +126,18 @@ private:
     const JsonItems& found_;
     const std::vector<JsonItem>& items_;
     std::vector<std::size_t> placed_; // each item's index in the tree
+    BookmarkNode node_;
     SourceReading reading_;
 };
 
 } // namespace
 
-SourceReading readChromiumBookmarks(std::string_view bytes)
+SourceReading readChromiumBookmarks(SourceBytes bytes)
 {
     constexpr std::string_view Kind = "a Chromium bookmarks file";
-    const JsonItems found = collectJsonItems(bytes, Keys, "roots", Kind);
+    const std::size_t size = bytes.view().size();
+    const JsonItems found = collectJsonItems(std::move(bytes), Keys, "roots", Kind);
     if (!found.entriesSeen)
         throw SourceReadError("not " + std::string(Kind) + ": no \"roots\" object");
-    return ChromiumLayout(found).take();
+    return ChromiumLayout(found, size).take();
 }

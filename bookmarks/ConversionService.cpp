@@ -35,10 +35,11 @@ std::string headOf(const SourceInput& source)
     return head;
 }
 
-std::string bytesOf(const SourceInput& source)
+// spare: the capacity a reader wants after the bytes (see SourceBytes).
+std::string bytesOf(const SourceInput& source, std::size_t spare = 0)
 {
     InputFile file(source.fd);
-    std::string bytes = file.readAll();
+    std::string bytes = file.readAll(spare);
     file.close();
     return bytes;
 }
@@ -172,16 +173,16 @@ SourceReading readSource(const SourceInput& source, SourceKind kind, std::string
     case SourceKind::NetscapeHtml:
         return treeOnly(readBookmarkFile(source.fd, legacyCharset, htmlOptions));
     case SourceKind::ChromiumJson:
-        return readChromiumBookmarks(bytesOf(source));
+        return readChromiumBookmarks(bytesOf(source, SourceBytes::Padding));
     case SourceKind::FirefoxJson:
     case SourceKind::FirefoxJsonLz4:
-        return readFirefoxBackup(bytesOf(source));
+        return readFirefoxBackup(bytesOf(source, SourceBytes::Padding));
     case SourceKind::Sqlite:
         return placesDatabaseOf(source);
     case SourceKind::Xbel:
         return treeOnly(readXbel(bytesOf(source)));
     case SourceKind::PinboardJson:
-        return treeOnly(readPinboard(bytesOf(source)));
+        return treeOnly(readPinboard(bytesOf(source, SourceBytes::Padding)));
     case SourceKind::RaindropCsv:
     case SourceKind::PocketCsv:
     case SourceKind::InstapaperCsv:

@@ -101,7 +101,10 @@ std::string decompressJsonlz4(std::string_view bytes)
     if (size > Lz4MaxRatio * block.size() + 16 || size > std::uint64_t(std::numeric_limits<int>::max()))
         throw SourceReadError("jsonlz4 size field lies: " + std::to_string(size) +
                               " bytes cannot come from " + std::to_string(block.size()));
-    std::string json(static_cast<std::size_t>(size), '\0');
+    // With the room the JSON reader wants after it, so that it is read where it is decompressed.
+    std::string json;
+    json.reserve(static_cast<std::size_t>(size) + SourceBytes::Padding);
+    json.resize(static_cast<std::size_t>(size));
     const int decoded = LZ4_decompress_safe(block.data(), json.data(), static_cast<int>(block.size()),
                                             static_cast<int>(size));
     if (decoded < 0 || static_cast<std::uint64_t>(decoded) != size)
@@ -112,15 +115,12 @@ std::string decompressJsonlz4(std::string_view bytes)
     return json;
 }
 
-SourceReading readFirefoxBackup(std::string_view bytes)
+SourceReading readFirefoxBackup(SourceBytes bytes)
 {
     constexpr std::string_view Kind = "a Firefox bookmarks backup";
-    std::string decompressed;
-    if (bytes.starts_with(Jsonlz4Magic)) {
-        decompressed = decompressJsonlz4(bytes);
-        bytes = decompressed;
-    }
-    const JsonItems found = collectJsonItems(bytes, Keys, {}, Kind);
+    if (bytes.view().starts_with(Jsonlz4Magic))
+        bytes = decompressJsonlz4(bytes.view());
+    const JsonItems found = collectJsonItems(std::move(bytes), Keys, {}, Kind);
     if (found.items.empty() || roleOf(found.value(0, Root)) != PlacesRole::Root)
         throw SourceReadError("not " + std::string(Kind) + ": the top object is not the places root");
     return layoutPlaces(placesItemsOf(found));

@@ -1,5 +1,6 @@
-// A nlohmann/json SAX handler for readers that treat every value other than a string alike: the
-// scalar events all come to value(), so that a reader overrides only the events it tells apart.
+// A nlohmann/json SAX handler for the code that treats every value other than a string alike (the
+// kind check of a source's first bytes): the scalar events all come to value(), so that it overrides
+// only the events it tells apart.
 #pragma once
 
 #include "SourceReadError.h"

@@ -1,52 +1,49 @@
 #include "JsonTreeCollector.h"
 
+#include "JsonEvents.h"
 #include "SourceReadError.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <functional>
 #include <cstdint>
 #include <limits>
 
 namespace {
 
-using json = nlohmann::json;
-
-class Collector
+class Collector : public JsonEvents
 {
 public:
-    Collector(std::span<const std::string_view> keys, std::string_view entriesKey, std::size_t textSize,
+    Collector(SourceBytes text, std::span<const std::string_view> keys, std::string_view entriesKey,
               std::string_view kindName)
-        : keys_(keys), entriesKey_(entriesKey), textSize_(textSize), kindName_(kindName)
+        : keys_(keys), entriesKey_(entriesKey), kindName_(kindName)
     {
+        result.file = std::move(text);
         result.keyCount = keys.size();
-        // The values are never more than the text: reserved once, never moved while growing.
-        // Only the pages written are ever taken from the system.
-        result.text.reserve(textSize);
+        // The decoded values are never more than the text: reserved once, never moved while
+        // growing. Only the pages written are ever taken from the system.
+        result.decoded.reserve(result.file.view().size());
     }
 
     JsonItems result;
-    std::string error;
 
-    bool null() { return true; }
-    bool boolean(bool) { return scalar(); }
-    bool number_integer(json::number_integer_t value) { return keep(std::to_string(value)); }
-    bool number_unsigned(json::number_unsigned_t value) { return keep(std::to_string(value)); }
-    bool number_float(json::number_float_t, const json::string_t& text) { return keep(text); }
-    bool string(json::string_t& value) { return keep(value); }
-    bool binary(json::binary_t&) { return scalar(); }
+protected:
+    void null() override {}
+    void boolean() override { scalar(); }
+    void number(std::string_view text) override { keep(text); }
+    void string(std::string_view value) override { keep(value); }
 
-    bool start_object(std::size_t)
+    void startObject() override
     {
         if (skip_ > 0) {
             ++skip_;
-            return true;
+            return;
         }
         if (frames_.empty()) {
             if (entriesKey_.empty())
-                return openItem(JsonItem::NoParent, {});
-            frames_.push_back({Frame::Top, 0});
-            return true;
+                openItem(JsonItem::NoParent, {});
+            else
+                frames_.push_back({Frame::Top, 0});
+            return;
         }
         Frame& top = frames_.back();
         switch (top.type) {
@@ -57,40 +54,40 @@ public:
             } else {
                 ++skip_;
             }
-            return true;
+            return;
         case Frame::Entries:
-            return openItem(JsonItem::NoParent, entryName_);
+            openItem(JsonItem::NoParent, entryName_);
+            return;
         case Frame::Children:
-            return openItem(top.item, {});
+            openItem(top.item, {});
+            return;
         case Frame::Item:
             ++skip_;
-            return true;
+            return;
         }
-        return true;
     }
 
-    bool start_array(std::size_t)
+    void startArray() override
     {
         if (skip_ > 0) {
             ++skip_;
-            return true;
+            return;
         }
         if (frames_.empty())
-            return notThisKind();
+            notThisKind();
         if (frames_.back().type == Frame::Item && pending_ == Pending::Children)
             frames_.push_back({Frame::Children, frames_.back().item});
         else
             ++skip_;
-        return true;
     }
 
-    bool end_object() { return close(); }
-    bool end_array() { return close(); }
+    void endObject() override { close(); }
+    void endArray() override { close(); }
 
-    bool key(json::string_t& name)
+    void key(std::string_view name) override
     {
         if (skip_ > 0 || frames_.empty())
-            return true;
+            return;
         switch (frames_.back().type) {
         case Frame::Top:
             pending_ = name == entriesKey_ ? Pending::Entries : Pending::Other;
@@ -110,19 +107,6 @@ public:
         case Frame::Children:
             break;
         }
-        return true;
-    }
-
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&)
-    {
-        // The parser counts the byte it could not take, from 1; past the end means the text stops
-        // before the JSON does.
-        const std::size_t at = position > 0 ? position - 1 : 0;
-        if (at >= textSize_)
-            error = "truncated JSON at byte " + std::to_string(textSize_);
-        else
-            error = "invalid JSON at byte " + std::to_string(at);
-        return false;
     }
 
 private:
@@ -132,7 +116,7 @@ private:
     };
     enum class Pending { Other, Entries, Children, Value };
 
-    bool openItem(std::size_t parent, JsonSlice entry)
+    void openItem(std::size_t parent, JsonSlice entry)
     {
         JsonItem item;
         item.parent = parent;
@@ -143,50 +127,58 @@ private:
         result.items.push_back(std::move(item));
         frames_.push_back({Frame::Item, result.items.size() - 1});
         pending_ = Pending::Other;
-        return true;
     }
 
-    bool close()
+    void close()
     {
         if (skip_ > 0)
             --skip_;
         else if (!frames_.empty())
             frames_.pop_back();
         pending_ = Pending::Other;
-        return true;
     }
 
-    bool keep(const std::string& value)
+    void keep(std::string_view value)
     {
         if (frames_.empty())
-            return notThisKind();
+            notThisKind();
         if (skip_ == 0 && frames_.back().type == Frame::Item && pending_ == Pending::Value)
             result.values[frames_.back().item * keys_.size() + valueIndex_] = slice(value);
-        return true;
     }
 
-    JsonSlice slice(const std::string& value)
+    // A value in the file is kept as where it is; one decoded from escapes, in the parser's
+    // buffer, is copied.
+    JsonSlice slice(std::string_view value)
     {
-        // Offsets are 32 bits to keep each item small; no bookmark file comes near 4 GB of values.
-        if (result.text.size() + value.size() > std::numeric_limits<std::uint32_t>::max())
+        // Offsets are 32 bits to keep each item small: the parser reads no file of 4 GB, and
+        // lengths leave a bit for Decoded.
+        if (value.size() >= JsonSlice::Decoded)
+            throw SourceReadError("the file is too large to read: a value of over 2 GB");
+        const std::string_view file = result.file.view();
+        const std::less<const char*> before;
+        if (!before(value.data(), file.data()) && !before(file.data() + file.size(), value.data() + value.size()))
+            return {static_cast<std::uint32_t>(value.data() - file.data()), static_cast<std::uint32_t>(value.size())};
+        if (result.decoded.size() + value.size() > std::numeric_limits<std::uint32_t>::max())
             throw SourceReadError("the file is too large to read: over 4 GB of names and URLs");
-        const JsonSlice kept{static_cast<std::uint32_t>(result.text.size()),
-                             static_cast<std::uint32_t>(value.size())};
-        result.text += value;
+        const JsonSlice kept{static_cast<std::uint32_t>(result.decoded.size()),
+                             static_cast<std::uint32_t>(value.size()) | JsonSlice::Decoded};
+        result.decoded += value;
         return kept;
     }
 
-    bool scalar() { return frames_.empty() ? notThisKind() : true; }
-
-    bool notThisKind()
+    void scalar()
     {
-        error = "not " + std::string(kindName_) + ": the JSON is not an object";
-        return false;
+        if (frames_.empty())
+            notThisKind();
+    }
+
+    [[noreturn]] void notThisKind()
+    {
+        throw SourceReadError("not " + std::string(kindName_) + ": the JSON is not an object");
     }
 
     std::span<const std::string_view> keys_;
     std::string_view entriesKey_;
-    std::size_t textSize_;
     std::string_view kindName_;
     std::vector<Frame> frames_;
     std::size_t skip_ = 0; // depth inside a value no item needs
@@ -197,12 +189,11 @@ private:
 
 } // namespace
 
-JsonItems collectJsonItems(std::string_view text, std::span<const std::string_view> keys,
-                           std::string_view entriesKey, std::string_view kindName)
+JsonItems collectJsonItems(SourceBytes text, std::span<const std::string_view> keys, std::string_view entriesKey,
+                           std::string_view kindName)
 {
-    Collector collector(keys, entriesKey, text.size(), kindName);
-    if (!json::sax_parse(text.begin(), text.end(), &collector))
-        throw SourceReadError(collector.error.empty() ? "invalid JSON" : collector.error);
+    Collector collector(std::move(text), keys, entriesKey, kindName);
+    collector.read(collector.result.file);
     if (entriesKey.empty())
         collector.result.entriesSeen = true;
     return std::move(collector.result);

@@ -1,94 +1,93 @@
 #include "PinboardReader.h"
 
-#include "JsonScalarSax.h"
+#include "JsonEvents.h"
 #include "SourceReadError.h"
 #include "SourceValues.h"
-
-#include <nlohmann/json.hpp>
 
 #include <string>
 
 namespace {
 
-// Builds the tree from nlohmann's SAX events, one entry at a time: a whole document of an export
-// of 100,000 bookmarks holds six times the file in memory, and nothing here needs more than the
+// Builds the tree from the JSON's events, one entry at a time: a whole document of an export of
+// 100,000 bookmarks holds six times the file in memory, and nothing here needs more than the
 // entry being read.
-class PinboardSax : public JsonScalarSax
+class PinboardEntries : public JsonEvents
 {
 public:
-    explicit PinboardSax(std::size_t size) : size_(size) {}
-
-    bool string(string_t& text) override
-    {
-        if (depth_ == 2)
-            keep(text);
-        return value();
-    }
-    bool key(string_t& name) override
-    {
-        if (depth_ == 2)
-            key_ = name;
-        return true;
-    }
-    bool start_object(std::size_t) override
-    {
-        if (depth_ == 0)
-            notAList();
-        if (depth_ == 1) {
-            entry_ = BookmarkNode();
-            entry_.kind = BookmarkNode::Kind::Bookmark;
-        }
-        key_.clear();
-        ++depth_;
-        return true;
-    }
-    bool end_object() override
-    {
-        if (--depth_ == 1 && !entry_.url.empty())
-            tree_.add(BookmarkTree::Root, std::move(entry_));
-        return true;
-    }
-    bool start_array(std::size_t) override
-    {
-        if (depth_ == 1)
-            notABookmark();
-        ++depth_;
-        return true;
-    }
-    bool end_array() override
-    {
-        --depth_;
-        return true;
-    }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) override
-    {
-        throwParseError(position, size_, error);
-    }
+    // An entry's values take less room in the tree than in the file.
+    explicit PinboardEntries(std::size_t fileSize) { tree_.reserve(fileSize); }
 
     BookmarkTree take() { return std::move(tree_); }
 
+protected:
+    void string(std::string_view text) override
+    {
+        if (depth_ == 2)
+            keep(text);
+        value();
+    }
+    void key(std::string_view name) override
+    {
+        if (depth_ == 2)
+            key_ = name;
+    }
+    void startObject() override
+    {
+        if (depth_ == 0)
+            notAList();
+        if (depth_ == 1)
+            clearEntry();
+        key_ = {};
+        ++depth_;
+    }
+    void endObject() override
+    {
+        if (--depth_ == 1 && !entry_.url.empty())
+            tree_.add(BookmarkTree::Root, entry_);
+    }
+    void startArray() override
+    {
+        if (depth_ == 1)
+            notABookmark();
+        ++depth_;
+    }
+    void endArray() override { --depth_; }
+    void number(std::string_view) override { value(); }
+    void boolean() override { value(); }
+    void null() override { value(); }
+
 private:
-    bool value() override
+    void value()
     {
         if (depth_ == 0)
             notAList();
         if (depth_ == 1)
             notABookmark();
-        return true;
     }
 
-    void keep(const std::string& text)
+    // One entry is read at a time, into the same node: its strings' room is used again.
+    void clearEntry()
+    {
+        entry_.title.clear();
+        entry_.url.clear();
+        entry_.description.reset();
+        entry_.added.reset();
+        entry_.tags.clear();
+    }
+
+    void keep(std::string_view text)
     {
         if (key_ == "href") {
-            entry_.url = trimWhitespace(text);
+            entry_.url = withoutOuterWhitespace(text);
         } else if (key_ == "description") {
-            entry_.title = collapseWhitespace(text);
+            collapseWhitespace(text, entry_.title);
         } else if (key_ == "extended") {
-            std::string description = collapseWhitespace(text);
-            if (!description.empty())
-                entry_.description = std::move(description);
+            collapseWhitespace(text, scratch_);
+            if (!scratch_.empty())
+                entry_.description = scratch_;
         } else if (key_ == "time") {
-            entry_.added = parseIsoTime(collapseWhitespace(text));
+            collapseWhitespace(text, scratch_);
+            entry_.added = parseIsoTime(scratch_);
         } else if (key_ == "tags") {
             entry_.tags = splitTags(text, ' ');
         }
@@ -103,18 +102,18 @@ private:
         throw SourceReadError("not a Pinboard export: an entry of its list is not a bookmark");
     }
 
-    std::size_t size_;
     int depth_ = 0;
-    std::string key_;
-    BookmarkNode entry_;
+    std::string_view key_;
+    BookmarkNode entry_; // the entry being read, a bookmark
+    std::string scratch_;
     BookmarkTree tree_;
 };
 
 } // namespace
 
-BookmarkTree readPinboard(std::string_view bytes)
+BookmarkTree readPinboard(SourceBytes bytes)
 {
-    PinboardSax sax(bytes.size());
-    nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &sax);
-    return sax.take();
+    PinboardEntries entries(bytes.view().size());
+    entries.read(bytes);
+    return entries.take();
 }

@@ -4,9 +4,8 @@
 #pragma once
 
 #include "BookmarkTree.h"
-
-#include <string_view>
+#include "SourceBytes.h"
 
 // Throws SourceReadError for JSON that is truncated or invalid (naming the byte) or that is not
 // an array of objects.
-BookmarkTree readPinboard(std::string_view bytes);
+BookmarkTree readPinboard(SourceBytes bytes);

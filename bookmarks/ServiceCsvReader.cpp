@@ -148,6 +148,7 @@ BookmarkTree readRows(std::string_view text, const CsvLayout& layout, const Colu
                       CsvRecordReader& records)
 {
     BookmarkTree tree;
+    tree.reserve(text.size()); // the rows' values take no more room in the tree than in the text
     std::vector<FolderRows> folders;
     std::unordered_map<std::string, std::size_t> folderOfTitle;
     CsvFields record;

@@ -33,6 +33,8 @@ public:
         }
     }
 
+    void reserve(std::size_t bytes) { tree_.reserve(bytes); }
+
     BookmarkTree finish()
     {
         finishLink();
@@ -98,11 +100,12 @@ private:
 
 } // namespace
 
-BookmarkTree readServiceHtml(std::string_view bytes)
+BookmarkTree readServiceHtml(SourceBytes bytes)
 {
-    const std::string text = decodeHtmlText(std::string(bytes));
+    const std::string text = decodeHtmlText(std::move(bytes).release());
     HtmlTokenizer tokenizer(text);
     ServiceHtmlBuilder builder;
+    builder.reserve(text.size()); // the links' texts and URLs, without the markup around them
     for (HtmlToken token; tokenizer.next(token);)
         builder.take(token);
     return builder.finish();

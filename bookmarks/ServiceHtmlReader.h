@@ -5,8 +5,8 @@
 #pragma once
 
 #include "BookmarkTree.h"
+#include "SourceBytes.h"
 
-#include <string_view>
-
-// Never fails: whatever the bytes hold, the links found in them come out.
-BookmarkTree readServiceHtml(std::string_view bytes);
+// Never fails: whatever the bytes hold, the links found in them come out. Bytes handed over as a
+// string are decoded in place.
+BookmarkTree readServiceHtml(SourceBytes bytes);

@@ -142,28 +142,43 @@ std::optional<std::int64_t> parseTime(std::string_view text)
 std::string collapseWhitespace(std::string_view text)
 {
     std::string collapsed;
-    collapsed.reserve(text.size());
-    bool pendingSpace = false;
-    for (const char c : text) {
-        if (isSpace(c)) {
-            pendingSpace = !collapsed.empty();
-            continue;
-        }
-        if (pendingSpace)
-            collapsed += ' ';
-        pendingSpace = false;
-        collapsed += c;
-    }
+    collapseWhitespace(text, collapsed);
     return collapsed;
 }
 
+void collapseWhitespace(std::string_view text, std::string& collapsed)
+{
+    // Word by word, each appended whole: a large export has a value like this for every bookmark.
+    collapsed.clear();
+    collapsed.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && isSpace(text[at]))
+            ++at;
+        std::size_t end = at;
+        while (end < text.size() && !isSpace(text[end]))
+            ++end;
+        if (end == at)
+            break;
+        if (!collapsed.empty())
+            collapsed += ' ';
+        collapsed.append(text.substr(at, end - at));
+        at = end;
+    }
+}
+
 std::string trimWhitespace(std::string_view text)
+{
+    return std::string(withoutOuterWhitespace(text));
+}
+
+std::string_view withoutOuterWhitespace(std::string_view text)
 {
     while (!text.empty() && isSpace(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && isSpace(text.back()))
         text.remove_suffix(1);
-    return std::string(text);
+    return text;
 }
 
 std::vector<std::string> splitTags(std::string_view field, char separator)

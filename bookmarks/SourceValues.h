@@ -20,9 +20,12 @@ std::optional<std::int64_t> parseTime(std::string_view text);
 
 // The text as a page shows it: each run of whitespace one space, none at either end.
 std::string collapseWhitespace(std::string_view text);
+// The same into collapsed, replacing what it held: a reader of many values reuses one string.
+void collapseWhitespace(std::string_view text, std::string& collapsed);
 
 // The text without whitespace at either end: a URL, whose inner bytes are kept as written.
 std::string trimWhitespace(std::string_view text);
+std::string_view withoutOuterWhitespace(std::string_view text);
 
 // The tags of one field, split at separator, each with its whitespace collapsed, empty ones left out.
 std::vector<std::string> splitTags(std::string_view field, char separator);

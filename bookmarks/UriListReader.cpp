@@ -7,6 +7,7 @@
 BookmarkTree readUriList(std::string_view bytes)
 {
     BookmarkTree tree;
+    tree.reserve(3 * bytes.size()); // each URL is kept twice, as its title too, each with its length
     std::string_view text = withoutByteOrderMark(bytes);
     while (!text.empty()) {
         const std::size_t end = text.find('\n');

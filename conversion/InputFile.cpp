@@ -1,6 +1,7 @@
 #include "InputFile.h"
 
 #include "ConversionErrors.h"
+#include "HugePages.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -76,11 +77,15 @@ std::size_t InputFile::readFull(char* at, std::size_t size)
     return got;
 }
 
-std::string InputFile::readAll()
+std::string InputFile::readAll(std::size_t spare)
 {
     // Room for the whole file and one byte more, so that the read that finds the end needs no
     // second buffer; a pipe or a growing file doubles it.
-    std::string bytes(size_ > 0 ? size_ + 1 : 64 * 1024, '\0');
+    const std::size_t room = size_ > 0 ? size_ + 1 : 64 * 1024;
+    std::string bytes;
+    bytes.reserve(room + spare);
+    adviseHugePages(bytes.data(), bytes.capacity());
+    bytes.resize(room);
     std::size_t size = 0;
     for (;;) {
         if (size == bytes.size())

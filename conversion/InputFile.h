@@ -28,8 +28,9 @@ public:
     std::size_t read(char* at, std::size_t size);
     // Up to size bytes, fewer only where the file ends: a pipe may give less in one read.
     std::size_t readFull(char* at, std::size_t size);
-    // All the bytes from here to the end.
-    std::string readAll();
+    // All the bytes from here to the end, with at least spare bytes of capacity after them where
+    // the file's size is known, for a parser that reads past the end.
+    std::string readAll(std::size_t spare = 0);
     // Back to the first byte; ordinary files only.
     void rewind();
     void close();

@@ -4,6 +4,7 @@
 // counting its line ends with memchr; the JSON reading should take at most ten times as long, and
 // each reading should hold at most twice its file plus 16 MB.
 #include "BenchSupport.h"
+#include "InputFile.h"
 #include "PinboardReader.h"
 #include "ServiceCsvReader.h"
 #include "ServiceHtmlReader.h"
@@ -91,18 +92,16 @@ std::string uriList()
 struct Source {
     std::string name;
     std::function<std::string()> generate;
-    std::function<BookmarkTree(std::string_view)> read;
+    std::function<BookmarkTree(std::string)> read; // takes the file's bytes over, as the program hands them
     double goal; // the largest ratio to the yardstick, 0 for none
     fs::path path;
     std::size_t bytes = 0;
 };
 
+// As the program reads a source, with the room the JSON readers want after the bytes.
 std::string readWhole(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(fs::file_size(path), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
+    return InputFile(path.string()).readAll(SourceBytes::Padding);
 }
 
 std::string yardstickOf(const Source& source)
@@ -159,7 +158,7 @@ int main(int argc, char** argv)
     std::vector<Source> sources = {
         {"xbel", xbel, readXbel, 0, {}, 0},
         {"pinboard", pinboard, readPinboard, 10, {}, 0},
-        {"pocket-csv", pocketCsv, [](std::string_view b) { return readServiceCsv(b, SourceKind::PocketCsv); }, 0, {}, 0},
+        {"pocket-csv", pocketCsv, [](std::string b) { return readServiceCsv(b, SourceKind::PocketCsv); }, 0, {}, 0},
         {"pocket-html", pocketHtml, readServiceHtml, 0, {}, 0},
         {"uri-list", uriList, readUriList, 0, {}, 0},
     };

@@ -5,6 +5,7 @@
 // the reading should hold at most twice the source plus 16 MB in memory.
 #include "BenchSupport.h"
 #include "ChromiumReader.h"
+#include "InputFile.h"
 #include "PlacesDatabaseMaker.h"
 #include "PlacesDatabaseReader.h"
 
@@ -99,12 +100,11 @@ std::size_t writePlacesDatabase(const fs::path& path)
     return fs::file_size(path) + fs::file_size(path.string() + "-wal");
 }
 
-// The file in one allocation of its size, as a program reading it would.
+// The file read whole as the program reads it: in one allocation, with the room the JSON reader
+// wants after it.
 std::string bytesOf(const fs::path& path)
 {
-    std::string bytes(fs::file_size(path), '\0');
-    std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
+    return InputFile(path.string()).readAll(SourceBytes::Padding);
 }
 
 // Peak memory of one reading above what the process held before, against the goal.
@@ -155,8 +155,8 @@ int main(int argc, char** argv)
 
     const std::function<std::size_t()> read = [&] {
         if (chromium)
-            return readChromiumBookmarks(bytesOf(file)).tree.nodes().size();
-        return readPlacesDatabase(file.string()).tree.nodes().size();
+            return readChromiumBookmarks(bytesOf(file)).tree.size();
+        return readPlacesDatabase(file.string()).tree.size();
     };
     const std::string name = chromium ? "BM_ReadChromiumBookmarks" : "BM_ReadPlacesDatabase";
     registerYardstick(file.string(), bytes);

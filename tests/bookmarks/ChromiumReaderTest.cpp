@@ -186,6 +186,20 @@ TEST(ChromiumReader, readsFoldersNestedDeeperThanAnyStack)
     EXPECT_EQ(std::string(reading.tree.nodes().back().url), "https://deep/");
 }
 
+// Chrome writes names and URLs as they are, but any JSON writer may escape any character, in a
+// key too: the reading gives what a JSON parser reads.
+TEST(ChromiumReader, readsEscapedKeysNamesAndUrlsAsJsonDoes)
+{
+    const std::string bytes =
+        R"({"roots": {"bookmark\u005fbar": {"type": "folder", "n\u0061me": "Le \u00e9t\u00e9 \"chaud\"",)"
+        R"( "children": [{"type": "url", "name": "a\\b\/c \ud83d\ude00 \t",)"
+        R"( "url": "https:\/\/e.example\/?q=\u0026"}, {"type": "url", "name": "plain", "url": "https://p/"}]},)"
+        R"( "other": {"type": "folder", "name": "O", "children": []}}})";
+    const std::vector<SourceRow> expected = expectedRows(json::parse(bytes));
+    ASSERT_EQ(expected.size(), 2u);
+    EXPECT_EQ(sourceRows(readChromiumBookmarks(bytes).tree), expected);
+}
+
 struct BrokenRow {
     const char* name;
     std::string bytes;

@@ -3,7 +3,7 @@
 #include "BookmarkDate.h"
 #include "BookmarkTreeCursor.h"
 #include "ExportText.h" // MaxIndentLevels
-#include "TextDecoder.h"
+#include "ByteKernels.h" // appendUtf8, ReplacementCharacter
 
 #include <libxml/chvalid.h>
 #include <libxml/xmlIO.h>
@@ -198,14 +198,14 @@ std::string xmlText(std::string_view text)
         const int c = xmlGetUTF8Char(bytes + at, &length);
         // A NUL decodes as a character of length 1, as any other control.
         if (c < 0 || length <= 0) {
-            appendUtf8(safe, ReplacementCharacter);
+            byteKernels::appendUtf8(safe, byteKernels::ReplacementCharacter);
             ++at;
             continue;
         }
         if (xmlIsCharQ(c))
             safe.append(text.substr(at, static_cast<std::size_t>(length)));
         else
-            appendUtf8(safe, ReplacementCharacter);
+            byteKernels::appendUtf8(safe, byteKernels::ReplacementCharacter);
         at += static_cast<std::size_t>(length);
     }
     return safe;

@@ -117,7 +117,8 @@ TEST(ExportRoundTripOfRealExports, everyFormatKeepsEveryBookmark)
     const std::string output = dir.file("exported");
     for (const fs::path& fixture : fixtures) {
         SCOPED_TRACE(fixture.filename().string());
-        const BookmarkTree tree = readBookmarkFile(fixture.string());
+        // As the exports read it: none of them writes favicons.
+        const BookmarkTree tree = readBookmarkFile(fixture.string(), {}, {.skipFavicons = true});
         EXPECT_GT(countBookmarks(tree).bookmarks, 0u);
 
         exportBookmarkFile(fixture.string(), ExportFormat::Json, {}, output);

@@ -82,10 +82,14 @@ bool streamTree(const SourceInput& source, const ConversionRequest& request, Pre
 
 void convertTree(const SourceInput& source, const ConversionRequest& request, PreparedExport& prepared)
 {
-    if (streamTree(source, request, prepared))
+    const bool readAsHtml = request.otherFiles == OtherFiles::ReadAsHtml && prepared.kind == SourceKind::NetscapeHtml &&
+                            bookmarkFileKind(source.fd) == BookmarkFileKind::Other;
+    if (!readAsHtml && streamTree(source, request, prepared))
         return;
     SourceReading reading = readSource(source, prepared.kind, request.legacyCharset);
     BookmarkTree tree = std::move(reading.tree);
+    if (readAsHtml && countBookmarks(tree).bookmarks == 0)
+        throw ConversionRefused(std::string(NotABookmarkFileMessage));
     if (request.folder) {
         std::optional<BookmarkTree> subtree = selectFolder(tree, *request.folder);
         if (!subtree)

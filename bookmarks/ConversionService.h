@@ -39,7 +39,9 @@ struct ConversionRequest {
     std::string legacyCharset;         // for an HTML file that declares none and is not UTF-8
     std::optional<SourceKind> kind;    // forced; recognised from the bytes when not given
     // What becomes of a file that is none of the kinds: refused, or read as HTML, as the window's
-    // view shows any file and its commands take what it shows.
+    // view shows any file and its commands take what it shows. Read as HTML, a file that is not
+    // even HTML and gives no bookmark (a binary, a README) is refused all the same: its export
+    // would be an empty success.
     OtherFiles otherFiles = OtherFiles::Refused;
     // The tree is wanted whole once prepared (to check its links), so it is never written while
     // its file is read.

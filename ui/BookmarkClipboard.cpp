@@ -13,8 +13,12 @@ std::unique_ptr<QMimeData> bookmarkMimeData(const QString& fileName, const Expor
 {
     // Any kind of source the service reads, as Export reads it.
     const OpenedSource opened(QFile::encodeName(fileName).toStdString());
-    const BookmarkTree tree =
-        readSource(opened.source(), sourceKindOf(opened.source(), std::nullopt, OtherFiles::ReadAsHtml)).tree;
+    ConversionRequest request;
+    request.format = ExportFormat::Markdown;
+    request.otherFiles = OtherFiles::ReadAsHtml;
+    request.wholeTree = true; // two writers take it
+    const PreparedExport prepared = prepareExport(opened.source(), request);
+    const auto& tree = std::get<BookmarkTree>(prepared.content);
     auto data = std::make_unique<QMimeData>();
     data->setText(QString::fromStdString(writeExport(tree, ExportFormat::Markdown, options)));
     data->setHtml(QString::fromStdString(writeLinkedHtml(tree)));

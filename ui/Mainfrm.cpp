@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "BookmarkClipboard.h"
 #include "BookmarkFileKind.h"
+#include "ConversionRefused.h"
 #include "Conversion.h"
 #include "DocumentPrinter.h"
 #include "ExportBookmarkFile.h"
@@ -229,7 +230,13 @@ ExportOptions TFM_Orvilane::exportChoices() const
 
 void TFM_Orvilane::copyAsMarkdownClick()
 {
-    RunHandler([this] { copyBookmarksAsMarkdown(currentFile_, exportChoices()); });
+    RunHandler([this] {
+        try {
+            copyBookmarksAsMarkdown(currentFile_, exportChoices());
+        } catch (const ConversionRefused& refused) {
+            throw PlatformError(currentFile_.toStdString() + ": " + refused.what());
+        }
+    });
 }
 
 void TFM_Orvilane::exportClick()
@@ -245,6 +252,8 @@ void TFM_Orvilane::exportClick()
         } catch (const CreateFileError& error) {
             // Save As keeps the design's message; Export, beside the design, says why as well.
             throw PlatformError(error.withReason());
+        } catch (const ConversionRefused& refused) {
+            throw PlatformError(currentFile_.toStdString() + ": " + refused.what());
         }
     });
 }

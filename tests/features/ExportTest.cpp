@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
@@ -421,6 +422,31 @@ TEST_F(ExportTest, CopyAsMarkdownOfAFileGoneSinceGoesToTheErrorBox)
     ASSERT_TRUE(MessageBox::lastShown());
     EXPECT_EQ(MessageBox::lastShown()->icon, QMessageBox::Critical);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+// A file that is not even HTML shows in the view as text, but has no bookmarks to export: both
+// commands say so with its name, and leave the clipboard and the target alone.
+TEST_F(ExportTest, ExportAndCopyOfAFileWithoutBookmarksSayWhy)
+{
+    const QString binary = writeFile("program", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0 text", 15));
+    const QString expected = binary + QStringLiteral(": not a bookmark file.");
+    nameField()->setText(binary);
+    click("BT_Restore");
+    view()->FinishLoading();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    MessageBox::queueAnswer(QMessageBox::Ok);
+    window->findChild<QAction*>(QStringLiteral("AC_CopyAsMarkdown"))->trigger();
+    ASSERT_TRUE(MessageBox::lastShown());
+    EXPECT_EQ(MessageBox::lastShown()->text, expected);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+
+    MessageBox::reset();
+    MessageBox::queueAnswer(QMessageBox::Ok);
+    FileDialog::queueFileName(dir.filePath("program.json"), 3);
+    key(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(MessageBox::lastShown());
+    EXPECT_EQ(MessageBox::lastShown()->text, expected);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("program.json")));
 }
 
 // A browser's own store shown in the view is exported and copied as the tree its reader gives,

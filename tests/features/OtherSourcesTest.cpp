@@ -12,7 +12,9 @@
 #include "MessageBox.h"
 #include "PlacesDatabaseMaker.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 
 #include <filesystem>
@@ -108,7 +110,7 @@ struct SourceRow {
     std::function<QString()> make;
 };
 
-TEST_F(OtherSourcesTest, eachSourceIsConvertedShownAndSavedInItsNetscapeForm)
+TEST_F(OtherSourcesTest, EachSourceIsConvertedShownAndSavedInItsNetscapeForm)
 {
     const SourceRow rows[] = {
         {"Chromium Bookmarks", [this] { return writeFile("Bookmarks", chromiumFile()); }},
@@ -151,7 +153,7 @@ TEST_F(OtherSourcesTest, eachSourceIsConvertedShownAndSavedInItsNetscapeForm)
     }
 }
 
-TEST_F(OtherSourcesTest, convertingAgainAppliesTheChosenStyleAndDateRemoval)
+TEST_F(OtherSourcesTest, ConvertingAgainAppliesTheChosenStyleAndDateRemoval)
 {
     const QString source = writeFile("Bookmarks", chromiumFile());
     convert(source, 1, true);
@@ -160,10 +162,16 @@ TEST_F(OtherSourcesTest, convertingAgainAppliesTheChosenStyleAndDateRemoval)
     EXPECT_EQ(saved.find("ADD_DATE"), std::string::npos) << "the netscape form's dates are removed";
     convert(source, 0, false);
     EXPECT_TRUE(viewText().contains(QStringLiteral("First site - https://one.example/")));
+
+    MessageBox::queueAnswer(QMessageBox::Ok);
+    click("BitBtn1");
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(QStringLiteral("First site - https://one.example/"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("Second site - https://two.example/page"))) << copied.toStdString();
 }
 
 // The window's Save As of a real export is the engine's own conversion of the file, byte for byte.
-TEST_F(OtherSourcesTest, anHtmlFileGivesExactlyTheEnginesBytes)
+TEST_F(OtherSourcesTest, AnHtmlFileGivesExactlyTheEnginesBytes)
 {
     namespace fs = std::filesystem;
     if (!fs::is_directory(fixturesDir()))
@@ -189,7 +197,7 @@ TEST_F(OtherSourcesTest, anHtmlFileGivesExactlyTheEnginesBytes)
         GTEST_SKIP() << missingFixtures("HTML exports");
 }
 
-TEST_F(OtherSourcesTest, aSourceItsReaderCannotReadGivesAnErrorNamingIt)
+TEST_F(OtherSourcesTest, ASourceItsReaderCannotReadGivesAnErrorNamingIt)
 {
     const QString shown = writeFile("shown.htm", "<p>shown before</p>");
     nameField()->setText(shown);
@@ -212,7 +220,7 @@ TEST_F(OtherSourcesTest, aSourceItsReaderCannotReadGivesAnErrorNamingIt)
 }
 
 // The real stores browsers keep, where the sources folder has them.
-TEST_F(OtherSourcesTest, realBrowserStoresAreConverted)
+TEST_F(OtherSourcesTest, RealBrowserStoresAreConverted)
 {
     namespace fs = std::filesystem;
     const std::string stores[] = {"chrome_es_2023.Bookmarks", "floccus_small_2025.xbel",

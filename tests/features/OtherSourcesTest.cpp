@@ -200,22 +200,36 @@ TEST_F(OtherSourcesTest, AnHtmlFileGivesExactlyTheEnginesBytes)
 TEST_F(OtherSourcesTest, ASourceItsReaderCannotReadGivesAnErrorNamingIt)
 {
     const QString shown = writeFile("shown.htm", "<p>shown before</p>");
-    nameField()->setText(shown);
-    click("BT_Restore");
-    view()->FinishLoading();
     const QByteArray whole = chromiumFile();
-    const QString truncated = writeFile("Bookmarks", whole.left(whole.size() / 2));
-    for (const char* button : {"BT_Convert", "BT_Restore"}) {
-        MessageBox::reset();
-        MessageBox::queueAnswer(QMessageBox::Ok);
-        nameField()->setText(truncated);
-        click(button);
-        ASSERT_TRUE(MessageBox::lastShown()) << button;
-        EXPECT_EQ(MessageBox::lastShown()->icon, QMessageBox::Critical) << button;
-        EXPECT_TRUE(MessageBox::lastShown()->text.startsWith(truncated + ": truncated JSON"))
-            << button << ": " << MessageBox::lastShown()->text.toStdString();
-        EXPECT_EQ(viewText(), QStringLiteral("shown before")) << button;
-        EXPECT_EQ(window->currentFile(), shown) << button;
+    struct Row {
+        const char* what;
+        QString fileName;
+        QString message; // what the box says after the file's name
+    };
+    const Row rows[] = {
+        {"truncated Chromium file", writeFile("Bookmarks", whole.left(whole.size() / 2)),
+         QStringLiteral("truncated JSON")},
+        {"corrupt places.sqlite",
+         writeFile("places.sqlite", QByteArray("SQLite format 3\0", 16) + QByteArray(4000, '\xab')),
+         QStringLiteral("not an SQLite database")},
+    };
+    for (const Row& row : rows) {
+        for (const char* button : {"BT_Convert", "BT_Restore"}) {
+            nameField()->setText(shown);
+            click("BT_Restore");
+            view()->FinishLoading();
+            MessageBox::reset();
+            MessageBox::queueAnswer(QMessageBox::Ok);
+            nameField()->setText(row.fileName);
+            click(button);
+            ASSERT_TRUE(MessageBox::lastShown()) << row.what << ", " << button;
+            const QString text = MessageBox::lastShown()->text;
+            EXPECT_EQ(MessageBox::lastShown()->icon, QMessageBox::Critical) << row.what << ", " << button;
+            EXPECT_TRUE(text.startsWith(row.fileName + ": ") && text.contains(row.message))
+                << row.what << ", " << button << ": " << text.toStdString();
+            EXPECT_EQ(viewText(), QStringLiteral("shown before")) << row.what << ", " << button;
+            EXPECT_EQ(window->currentFile(), shown) << row.what << ", " << button;
+        }
     }
 }
 

@@ -14,8 +14,8 @@
 
 #include <QClipboard>
 #include <QDir>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <filesystem>
 #include <functional>
@@ -27,7 +27,8 @@ namespace {
 
 using Bookmarks = std::vector<std::pair<std::string, std::string>>; // title, URL in file order
 
-const Bookmarks Wanted = {{"First site", "https://one.example/"}, {"Second site", "https://two.example/page"}};
+const Bookmarks Wanted = {{"First site", "https://one.example/"},
+                          {"Second site", "https://two.example/page"}};
 
 QByteArray chromiumFile()
 {
@@ -132,7 +133,8 @@ TEST_F(OtherSourcesTest, EachSourceIsConvertedShownAndSavedInItsNetscapeForm)
             EXPECT_TRUE(viewText().contains(QString::fromStdString(title))) << row.what << ": " << title;
         EXPECT_EQ(nameField()->text(), source) << row.what;
         EXPECT_EQ(window->currentFile(), source) << row.what << ": Export still reads the source";
-        EXPECT_EQ(bookmarksIn(save(QString::fromLatin1(row.what) + ".htm")), convertedTitles(Wanted)) << row.what;
+        EXPECT_EQ(bookmarksIn(save(QString::fromLatin1(row.what) + ".htm")), convertedTitles(Wanted))
+            << row.what;
 
         click("BT_Restore");
         view()->FinishLoading();
@@ -167,7 +169,8 @@ TEST_F(OtherSourcesTest, ConvertingAgainAppliesTheChosenStyleAndDateRemoval)
     click("BitBtn1");
     const QString copied = QGuiApplication::clipboard()->text();
     EXPECT_TRUE(copied.contains(QStringLiteral("First site - https://one.example/"))) << copied.toStdString();
-    EXPECT_TRUE(copied.contains(QStringLiteral("Second site - https://two.example/page"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("Second site - https://two.example/page")))
+        << copied.toStdString();
 }
 
 // The window's Save As of a real export is the engine's own conversion of the file, byte for byte.
@@ -188,7 +191,9 @@ TEST_F(OtherSourcesTest, AnHtmlFileGivesExactlyTheEnginesBytes)
             for (const std::string& line : lines)
                 wanted += QByteArray::fromStdString(line) + "\r\n";
             convert(QString::fromStdString(entry.path().string()), style, removeDates);
-            EXPECT_EQ(readTestFile(save(QString::fromStdString(name + std::to_string(style) + ".htm"))), wanted) << name << " style " << style;
+            EXPECT_EQ(readTestFile(save(QString::fromStdString(name + std::to_string(style) + ".htm"))),
+                      wanted)
+                << name << " style " << style;
             EXPECT_EQ(MessageBox::shownCount(), 0) << name;
             ++compared;
         }
@@ -246,7 +251,8 @@ TEST_F(OtherSourcesTest, RealBrowserStoresAreConverted)
         MessageBox::reset();
         convert(QString::fromStdString(path.string()));
         EXPECT_EQ(MessageBox::shownCount(), 0) << store;
-        const Bookmarks saved = bookmarksIn(save(QString::fromStdString(fs::path(store).filename().string()) + ".htm"));
+        const Bookmarks saved =
+            bookmarksIn(save(QString::fromStdString(fs::path(store).filename().string()) + ".htm"));
         ASSERT_FALSE(saved.empty()) << store;
         // A bookmarklet's script is cut where the line rule stops reading an address; web ones are whole.
         for (const auto& [title, url] : saved)

@@ -1,6 +1,7 @@
 #include "FileDrop.h"
 
 #include "BookmarkFileKind.h"
+#include "ShownSource.h"
 
 #include <QDropEvent>
 #include <QFile>
@@ -12,11 +13,13 @@
 
 namespace {
 
-// A file that cannot be read is handed on, so that the view says why, as it does for Browse.
+// A file that cannot be read is handed on, so that the view says why, as it does for Browse. A
+// browser's own store, a backup, XBEL or a service's export is shown in its netscape form.
 bool holdsNoDocument(const QString& fileName)
 {
     try {
-        return bookmarkFileKind(QFile::encodeName(fileName).toStdString()) == BookmarkFileKind::Other;
+        return !ShownSource::isOtherSource(fileName) &&
+               bookmarkFileKind(QFile::encodeName(fileName).toStdString()) == BookmarkFileKind::Other;
     } catch (const std::exception&) {
         return false;
     }

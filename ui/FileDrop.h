@@ -1,8 +1,8 @@
 // Takes a file dropped anywhere on a window, its controls included: the first dropped URL, when
 // it names a local file that is no folder, is handed on; anything else is refused while it is
-// dragged, so the drop cursor says so. A dropped file that is neither a bookmark file nor HTML
-// (a spreadsheet, a program) is refused when it is dropped, and said so, rather than shown as
-// garbage; HTML of any other kind is handed on as Browse would show it.
+// dragged, so the drop cursor says so. A dropped file that is no bookmark source the window
+// shows (a spreadsheet, a program) and no HTML is refused when it is dropped, and said so, rather
+// than shown as garbage; HTML of any other kind is handed on as Browse would show it.
 #pragma once
 
 #include <QObject>

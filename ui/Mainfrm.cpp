@@ -15,6 +15,7 @@
 #include "NameCompletion.h"
 #include "PlainText.h"
 #include "PlatformError.h"
+#include "ShownSource.h"
 #include "Splash.h"
 #include "ViewActions.h"
 #include "WindowPlacement.h"
@@ -284,19 +285,23 @@ void TFM_Orvilane::showLinkedFile(const QString& fileName)
 
 // Every way a file comes into the view ends here, so that the current file is always the one the
 // view shows. When the file cannot be shown the view keeps its document, and the window its file.
+// A source of another kind than HTML is shown in its netscape form, which lives while it is shown;
+// the current file stays the source itself, which Export and Copy as Markdown read.
 void TFM_Orvilane::showFile(const QString& fileName, Shown shown)
 {
+    // The view reads a part from "#" on as an anchor to scroll to; the engine takes the name whole.
+    const QString sourceFile = shown == Shown::Converted ? fileName : fileName.section(u'#', 0, 0);
+    auto source = std::make_unique<ShownSource>(sourceFile);
     if (shown == Shown::Converted) {
         // The cursor comes back however the conversion ends; the engine closes its file itself.
         const WaitCursor wait;
-        ConvertBookmarkFile(QFile::encodeName(fileName).toStdString(), ui->CB_Style->currentIndex(),
-                            ui->CHK_RemoveDate->isChecked(), *convertedLines_);
+        ConvertBookmarkFile(QFile::encodeName(source->shownFile(fileName)).toStdString(),
+                            ui->CB_Style->currentIndex(), ui->CHK_RemoveDate->isChecked(), *convertedLines_);
         ui->HTMLViewer->LoadStrings(*convertedLines_, fileName);
-        currentFile_ = fileName;
     } else {
-        ui->HTMLViewer->LoadFromFile(fileName);
-        // The view reads a part from "#" on as an anchor to scroll to.
-        currentFile_ = fileName.section(u'#', 0, 0);
+        ui->HTMLViewer->LoadFromFile(source->shownFile(fileName));
     }
+    shownSource_ = std::move(source);
+    currentFile_ = sourceFile;
     emit currentFileChanged(currentFile_);
 }

@@ -14,6 +14,7 @@
 
 class DocumentPrinter;
 class FindBar;
+class ShownSource;
 class ViewActions;
 
 namespace Ui {
@@ -74,6 +75,8 @@ private:
     std::unique_ptr<Ui::TFM_Orvilane> ui;
     std::unique_ptr<LineList> convertedLines_;
     QString currentFile_;
+    // What the view shows for the current file; kept while it is shown.
+    std::unique_ptr<ShownSource> shownSource_;
     // Owns the printer and the job; a child, so that a job still running when the window goes is
     // cancelled and waited for.
     DocumentPrinter* documentPrinter_;

@@ -163,4 +163,20 @@ TEST_F(FileDropTest, ABookmarkFileWithNoHtmlStartIsShown)
     EXPECT_EQ(MessageBox::shownCount(), 0);
 }
 
+// A browser's own store is taken, and shown as Browse shows it: in its netscape form.
+TEST_F(FileDropTest, ABrowsersBookmarksFileIsShownInItsNetscapeForm)
+{
+    const QString chromium = writeFile("Bookmarks", R"({"roots": {"bookmark_bar": {"type": "folder",
+        "name": "Bookmarks bar", "children": [{"type": "url", "name": "Dropped site",
+        "url": "https://dropped.example/"}]}}, "version": 1})");
+    nameField()->setText(QString());
+    EXPECT_TRUE(dragAndDrop(view()->viewport(), *Urls({QUrl::fromLocalFile(chromium)})));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nameField()->text() == chromium; }));
+    view()->FinishLoading();
+    EXPECT_TRUE(ViewText().contains(QStringLiteral("Dropped site")));
+    EXPECT_FALSE(ViewText().contains(QStringLiteral("bookmark_bar")));
+    EXPECT_EQ(window->currentFile(), chromium);
+    EXPECT_EQ(MessageBox::shownCount(), 0);
+}
+
 } // namespace

@@ -445,7 +445,19 @@ TEST_F(PrintCommandTest, PrintsWhatTheViewShows)
         QString shown; // empty: nothing printed
         QString absent;
     };
+    // A browser's own store prints as the window shows it: its netscape form.
+    const QString chromium = writeTestFile(dir.filePath("Bookmarks"), R"({"roots": {"bookmark_bar": {
+        "type": "folder", "name": "Bookmarks bar", "children": [{"type": "url", "name": "Chromium site",
+        "url": "https://chromium.example/"}]}}, "version": 1})");
     const std::vector<Row> rows = {
+        {"a Chromium file converted", [&](const WindowDriver& d) { d.convert(chromium); },
+         QStringLiteral("Chromium site - https://chromium.example/"), QStringLiteral("bookmark_bar")},
+        {"a Chromium file after Restore Original",
+         [&](const WindowDriver& d) {
+             d.convert(chromium);
+             d.click("BT_Restore");
+         },
+         QStringLiteral("Chromium site"), QStringLiteral(" - https")},
         {"the conversion", [&](const WindowDriver& d) { d.convert(bookmarks); },
          QStringLiteral("Bookmark 1 - https://example.org/1"), QString()},
         {"after Restore Original: the file unconverted",

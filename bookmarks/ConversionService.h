@@ -7,7 +7,7 @@
 #pragma once
 
 #include "BookmarkFileStream.h"
-#include "BookmarkFilters.h"
+#include "TreeEdits.h"
 #include "BookmarkTree.h"
 #include "DuplicateGroups.h"
 #include "ExportFormat.h"

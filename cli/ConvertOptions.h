@@ -1,7 +1,7 @@
 // What one run of orvilane-convert is asked to do, as its command line says it.
 #pragma once
 
-#include "BookmarkFilters.h"
+#include "TreeEdits.h"
 #include "ExportFormat.h"
 #include "LinkChecker.h"
 #include "SourceKind.h"

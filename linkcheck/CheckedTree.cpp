@@ -1,6 +1,6 @@
 #include "CheckedTree.h"
 
-#include "BookmarkFilters.h"
+#include "TreeEdits.h"
 #include "BookmarkTreeCursor.h"
 
 #include <array>

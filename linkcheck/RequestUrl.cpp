@@ -1,6 +1,6 @@
 #include "RequestUrl.h"
 
-#include "ExportText.h"
+#include "OneLineText.h"
 
 #include <curl/curl.h>
 

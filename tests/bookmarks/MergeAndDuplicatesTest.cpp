@@ -1,6 +1,6 @@
 // Trees merged into one, and the bookmarks of one page dropped or reported: each behaviour by a
 // table of small trees, and 100,000 nested folders through all of them.
-#include "BookmarkFilters.h"
+#include "TreeEdits.h"
 #include "BookmarkTreeCursor.h"
 #include "DuplicateGroups.h"
 #include "NodeRows.h"

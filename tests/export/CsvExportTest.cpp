@@ -1,5 +1,5 @@
 // The csv export read back with a strict RFC 4180 reader.
-#include "BookmarkFilters.h"
+#include "TreeEdits.h"
 #include "CsvReader.h"
 #include "ExportTrees.h"
 #include "ExportWriters.h"

@@ -2,7 +2,7 @@
 // file written here, then every real export.
 #include "BookmarkDate.h"
 #include "CarriedFields.h"
-#include "BookmarkFilters.h"
+#include "TreeEdits.h"
 #include "BookmarkReader.h"
 #include "CsvReader.h"
 #include "ExportBookmarkFile.h"

@@ -1,6 +1,6 @@
 #include "MarkdownReadBack.h"
 
-#include "ExportText.h"
+#include "OneLineText.h"
 
 #include <cmark.h>
 

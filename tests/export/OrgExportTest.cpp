@@ -1,6 +1,6 @@
 // The Org export read back by Org mode's own parser (emacs in batch mode): each bookmark a link
 // under its folder's heading, its URL and title as written.
-#include "ExportText.h"
+#include "OneLineText.h"
 #include "ExportTrees.h"
 #include "ExportWriters.h"
 #include "OrgReadBack.h"

@@ -1,5 +1,5 @@
 // Folder paths, keeping one folder, dropping duplicate URLs and counting what a tree holds.
-#include "BookmarkFilters.h"
+#include "TreeEdits.h"
 #include "ExportTrees.h"
 #include "NodeComparison.h"
 
@@ -41,7 +41,7 @@ BookmarkTree sampleTree()
     return tree;
 }
 
-TEST(BookmarkFilters, folderPathOfEachNode)
+TEST(TreeEdits, folderPathOfEachNode)
 {
     struct Row {
         const char* name;
@@ -64,7 +64,7 @@ TEST(BookmarkFilters, folderPathOfEachNode)
         EXPECT_EQ(folderPath(tree, row.node), row.path) << row.name;
 }
 
-TEST(BookmarkFilters, selectFolderKeepsTheSubtreeOfTheFolder)
+TEST(TreeEdits, selectFolderKeepsTheSubtreeOfTheFolder)
 {
     struct Row {
         const char* name;
@@ -105,7 +105,7 @@ TEST(BookmarkFilters, selectFolderKeepsTheSubtreeOfTheFolder)
 }
 
 // The expected trees are built by hand, child by child, in the order the file has them.
-TEST(BookmarkFilters, selectFolderTakesEveryFolderOfThePathInOrder)
+TEST(TreeEdits, selectFolderTakesEveryFolderOfThePathInOrder)
 {
     struct Row {
         const char* name;
@@ -180,7 +180,7 @@ BookmarkTree treeWithDuplicates()
     return tree;
 }
 
-TEST(BookmarkFilters, removeDuplicateUrlsKeepsTheFirstOfEach)
+TEST(TreeEdits, removeDuplicateUrlsKeepsTheFirstOfEach)
 {
     BookmarkTree expected;
     const std::size_t a = expected.add(BookmarkTree::Root, folderNode("A"));
@@ -198,7 +198,7 @@ TEST(BookmarkFilters, removeDuplicateUrlsKeepsTheFirstOfEach)
     EXPECT_EQ(removeDuplicateUrls(tree), 0u) << "a second pass finds nothing";
 }
 
-TEST(BookmarkFilters, countBookmarksAndDescribeStats)
+TEST(TreeEdits, countBookmarksAndDescribeStats)
 {
     struct Row {
         const char* name;
@@ -216,7 +216,7 @@ TEST(BookmarkFilters, countBookmarksAndDescribeStats)
         EXPECT_EQ(describeStats(countBookmarks(row.tree)), row.description) << row.name;
 }
 
-TEST(BookmarkFilters, aHundredThousandNestedFolders)
+TEST(TreeEdits, aHundredThousandNestedFolders)
 {
     BookmarkTree tree = deeplyNestedTree(DeepNesting);
     const std::size_t bottom = DeepNesting + 1;

@@ -1,7 +1,7 @@
 #include "TextWriter.h"
 
 #include "BookmarkTreeCursor.h"
-#include "ExportText.h"
+#include "OneLineText.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "BookmarkFilters.h"
+#include "TreeEdits.h"
 
 #include "BookmarkDate.h"
 #include "BookmarkTreeCursor.h"

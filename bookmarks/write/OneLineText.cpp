@@ -1,4 +1,4 @@
-#include "ExportText.h"
+#include "OneLineText.h"
 
 std::string oneLineText(std::string_view text)
 {

@@ -1,7 +1,7 @@
 #include "UrlListWriter.h"
 
 #include "BookmarkTreeCursor.h"
-#include "ExportText.h"
+#include "OneLineText.h"
 
 void writeUrlList(const BookmarkTree& tree, ExportOutput& out)
 {

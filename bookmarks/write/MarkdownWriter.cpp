@@ -1,7 +1,7 @@
 #include "MarkdownWriter.h"
 
 #include "BookmarkTreeCursor.h"
-#include "ExportText.h"
+#include "OneLineText.h"
 
 #include <algorithm>
 #include <string_view>

@@ -2,7 +2,7 @@
 
 #include "BookmarkDate.h"
 #include "BookmarkTreeCursor.h"
-#include "ExportText.h" // MaxIndentLevels
+#include "OneLineText.h" // MaxIndentLevels
 #include "ByteKernels.h" // appendUtf8, ReplacementCharacter
 
 #include <libxml/chvalid.h>

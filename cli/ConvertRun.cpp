@@ -9,6 +9,7 @@
 #include "Diagnostics.h"
 #include "OutputError.h"
 #include "ShellQuoting.h"
+#include "SourceReadError.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,7 +170,16 @@ void ConvertRun::convertOne(const std::string& input, const std::string& readFro
     // no bookmark file, or whose --folder is missing, has written nothing anywhere. The export's
     // bytes are made as they are written, so that they are never all in memory; a file that fails
     // to read part way leaves a file named by -o untouched, standard output what came before.
-    const ConvertedInput converted = convertInput(opened.source, options_);
+    const ConvertedInput converted = [&] {
+        try {
+            return convertInput(opened.source, options_);
+        } catch (const SourceReadError& error) {
+            // A profile's file is not the name given: the message says which file it was.
+            if (opened.readFrom.empty())
+                throw;
+            throw SourceReadError(opened.readFrom + ": " + error.what());
+        }
+    }();
     if (output) {
         saveToFile(converted, *output);
         writtenFiles_.add(*output);

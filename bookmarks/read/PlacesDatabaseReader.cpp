@@ -74,7 +74,7 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalize>;
 class PlacesQuery
 {
 public:
-    PlacesQuery(const fs::path& copy, std::string name) : name_(std::move(name))
+    explicit PlacesQuery(const fs::path& copy)
     {
         sqlite3* db = nullptr;
         const int opened = sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -205,17 +205,16 @@ private:
         const std::string detail = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code);
         switch (code & 0xFF) {
         case SQLITE_NOTADB:
-            throw SourceReadError(name_ + ": not an SQLite database, or an encrypted one (" + detail + ")");
+            throw SourceReadError("not an SQLite database, or an encrypted one (" + detail + ")");
         case SQLITE_CORRUPT:
-            throw SourceReadError(name_ + ": corrupt SQLite database (" + detail + ")");
+            throw SourceReadError("corrupt SQLite database (" + detail + ")");
         case SQLITE_ERROR:
-            throw SourceReadError(name_ + ": not a Firefox places database (" + detail + ")");
+            throw SourceReadError("not a Firefox places database (" + detail + ")");
         default:
-            throw SourceReadError(name_ + ": " + detail);
+            throw SourceReadError(detail);
         }
     }
 
-    std::string name_;
     Database db_;
 };
 
@@ -232,8 +231,8 @@ SourceReading readPlacesDatabase(const std::string& databasePath)
     if (fs::exists(wal, error)) {
         copyInto(wal, fs::path(copy.string() + std::string(WalSuffix)));
     } else if (isWalDatabase(copy)) {
-        throw SourceReadError(databasePath + ": its write-ahead log " + wal.filename().string() +
+        throw SourceReadError("its write-ahead log " + wal.filename().string() +
                               " is missing, and the newest bookmarks may be only there; copy it along");
     }
-    return layoutPlaces(PlacesQuery(copy, databasePath).items());
+    return layoutPlaces(PlacesQuery(copy).items());
 }

@@ -233,6 +233,7 @@ TEST(Sources, NoBookmarkFileAndBrokenSourcesFailWithTheirNameAndWriteNothing)
         else
             EXPECT_GT(message.size(), 5u) << "the reader's message is empty";
         EXPECT_EQ(message.find('\n'), message.size() - 1) << "one line: " << message;
+        EXPECT_EQ(message.find(input), std::string::npos) << "the name once: " << message;
         EXPECT_FALSE(fs::exists(output));
     }
 }

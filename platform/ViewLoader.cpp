@@ -222,6 +222,9 @@ std::unique_ptr<ViewDocument> ViewLoader::takeBuilt()
     if (wanted_ == 0)
         return nullptr;
     std::unique_lock lock(mutex_);
+    // No bound is needed: the wanted job is pending or running on the worker, which stops only when this
+    // object ends, and every job it takes ends in finishJob or readText, both of which set resultSerial_
+    // under the lock and notify, whether the build or the read succeeds or fails.
     jobDone_.wait(lock, [this] { return resultSerial_ == wanted_; });
     wanted_ = 0;
     // The queued end of this build still arrives, and finds nothing wanted.

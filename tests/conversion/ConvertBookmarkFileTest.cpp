@@ -1,10 +1,10 @@
 #include "BookmarkFileReader.h"
 #include "Conversion.h"
+#include "RowNames.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <exception>
 #include <string>
 #include <sys/resource.h>
@@ -14,14 +14,6 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string testName(const std::string& name)
-{
-    std::string out;
-    for (char c : name)
-        out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return out;
-}
 
 Lines linesOf(const LineList& list)
 {

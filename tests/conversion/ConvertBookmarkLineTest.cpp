@@ -1,5 +1,6 @@
 #include "AnchorReadBack.h"
 #include "Conversion.h"
+#include "RowNames.h"
 
 #include <gtest/gtest.h>
 
@@ -145,12 +146,8 @@ TEST_P(ConvertBookmarkLineTest, ConvertsAsTheRuleSays)
     EXPECT_EQ(ConvertBookmarkLine(row.line, row.style, row.removeDates), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ConvertBookmarkLineTest, testing::ValuesIn(lineCases), [](const auto& info) {
-    std::string name;
-    for (char c : info.param.name)
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Rows, ConvertBookmarkLineTest, testing::ValuesIn(lineCases),
+                         [](const auto& info) { return testName(info.param.name); });
 
 // Favicon data URIs make real lines tens of kilobytes long; every byte of them must survive.
 TEST(ConvertBookmarkLineLong, KeepsEveryByteOfAHugeLine)

@@ -3,12 +3,12 @@
 #include "AnchorReadBack.h"
 #include "Conversion.h"
 #include "Fixtures.h"
+#include "RowNames.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -171,9 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Real, FixtureTest, testing::ValuesIn(fixturesOrPlacehol
     std::string name = info.param.stem().string();
     if (name.empty())
         return std::string("no_fixtures");
-    std::replace_if(
-        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-    return name;
+    return testName(name);
 });
 
 } // namespace

@@ -9,7 +9,6 @@
 #include "Fixtures.h"
 #include "JsonReadBack.h"
 #include "MarkdownReadBack.h"
-#include "NodeComparison.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -116,8 +115,7 @@ TEST(ExportRoundTripOfRealExports, everyFormatKeepsEveryBookmark)
         EXPECT_GT(countBookmarks(tree).bookmarks, 0u);
 
         exportBookmarkFile(fixture.string(), ExportFormat::Json, {}, output);
-        expectSameTree(treeFromJson(nlohmann::json::parse(readFile(output))), inSeconds(tree),
-                       fixture.filename().string());
+        EXPECT_EQ(treeFromJson(nlohmann::json::parse(readFile(output))), inSeconds(tree));
 
         exportBookmarkFile(fixture.string(), ExportFormat::Markdown, {}, output);
         EXPECT_EQ(readMarkdown(readFile(output)), expectedMarkdown(tree));

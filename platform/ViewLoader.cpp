@@ -72,7 +72,7 @@ QByteArray ViewLoader::readHtmlFile(const QString& path, const QString& nameInEr
 {
     const auto cannotRead = [&] { return PlatformError("Can't locate file: " + nameInError.toStdString()); };
     QFile file(path);
-    if (!IsOrdinaryFile(path) || !file.open(QIODevice::ReadOnly))
+    if (!isOrdinaryFile(path) || !file.open(QIODevice::ReadOnly))
         throw cannotRead();
     // Room for one byte more than the file's size, so that reading it whole needs no growth;
     // a file that grows meanwhile, or reports no size, is read on to its end all the same.

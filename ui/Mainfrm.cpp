@@ -142,7 +142,7 @@ void TFM_Orvilane::BT_ConvertClick()
 {
     RunHandler([this] {
         const QString fileName = ui->ED_HTMLFile->text();
-        if (!FileExists(fileName))
+        if (!fileExists(fileName))
             return;
         showFile(fileName, Shown::Converted);
         ui->HTMLViewer->TakeFocus();
@@ -171,7 +171,7 @@ void TFM_Orvilane::BT_PrintClick()
         const bool allPages = PrnDlg.PrintRange == TPrintDialog::TPrintRange::prAllPages;
         // The job prints what is shown now, built from its source, and tells its end with printFinished.
         documentPrinter_->start(ui->HTMLViewer->Source(), allPages ? 1 : PrnDlg.FromPage,
-                                allPages ? 9999 : PrnDlg.ToPage);
+                                allPages ? TPrintDialog::PageLimit : PrnDlg.ToPage);
     });
 }
 
@@ -187,7 +187,7 @@ void TFM_Orvilane::BT_SaveClick()
         if (!SaveDialog1.Execute())
             return;
         const QString fileName = SaveDialog1.FileName;
-        if (FileExists(fileName) && !MayOverwrite())
+        if (fileExists(fileName) && !MayOverwrite())
             return;
         SaveConvertedLines(*convertedLines_, QFile::encodeName(fileName).toStdString());
     });
@@ -237,7 +237,7 @@ void TFM_Orvilane::exportClick()
     RunHandler([this] {
         if (!ExportDialog.Execute(currentFile_))
             return;
-        if (FileExists(ExportDialog.FileName) && !MayOverwrite())
+        if (fileExists(ExportDialog.FileName) && !MayOverwrite())
             return;
         try {
             exportBookmarkFile(QFile::encodeName(currentFile_).toStdString(), ExportDialog.Format,

@@ -4,6 +4,7 @@
 #include "ExportFiles.h"
 #include "ExportTrees.h"
 #include "ExportWriters.h"
+#include "LinkedHtmlWriter.h"
 #include "MarkdownReadBack.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "ConverterRun.h"
 #include "CsvReader.h"
 #include "LinkServer.h"
+#include "SampleBookmarks.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +28,10 @@ LinkServer& server()
 // A bookmark file of one bookmark per path on the server, titled by its path.
 std::string bookmarksOf(const std::vector<std::string>& urls)
 {
-    std::string html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
+    std::string lines;
     for (const std::string& url : urls)
-        html += "<DT><A HREF=\"" + url + "\">" + url.substr(url.rfind('/') + 1) + "</A>\n";
-    return html + "</DL><p>\n";
+        lines += bookmarkLine(url, url.substr(url.rfind('/') + 1)) + "\n";
+    return "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n" + bookmarkList(lines);
 }
 
 struct CheckedFile {

@@ -5,6 +5,7 @@
 #include "ConverterRun.h"
 #include "CsvReader.h"
 #include "Fixtures.h"
+#include "SampleBookmarks.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -159,11 +160,11 @@ TEST(ConvertOutput, StandardInputIntoAFile)
 // A bookmark file of exactly lineCount lines, each line between the list's ends a bookmark.
 std::string fileOfLines(std::size_t lineCount)
 {
-    std::string text = "<DL><p>\n";
-    for (std::size_t i = 0; i + 2 < lineCount; ++i)
-        text +=
-            "<DT><A HREF=\"https://example.org/" + std::to_string(i) + "\">" + std::to_string(i) + "</A>\n";
-    return text + "</DL><p>\n";
+    return bookmarkList(numberedBookmarks({
+        .count = lineCount > 2 ? lineCount - 2 : 0,
+        .first = 0,
+        .title = [](std::size_t n) { return std::to_string(n); },
+    }));
 }
 
 struct LimitRow {

@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 

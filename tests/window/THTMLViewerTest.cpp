@@ -3,6 +3,7 @@
 #include "ViewLoader.h"
 
 #include "LineList.h"
+#include "SampleBookmarks.h"
 #include "SeamTest.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -48,8 +49,7 @@ LineList Lines(int count, const std::string& prefix = "line")
 {
     LineList lines;
     for (int i = 1; i <= count; ++i)
-        lines.add("<DT><A HREF=\"http://example.org/" + std::to_string(i) + "\">" + prefix + " " +
-                  std::to_string(i) + "</A>");
+        lines.add(bookmarkLine("http://example.org/" + std::to_string(i), prefix + " " + std::to_string(i)));
     return lines;
 }
 

@@ -18,9 +18,9 @@ namespace {
 
 struct StyleName {
     std::string_view name;
-    int urlStyle; // as ExportOptions::urlStyle
+    UrlStyle urlStyle;
 };
-constexpr std::array StyleNames = {StyleName{"dash", 0}, StyleName{"paren", 1}};
+constexpr std::array StyleNames = {StyleName{"dash", UrlStyle::Dash}, StyleName{"paren", UrlStyle::Paren}};
 
 // Long options without a short form get values beyond any character.
 enum LongOnly {

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -37,6 +38,12 @@ bool MayOverwrite()
     return MessageBox::show(QMessageBox::Warning, QStringLiteral("Warning"),
                             QStringLiteral("File already exists, overwrite?"),
                             QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+// The style box lists the URL styles in UrlStyle's order.
+UrlStyle urlStyleOf(const QComboBox& styleBox)
+{
+    return static_cast<UrlStyle>(styleBox.currentIndex());
 }
 
 } // namespace
@@ -222,7 +229,7 @@ void TFM_Orvilane::BT_CloseClick()
 ExportOptions TFM_Orvilane::exportChoices() const
 {
     ExportOptions options;
-    options.urlStyle = ui->CB_Style->currentIndex();
+    options.urlStyle = urlStyleOf(*ui->CB_Style);
     options.removeDates = ui->CHK_RemoveDate->isChecked();
     return options;
 }
@@ -280,7 +287,7 @@ void TFM_Orvilane::showFile(const QString& fileName, Shown shown)
     if (shown == Shown::Converted) {
         // The cursor comes back however the conversion ends; the engine closes its file itself.
         const WaitCursor wait;
-        ConvertBookmarkFile(QFile::encodeName(fileName).toStdString(), ui->CB_Style->currentIndex(),
+        ConvertBookmarkFile(QFile::encodeName(fileName).toStdString(), urlStyleOf(*ui->CB_Style),
                             ui->CHK_RemoveDate->isChecked(), *convertedLines_);
         ui->HTMLViewer->LoadStrings(*convertedLines_, fileName);
         currentFile_ = fileName;

@@ -72,7 +72,7 @@ TEST_P(RoundTripTest, SavedFileIsByteIdenticalToTheInput)
     TempDir dir;
     writeFile(dir.file("in.htm"), GetParam().bytes);
     LineList lines;
-    ConvertBookmarkFile(dir.file("in.htm"), 0, false, lines);
+    ConvertBookmarkFile(dir.file("in.htm"), UrlStyle::Dash, false, lines);
     SaveConvertedLines(lines, dir.file("out.htm"));
     EXPECT_TRUE(readFile(dir.file("out.htm")) == GetParam().bytes);
     EXPECT_EQ(filesIn(dir.path()).size(), 2u) << "a temporary file was left behind";

@@ -179,7 +179,7 @@ TEST(ViewLoaderTest, ShowsConvertedTitlesWithTheirUrlsAsWritten)
     };
     LineList lines;
     for (const char* line : file)
-        lines.add(ConvertBookmarkLine(line, 0, false));
+        lines.add(ConvertBookmarkLine(line, UrlStyle::Dash, false));
     ViewLoader loader;
     const std::unique_ptr<ViewDocument> shown =
         loader.load(Source(ViewLoader::htmlOfLines(lines)));

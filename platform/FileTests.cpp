@@ -8,7 +8,7 @@
 
 namespace {
 
-bool AnyOrdinaryFileMatches(const QString& pattern)
+bool anyOrdinaryFileMatches(const QString& pattern)
 {
     const QFileInfo info(pattern);
     const QString folder = info.path();
@@ -45,5 +45,5 @@ bool fileExists(const QString& fileName)
         return false;
     if (isOrdinaryFile(fileName))
         return true;
-    return hasWildcard(QFileInfo(fileName).fileName()) && AnyOrdinaryFileMatches(fileName);
+    return hasWildcard(QFileInfo(fileName).fileName()) && anyOrdinaryFileMatches(fileName);
 }

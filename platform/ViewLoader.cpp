@@ -39,7 +39,7 @@ qsizetype endOfLines(const QByteArray& text, int lines)
     return at;
 }
 
-bool IsShort(const QByteArray& html)
+bool isShort(const QByteArray& html)
 {
     if (html.size() > ViewLoader::BackgroundLoadBytes)
         return false;
@@ -123,7 +123,7 @@ std::unique_ptr<ViewDocument> ViewLoader::load(const ViewSource& source)
     std::promise<QByteArray> whole;
     whole.set_value(source.html);
     wholeText_ = whole.get_future().share();
-    if (IsShort(source.html)) {
+    if (isShort(source.html)) {
         replaceBuild(std::nullopt);
         return ViewDocument::build(source);
     }

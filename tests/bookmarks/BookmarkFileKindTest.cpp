@@ -100,8 +100,9 @@ TEST(BookmarkFileKindTest, RealExportsAreBookmarkFilesAndOtherBrowserFilesAreNot
         GTEST_SKIP() << missingFixtures("real bookmark exports");
     for (const auto& entry : fs::directory_iterator(fixturesDir())) {
         const std::string extension = entry.path().extension().string();
-        if (extension == ".html" || extension == ".htm")
+        if (extension == ".html" || extension == ".htm") {
             EXPECT_EQ(bookmarkFileKind(entry.path().string()), BookmarkFileKind::Bookmarks) << entry.path();
+        }
     }
     // Beside them: what other programs keep bookmarks in (JSON, XBEL, csv, HTML reading lists).
     const fs::path sources = sourcesDir();

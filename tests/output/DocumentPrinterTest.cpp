@@ -187,10 +187,11 @@ TEST_F(DocumentPrinterTest, PrintsExactlyTheChosenPagesOncePerCopy)
         EXPECT_EQ(PrintToTheEnd(pdf, shown.source, row.fromPage, row.toPage), QString());
 
         const std::vector<int> expected = row.expectedPages(pageCount);
-        if (expected.empty())
+        if (expected.empty()) {
             EXPECT_FALSE(QFile::exists(fileName)) << "nothing, not even a blank page, is printed";
-        else
+        } else {
             EXPECT_EQ(PdfPageTexts(fileName), pagesOf(expected));
+        }
     }
 }
 

@@ -249,8 +249,9 @@ TEST_F(ViewerTest, FollowsLinksByItsOwnRules)
         asked.clear();
         ClickOn("go " + row.target);
         EXPECT_EQ(!handedOut.empty(), row.handedOut) << row.what;
-        if (row.handedOut && !handedOut.empty())
+        if (row.handedOut && !handedOut.empty()) {
             EXPECT_EQ(handedOut.front(), QUrl(row.target)) << row.what;
+        }
         EXPECT_EQ(asked, row.asked.isEmpty() ? QStringList() : QStringList(row.asked)) << row.what;
         EXPECT_TRUE(Text().contains(QStringLiteral("go http"))) << row.what;
         EXPECT_EQ(viewer.verticalScrollBar()->value() > 0, row.scrolls) << row.what;

@@ -51,8 +51,9 @@ report_format() {
     echo "format: $differing source files differ from .clang-format (not enforced yet; ./build.sh format-check lists them)"
 }
 
-run_tests() { # run_tests DIR
-    ctest --test-dir "$1" --output-on-failure -j "$JOBS" --timeout 900
+run_tests() { # run_tests DIR [ctest options...]
+    local dir=$1; shift
+    ctest --test-dir "$dir" --output-on-failure -j "$JOBS" --timeout 900 "$@"
 }
 
 case "${1:-}" in
@@ -74,10 +75,19 @@ test-sanitized)
     ;;
 test-tsan)
     # The fuzzers are single-threaded and run under ASan already; the benchmarks are no tests.
+    # Left out, by label: the tests of windows ("gui"). Debian's Qt is not built with ThreadSanitizer, and
+    # Qt's own threads (the file system model behind every window's name completion, the event queue
+    # that carries a queued call from a worker) synchronise through futexes ThreadSanitizer cannot see,
+    # so every window test reports races inside Qt. The view's loader does its own locking with the
+    # standard library's, which ThreadSanitizer sees: its tests are run on their own. Also left out: the
+    # installed tree's tests ("install"), whose runtime stops on a CHECK when the test forks cmake and
+    # dpkg-deb (LLVM 14's ThreadSanitizer and fork in a threaded process).
     install_missing_packages
     build build-tsan -DORVILANE_SANITIZE_THREAD=ON -DORVILANE_WERROR=ON -DORVILANE_BUILD_BENCH=OFF \
         -DORVILANE_BUILD_FUZZ=OFF
-    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" run_tests build-tsan
+    export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
+    run_tests build-tsan -LE 'gui|install'
+    run_tests build-tsan -R '^ViewLoaderTest\.'
     ;;
 test-gcc)
     install_missing_packages

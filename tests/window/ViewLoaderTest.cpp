@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 
 QByteArray Paragraphs(int count, const QString& word)
@@ -146,7 +148,8 @@ TEST(ViewLoaderTest, DocumentsGivenUpAreDeletedOnTheWorker)
 {
     ViewLoader loader;
     auto given = std::make_unique<QTextDocument>();
-    QThread* deletedIn = nullptr;
+    // Written on the worker, read here.
+    std::atomic<QThread*> deletedIn = nullptr;
     // With no receiver, the call is made in the thread that deletes.
     QObject::connect(given.get(), &QObject::destroyed, [&] { deletedIn = QThread::currentThread(); });
     loader.dispose(std::move(given));

@@ -3,10 +3,18 @@
 #   ./build.sh run    install what is missing, build, start the program
 #   ./build.sh test   install what is missing, build, run every test
 #   ./build.sh test-sanitized   the same suite built with ASan/UBSan and warnings as errors
+#   ./build.sh test-tsan        the same suite built with ThreadSanitizer
+#   ./build.sh test-gcc         the same suite built with GCC (g++ 12) and warnings as errors
+#   ./build.sh format-check     every source laid out as .clang-format says (clang-format --dry-run -Werror)
+# JOBS=N sets how many compilations and tests run at once (all processors by default).
 set -euo pipefail
 cd "$(dirname "$0")"
 
-JOBS=$(nproc 2>/dev/null || echo 2)
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+# Whether "test" fails on a source that .clang-format would lay out otherwise. Off while the tree is not
+# yet reformatted: "test" then only says how many files differ, and ./build.sh format-check fails on them.
+# The commit that reformats the tree (git ls-files '*.cpp' '*.h' | xargs clang-format -i) turns it on.
+FORMAT_ENFORCED=no
 
 install_missing_packages() {
     local wanted missing=()
@@ -22,15 +30,30 @@ install_missing_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-build() { # build DIR [cmake options...]
+build() { # build DIR [cmake options...]; a later -DCMAKE_CXX_COMPILER wins over clang++
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_COMPILER=clang++ "$@"
     cmake --build "$dir" -j "$JOBS"
 }
 
-run_tests() { # run_tests DIR
-    ctest --test-dir "$1" --output-on-failure -j "$JOBS" --timeout 900
+sources() {
+    git ls-files -z '*.cpp' '*.h'
+}
+
+check_format() {
+    sources | xargs -0 clang-format --dry-run -Werror
+}
+
+report_format() {
+    local differing
+    differing=$(sources | xargs -0 -n 1 sh -c 'clang-format --dry-run -Werror "$0" 2>/dev/null || echo "$0"' | wc -l)
+    echo "format: $differing source files differ from .clang-format (not enforced yet; ./build.sh format-check lists them)"
+}
+
+run_tests() { # run_tests DIR [ctest options...]
+    local dir=$1; shift
+    ctest --test-dir "$dir" --output-on-failure -j "$JOBS" --timeout 900 "$@"
 }
 
 case "${1:-}" in
@@ -41,6 +64,7 @@ run)
     ;;
 test)
     install_missing_packages
+    if [ "$FORMAT_ENFORCED" = yes ]; then check_format; else report_format; fi
     build build
     run_tests build
     ;;
@@ -49,8 +73,32 @@ test-sanitized)
     build build-sanitized -DORVILANE_SANITIZE=ON -DORVILANE_WERROR=ON -DORVILANE_BUILD_BENCH=OFF
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitized
     ;;
+test-tsan)
+    # The fuzzers are single-threaded and run under ASan already; the benchmarks are no tests.
+    # Left out, by label: the tests of windows ("gui"). Debian's Qt is not built with ThreadSanitizer, and
+    # Qt's own threads (the file system model behind every window's name completion, the event queue
+    # that carries a queued call from a worker) synchronise through futexes ThreadSanitizer cannot see,
+    # so every window test reports races inside Qt. The view's loader does its own locking with the
+    # standard library's, which ThreadSanitizer sees: its tests are run on their own. Also left out: the
+    # installed tree's tests ("install"), whose runtime stops on a CHECK when the test forks cmake and
+    # dpkg-deb (LLVM 14's ThreadSanitizer and fork in a threaded process).
+    install_missing_packages
+    build build-tsan -DORVILANE_SANITIZE_THREAD=ON -DORVILANE_WERROR=ON -DORVILANE_BUILD_BENCH=OFF \
+        -DORVILANE_BUILD_FUZZ=OFF
+    export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
+    run_tests build-tsan -LE 'gui|install'
+    run_tests build-tsan -R '^ViewLoaderTest\.'
+    ;;
+test-gcc)
+    install_missing_packages
+    build build-gcc -DCMAKE_CXX_COMPILER=g++-12 -DORVILANE_WERROR=ON
+    run_tests build-gcc
+    ;;
+format-check)
+    check_format
+    ;;
 *)
-    echo "usage: $0 run|test|test-sanitized" >&2
+    echo "usage: $0 run|test|test-sanitized|test-tsan|test-gcc|format-check" >&2
     exit 2
     ;;
 esac

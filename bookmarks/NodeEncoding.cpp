@@ -8,26 +8,23 @@ namespace {
 using Kind = BookmarkNode::Kind;
 
 // The first byte: the kind in the low two bits, then a bit for each field present.
-enum Present : unsigned {
-    KindBits = 0x03,
-    HasTitle = 0x04,
-    HasUrl = 0x08,
-    HasAdded = 0x10,
-    HasModified = 0x20,
-    HasVisited = 0x40,
-    HasRare = 0x80, // a second byte follows, for the fields few nodes have
-};
+constexpr unsigned KindBits = 0x03;
+constexpr unsigned HasTitle = 0x04;
+constexpr unsigned HasUrl = 0x08;
+constexpr unsigned HasAdded = 0x10;
+constexpr unsigned HasModified = 0x20;
+constexpr unsigned HasVisited = 0x40;
+constexpr unsigned HasRare = 0x80; // a second byte follows, for the fields few nodes have
 
-enum RarePresent : unsigned {
-    HasTags = 0x01,
-    HasKeyword = 0x02,
-    HasDescription = 0x04,
-    IsToolbar = 0x08,
-    IsUnfiled = 0x10,
-    HasIcon = 0x20,
-    HasIconUri = 0x40,
-    IsFolded = 0x80,
-};
+// The second byte, after HasRare.
+constexpr unsigned HasTags = 0x01;
+constexpr unsigned HasKeyword = 0x02;
+constexpr unsigned HasDescription = 0x04;
+constexpr unsigned IsToolbar = 0x08;
+constexpr unsigned IsUnfiled = 0x10;
+constexpr unsigned HasIcon = 0x20;
+constexpr unsigned HasIconUri = 0x40;
+constexpr unsigned IsFolded = 0x80;
 
 // Writes at out, which has room; returns the end. Most numbers are dates of five bytes and
 // lengths of one.

@@ -21,9 +21,9 @@ namespace {
 
 struct StyleName {
     std::string_view name;
-    int urlStyle; // as ExportOptions::urlStyle
+    UrlStyle urlStyle;
 };
-constexpr std::array StyleNames = {StyleName{"dash", 0}, StyleName{"paren", 1}};
+constexpr std::array StyleNames = {StyleName{"dash", UrlStyle::Dash}, StyleName{"paren", UrlStyle::Paren}};
 
 struct UniqueName {
     std::string_view name;

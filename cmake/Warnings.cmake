@@ -1,9 +1,21 @@
 # Warnings and sanitizers for every target of the project, set once here.
 add_compile_options(-Wall -Wextra -Wpedantic)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 counts a member left out of a designated initializer, BookmarkNode{.kind = kind}, as missing,
+    # though it takes its default member initializer by design; Clang warns only where no designator is.
+    add_compile_options(-Wno-missing-field-initializers)
+endif()
 if(ORVILANE_WERROR)
     add_compile_options(-Werror)
 endif()
 if(ORVILANE_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+endif()
+if(ORVILANE_SANITIZE_THREAD)
+    if(ORVILANE_SANITIZE)
+        message(FATAL_ERROR "ThreadSanitizer cannot be combined with AddressSanitizer: build them apart")
+    endif()
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
 endif()

@@ -5,13 +5,11 @@
 
 #include "ConversionErrors.h"
 #include "LineList.h"
+#include "UrlStyle.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-// Index of the chosen URL style: 0 "Title - URL", 1 "Title (URL)", anything else the bare URL.
-using UrlStyle = int;
 
 std::string ConvertBookmarkLine(std::string_view line, UrlStyle urlStyle, bool removeDates);
 

@@ -180,9 +180,9 @@ public:
         const std::size_t first = source_.find_first_not_of('"');
         if (first == NotFound || static_cast<unsigned char>(source_[first]) <= ' ')
             return;
-        if (urlStyle == 0)
+        if (urlStyle == UrlStyle::Dash)
             prefix_ = " - ";
-        else if (urlStyle == 1)
+        else if (urlStyle == UrlStyle::Paren)
             prefix_ = " (", suffix_ = ")";
     }
 

@@ -103,13 +103,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     LineList converted;
     try {
-        require(ConvertBookmarkFile(inputFile(), 0, false, converted) == cutLine);
+        require(ConvertBookmarkFile(inputFile(), UrlStyle::Dash, false, converted) == cutLine);
         require(converted.size() == expected.size());
     } catch (const ListIndexError&) {
         require(expected.size() > LineList::MaxLines && converted.size() == LineList::MaxLines);
     }
     for (std::size_t i = 0; i < converted.size(); ++i) {
-        require(converted[i] == ConvertBookmarkLine(expected[i], 0, false));
+        require(converted[i] == ConvertBookmarkLine(expected[i], UrlStyle::Dash, false));
         require(converted[i].find('\x1a') == std::string::npos);
     }
     return 0;

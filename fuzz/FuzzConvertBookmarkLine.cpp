@@ -9,7 +9,7 @@
 
 namespace {
 
-void checkInsertion(std::string_view line, int urlStyle, const std::string& converted)
+void checkInsertion(std::string_view line, UrlStyle urlStyle, const std::string& converted)
 {
     const std::size_t at = insertionPoint(line);
     require(converted.size() >= line.size());
@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    const int urlStyle = data[0] % 4 - 1;
+    // -1 and 2 both stand for any value beyond the first two styles.
+    const auto urlStyle = static_cast<UrlStyle>(data[0] % 4 - 1);
     const std::string_view line(reinterpret_cast<const char*>(data + 1), size - 1);
 
     const std::string plain = ConvertBookmarkLine(line, urlStyle, false);

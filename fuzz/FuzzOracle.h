@@ -60,7 +60,7 @@ inline std::string escapedMarkup(std::string_view text)
     return out;
 }
 
-inline std::string expectedInsertion(std::string_view line, int urlStyle)
+inline std::string expectedInsertion(std::string_view line, UrlStyle urlStyle)
 {
     const std::size_t href = upperCasedAtoZ(line).find("HREF");
     std::string url;
@@ -72,9 +72,9 @@ inline std::string expectedInsertion(std::string_view line, int urlStyle)
     url = escapedMarkup(url);
     if (url.empty() || static_cast<unsigned char>(url[0]) <= ' ')
         return url;
-    if (urlStyle == 0)
+    if (urlStyle == UrlStyle::Dash)
         return " - " + url;
-    if (urlStyle == 1)
+    if (urlStyle == UrlStyle::Paren)
         return " (" + url + ")";
     return url;
 }

@@ -13,7 +13,7 @@ namespace {
 
 // Qt's dialog accepts even when no printer exists, leaving a PDF printer without a file, which then
 // fails to open; that must be said, not passed over.
-bool HasDestination(const QPrinter& printer)
+bool hasDestination(const QPrinter& printer)
 {
     if (!printer.outputFileName().isEmpty())
         return true;
@@ -21,7 +21,7 @@ bool HasDestination(const QPrinter& printer)
            !QPrinterInfo::printerInfo(printer.printerName()).isNull();
 }
 
-QProgressDialog* MakeProgressDialog(QWidget* window)
+QProgressDialog* makeProgressDialog(QWidget* window)
 {
     auto* progress = new QProgressDialog(window);
     progress->setWindowTitle(QCoreApplication::translate("DocumentPrinter", "Print"));
@@ -45,6 +45,9 @@ DocumentPrinter::~DocumentPrinter()
 {
     if (thread_) {
         cancelled_ = true;
+        // No bound is needed: the job looks at cancelled_ every few blocks of its layout and after every
+        // sheet, so it ends within one stretch of layout or one page's painting; only building the
+        // document before that (one pass over the text, as the view's own build) runs on uninterrupted.
         thread_->wait();
     }
     delete progress_; // unless its window went first
@@ -62,13 +65,13 @@ void DocumentPrinter::start(const ViewSource& source, int fromPage, int toPage)
     if (isPrinting())
         throw PlatformError("Printing in progress");
     QPrinter& target = printer();
-    if (!HasDestination(target))
+    if (!hasDestination(target))
         throw PlatformError("No printer is available");
 
     job_ = std::make_unique<PrintJob>(source, target, fromPage, toPage);
     cancelled_ = false;
     error_.clear();
-    progress_ = MakeProgressDialog(window_);
+    progress_ = makeProgressDialog(window_);
     connect(progress_, &QProgressDialog::canceled, this, &DocumentPrinter::cancel);
 
     thread_.reset(QThread::create([this, job = job_.get()] {

@@ -8,7 +8,7 @@
 
 namespace {
 
-bool AnyOrdinaryFileMatches(const QString& pattern)
+bool anyOrdinaryFileMatches(const QString& pattern)
 {
     const QFileInfo info(pattern);
     const QString folder = info.path();
@@ -18,7 +18,7 @@ bool AnyOrdinaryFileMatches(const QString& pattern)
     const QDir dir(folder, info.fileName(), QDir::NoSort, QDir::Files);
     const QStringList matches = dir.entryList();
     for (const QString& match : matches)
-        if (IsOrdinaryFile(dir.filePath(match)))
+        if (isOrdinaryFile(dir.filePath(match)))
             return true;
     return false;
 }
@@ -30,7 +30,7 @@ bool hasWildcard(const QString& text)
     return text.contains(u'*') || text.contains(u'?');
 }
 
-bool IsOrdinaryFile(const QString& fileName)
+bool isOrdinaryFile(const QString& fileName)
 {
     if (fileName.isEmpty())
         return false;
@@ -39,11 +39,11 @@ bool IsOrdinaryFile(const QString& fileName)
     return ::stat(QFile::encodeName(fileName).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-bool FileExists(const QString& fileName)
+bool fileExists(const QString& fileName)
 {
     if (fileName.isEmpty())
         return false;
-    if (IsOrdinaryFile(fileName))
+    if (isOrdinaryFile(fileName))
         return true;
-    return hasWildcard(QFileInfo(fileName).fileName()) && AnyOrdinaryFileMatches(fileName);
+    return hasWildcard(QFileInfo(fileName).fileName()) && anyOrdinaryFileMatches(fileName);
 }

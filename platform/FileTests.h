@@ -9,10 +9,10 @@
 // part passes when some ordinary file of that folder matches it; as in a shell, files whose name
 // starts with a dot are not matched by a wildcard (named in full they do count). An empty name
 // never passes. The whole name is used.
-bool FileExists(const QString& fileName);
+bool fileExists(const QString& fileName);
 
 // True when the name, taken literally, leads to an ordinary file.
-bool IsOrdinaryFile(const QString& fileName);
+bool isOrdinaryFile(const QString& fileName);
 
 // True when the text holds a "*" or "?", which makes a name a pattern rather than one file's name.
 bool hasWildcard(const QString& text);

@@ -15,7 +15,7 @@ LinkPolicy::Decision LinkPolicy::decide(const QUrl& link, const QUrl& baseUrl)
     if (!target.isLocalFile())
         return {};
     const QString path = target.toLocalFile();
-    if (!IsOrdinaryFile(path) || !isHtmlFileName(path))
+    if (!isOrdinaryFile(path) || !isHtmlFileName(path))
         return {};
     return {Action::LoadFile, target.hasFragment() ? path + u'#' + target.fragment() : path};
 }

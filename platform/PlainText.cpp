@@ -8,7 +8,7 @@ namespace {
 
 // Qt already turns paragraph separators and non-breaking spaces into "\n" and spaces; these catch what it
 // leaves: an image's object-replacement character and a line separator kept by some imports.
-QString WithoutLayoutCharacters(QString text)
+QString withoutLayoutCharacters(QString text)
 {
     text.remove(QChar::ObjectReplacementCharacter);
     text.replace(QChar::Nbsp, u' ');
@@ -18,7 +18,7 @@ QString WithoutLayoutCharacters(QString text)
 }
 
 // Every anchor line of a bookmark file ends in a space after import; an editor should not get it.
-QString WithoutTrailingBlanks(const QString& line)
+QString withoutTrailingBlanks(const QString& line)
 {
     qsizetype end = line.size();
     while (end > 0 && (line.at(end - 1) == u' ' || line.at(end - 1) == u'\t'))
@@ -30,9 +30,9 @@ QString WithoutTrailingBlanks(const QString& line)
 
 QString PlainTextOf(const QTextDocumentFragment& fragment)
 {
-    QStringList lines = WithoutLayoutCharacters(fragment.toPlainText()).split(u'\n');
+    QStringList lines = withoutLayoutCharacters(fragment.toPlainText()).split(u'\n');
     for (QString& line : lines)
-        line = WithoutTrailingBlanks(line);
+        line = withoutTrailingBlanks(line);
     return lines.join(u'\n');
 }
 

@@ -25,7 +25,7 @@ constexpr int BlocksPerCheck = 256;
 // Qt's PDF output does not report every failed write (a small file on a full disk comes out empty
 // without a word), so the file is read back: a PDF that was written to its end finishes with its
 // end-of-file mark.
-bool IsWholePdf(const QString& fileName)
+bool isWholePdf(const QString& fileName)
 {
     constexpr qint64 TailBytes = 1024;
     QFile file(fileName);
@@ -183,7 +183,7 @@ void PrintJob::printSheets(const QTextDocument& document, const std::vector<int>
         report(PaintingStarts + int((100 - PaintingStarts) * (sheet + 1) / sheets.size()));
     }
     if (!painter.end() || printer_.printerState() == QPrinter::Error ||
-        (!printer_.outputFileName().isEmpty() && !IsWholePdf(printer_.outputFileName())))
+        (!printer_.outputFileName().isEmpty() && !isWholePdf(printer_.outputFileName())))
         throwWriteError();
 }
 

@@ -16,9 +16,12 @@ class TPrintDialog
 public:
     enum class TPrintRange { prAllPages, prPageNums };
 
+    // The highest page the dialog offers, and the end of "all pages": no printed bookmark list reaches it.
+    static constexpr int PageLimit = 9999;
+
     int FromPage = 1;
     int ToPage = 1;
-    int MaxPage = 9999;
+    int MaxPage = PageLimit;
     TPrintRange PrintRange = TPrintRange::prAllPages;
 
     // Shows the dialog for printer; true when the user chose Print. The printer then carries the chosen

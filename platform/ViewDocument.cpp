@@ -14,7 +14,7 @@ namespace {
 
 constexpr int DefaultPointSize = 12;
 
-QImage DrawPlaceholder()
+QImage drawPlaceholder()
 {
     QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -97,7 +97,7 @@ void ViewDocument::breakLongBlocks()
 
 QImage ViewDocument::placeholderImage()
 {
-    static const QImage placeholder = DrawPlaceholder();
+    static const QImage placeholder = drawPlaceholder();
     return placeholder;
 }
 

@@ -39,7 +39,7 @@ qsizetype endOfLines(const QByteArray& text, int lines)
     return at;
 }
 
-bool IsShort(const QByteArray& html)
+bool isShort(const QByteArray& html)
 {
     if (html.size() > ViewLoader::BackgroundLoadBytes)
         return false;
@@ -72,7 +72,7 @@ QByteArray ViewLoader::readHtmlFile(const QString& path, const QString& nameInEr
 {
     const auto cannotRead = [&] { return PlatformError("Can't locate file: " + nameInError.toStdString()); };
     QFile file(path);
-    if (!IsOrdinaryFile(path) || !file.open(QIODevice::ReadOnly))
+    if (!isOrdinaryFile(path) || !file.open(QIODevice::ReadOnly))
         throw cannotRead();
     // Room for one byte more than the file's size, so that reading it whole needs no growth;
     // a file that grows meanwhile, or reports no size, is read on to its end all the same.
@@ -123,7 +123,7 @@ std::unique_ptr<ViewDocument> ViewLoader::load(const ViewSource& source)
     std::promise<QByteArray> whole;
     whole.set_value(source.html);
     wholeText_ = whole.get_future().share();
-    if (IsShort(source.html)) {
+    if (isShort(source.html)) {
         replaceBuild(std::nullopt);
         return ViewDocument::build(source);
     }
@@ -222,6 +222,9 @@ std::unique_ptr<ViewDocument> ViewLoader::takeBuilt()
     if (wanted_ == 0)
         return nullptr;
     std::unique_lock lock(mutex_);
+    // No bound is needed: the wanted job is pending or running on the worker, which stops only when this
+    // object ends, and every job it takes ends in finishJob or readText, both of which set resultSerial_
+    // under the lock and notify, whether the build or the read succeeds or fails.
     jobDone_.wait(lock, [this] { return resultSerial_ == wanted_; });
     wanted_ = 0;
     // The queued end of this build still arrives, and finds nothing wanted.

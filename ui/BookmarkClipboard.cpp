@@ -2,6 +2,7 @@
 
 #include "ConversionService.h"
 #include "ExportWriters.h"
+#include "LinkedHtmlWriter.h"
 #include "OpenedSource.h"
 
 #include <QClipboard>

@@ -13,12 +13,12 @@ QString FromView(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString ExtensionOf(ExportFormat format)
+QString extensionOf(ExportFormat format)
 {
     return FromView(formatExtension(format));
 }
 
-ExportFormat FormatOfFilter(int filterIndex)
+ExportFormat formatOfFilter(int filterIndex)
 {
     const auto formats = exportFormats();
     const int index = std::clamp(filterIndex, 1, static_cast<int>(formats.size())) - 1;
@@ -37,16 +37,16 @@ QString TExportDialog::Filter()
 {
     QStringList parts;
     for (const ExportFormat format : exportFormats())
-        parts << FromView(formatLabel(format)) << QStringLiteral("*.") + ExtensionOf(format);
+        parts << FromView(formatLabel(format)) << QStringLiteral("*.") + extensionOf(format);
     return parts.join(u'|');
 }
 
 TExportDialog::Choice TExportDialog::Resolve(const QString& typedName, int filterIndex)
 {
-    const ExportFormat chosen = FormatOfFilter(filterIndex);
+    const ExportFormat chosen = formatOfFilter(filterIndex);
     const QString suffix = QFileInfo(typedName).suffix().toLower();
     if (suffix.isEmpty())
-        return {FileDialog::withExtension(typedName, ExtensionOf(chosen)), chosen};
+        return {FileDialog::withExtension(typedName, extensionOf(chosen)), chosen};
     const std::string extension = suffix.toStdString();
     if (formatTakesExtension(chosen, extension))
         return {typedName, chosen};
@@ -63,7 +63,7 @@ QString TExportDialog::Suggestion(const QString& shownFile, const QString& lastC
     const QString name = shownFile.isEmpty() ? QString() : shown.completeBaseName();
     if (name.isEmpty())
         return lastChosen;
-    return QDir(folder).filePath(name + u'.' + ExtensionOf(FormatOfFilter(filterIndex)));
+    return QDir(folder).filePath(name + u'.' + extensionOf(formatOfFilter(filterIndex)));
 }
 
 bool TExportDialog::Execute(const QString& shownFile)

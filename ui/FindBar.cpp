@@ -20,7 +20,7 @@
 
 namespace {
 
-QToolButton* BarButton(QWidget* parent, const QString& toolTip)
+QToolButton* barButton(QWidget* parent, const QString& toolTip)
 {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
@@ -62,11 +62,11 @@ void FindBar::addControls()
     field_->installEventFilter(this);
     status_->setObjectName(QStringLiteral("LB_FindStatus"));
 
-    QToolButton* previous = BarButton(this, QStringLiteral("Previous match (Shift+F3)"));
+    QToolButton* previous = barButton(this, QStringLiteral("Previous match (Shift+F3)"));
     previous->setArrowType(Qt::UpArrow);
-    QToolButton* next = BarButton(this, QStringLiteral("Next match (F3)"));
+    QToolButton* next = barButton(this, QStringLiteral("Next match (F3)"));
     next->setArrowType(Qt::DownArrow);
-    QToolButton* close = BarButton(this, QStringLiteral("Close (Escape)"));
+    QToolButton* close = barButton(this, QStringLiteral("Close (Escape)"));
     close->setObjectName(QStringLiteral("BT_FindClose"));
     close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
 

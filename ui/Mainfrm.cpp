@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -39,6 +40,12 @@ bool MayOverwrite()
     return MessageBox::show(QMessageBox::Warning, QStringLiteral("Warning"),
                             QStringLiteral("File already exists, overwrite?"),
                             QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+// The style box lists the URL styles in UrlStyle's order.
+UrlStyle urlStyleOf(const QComboBox& styleBox)
+{
+    return static_cast<UrlStyle>(styleBox.currentIndex());
 }
 
 } // namespace
@@ -144,7 +151,7 @@ void TFM_Orvilane::BT_ConvertClick()
 {
     RunHandler([this] {
         const QString fileName = ui->ED_HTMLFile->text();
-        if (!FileExists(fileName))
+        if (!fileExists(fileName))
             return;
         showFile(fileName, Shown::Converted);
         ui->HTMLViewer->TakeFocus();
@@ -173,7 +180,7 @@ void TFM_Orvilane::BT_PrintClick()
         const bool allPages = PrnDlg.PrintRange == TPrintDialog::TPrintRange::prAllPages;
         // The job prints what is shown now, built from its source, and tells its end with printFinished.
         documentPrinter_->start(ui->HTMLViewer->Source(), allPages ? 1 : PrnDlg.FromPage,
-                                allPages ? 9999 : PrnDlg.ToPage);
+                                allPages ? TPrintDialog::PageLimit : PrnDlg.ToPage);
     });
 }
 
@@ -189,7 +196,7 @@ void TFM_Orvilane::BT_SaveClick()
         if (!SaveDialog1.Execute())
             return;
         const QString fileName = SaveDialog1.FileName;
-        if (FileExists(fileName) && !MayOverwrite())
+        if (fileExists(fileName) && !MayOverwrite())
             return;
         SaveConvertedLines(*convertedLines_, QFile::encodeName(fileName).toStdString());
     });
@@ -224,7 +231,7 @@ void TFM_Orvilane::BT_CloseClick()
 ExportOptions TFM_Orvilane::exportChoices() const
 {
     ExportOptions options;
-    options.urlStyle = ui->CB_Style->currentIndex();
+    options.urlStyle = urlStyleOf(*ui->CB_Style);
     options.removeDates = ui->CHK_RemoveDate->isChecked();
     return options;
 }
@@ -245,7 +252,7 @@ void TFM_Orvilane::exportClick()
     RunHandler([this] {
         if (!ExportDialog.Execute(currentFile_))
             return;
-        if (FileExists(ExportDialog.FileName) && !MayOverwrite())
+        if (fileExists(ExportDialog.FileName) && !MayOverwrite())
             return;
         try {
             exportBookmarkFile(QFile::encodeName(currentFile_).toStdString(), ExportDialog.Format,
@@ -296,7 +303,7 @@ void TFM_Orvilane::showFile(const QString& fileName, Shown shown)
         // The cursor comes back however the conversion ends; the engine closes its file itself.
         const WaitCursor wait;
         ConvertBookmarkFile(QFile::encodeName(source->shownFile(fileName)).toStdString(),
-                            ui->CB_Style->currentIndex(), ui->CHK_RemoveDate->isChecked(), *convertedLines_);
+                            urlStyleOf(*ui->CB_Style), ui->CHK_RemoveDate->isChecked(), *convertedLines_);
         ui->HTMLViewer->LoadStrings(*convertedLines_, fileName);
     } else {
         ui->HTMLViewer->LoadFromFile(source->shownFile(fileName));

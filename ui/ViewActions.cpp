@@ -13,7 +13,7 @@
 
 namespace {
 
-QAction* Command(QObject* parent, const char* name, const QString& text, const QKeySequence& key)
+QAction* command(QObject* parent, const char* name, const QString& text, const QKeySequence& key)
 {
     auto* action = new QAction(text, parent);
     action->setObjectName(QString::fromLatin1(name));
@@ -25,14 +25,14 @@ QAction* Command(QObject* parent, const char* name, const QString& text, const Q
 
 ViewActions::ViewActions(THTMLViewer& view, TFM_Orvilane& window)
     : QObject(&window),
-      copy(Command(this, "AC_Copy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C))),
+      copy(command(this, "AC_Copy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C))),
       selectAll(
-          Command(this, "AC_SelectAll", QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A))),
-      find(Command(this, "AC_Find", QStringLiteral("&Find\u2026"), QKeySequence(Qt::CTRL | Qt::Key_F))),
-      copyAsMarkdown(Command(this, "AC_CopyAsMarkdown", QStringLiteral("Copy as &Markdown"),
+          command(this, "AC_SelectAll", QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A))),
+      find(command(this, "AC_Find", QStringLiteral("&Find\u2026"), QKeySequence(Qt::CTRL | Qt::Key_F))),
+      copyAsMarkdown(command(this, "AC_CopyAsMarkdown", QStringLiteral("Copy as &Markdown"),
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C))),
       exportFile(
-          Command(this, "AC_Export", QStringLiteral("&Export\u2026"), QKeySequence(Qt::CTRL | Qt::Key_E))),
+          command(this, "AC_Export", QStringLiteral("&Export\u2026"), QKeySequence(Qt::CTRL | Qt::Key_E))),
       view_(view), window_(window)
 {
     // The view answers Ctrl+C and Ctrl+A itself where it has the focus, and the name field

@@ -22,7 +22,7 @@ void BM_ConvertBookmarkFile(benchmark::State& state)
     const bool removeDates = state.range(0) != 0;
     LineList lines;
     for (auto _ : state) {
-        ConvertBookmarkFile(sample->path(), 0, removeDates, lines);
+        ConvertBookmarkFile(sample->path(), UrlStyle::Dash, removeDates, lines);
         benchmark::DoNotOptimize(lines.size());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample->bytes()));
@@ -31,7 +31,7 @@ void BM_ConvertBookmarkFile(benchmark::State& state)
 void BM_SaveConvertedLines(benchmark::State& state)
 {
     LineList lines;
-    ConvertBookmarkFile(sample->path(), 0, false, lines);
+    ConvertBookmarkFile(sample->path(), UrlStyle::Dash, false, lines);
     std::size_t written = 0;
     for (const std::string& line : lines)
         written += line.size() + 2;
@@ -52,7 +52,7 @@ void printPeakMemory()
     const long before = statusKilobytes("VmRSS:");
     {
         LineList lines;
-        ConvertBookmarkFile(sample->path(), 0, false, lines);
+        ConvertBookmarkFile(sample->path(), UrlStyle::Dash, false, lines);
         const long peak = statusKilobytes("VmHWM:");
         const double fileMb = static_cast<double>(sample->bytes()) / 1e6;
         const double grownMb = static_cast<double>(peak - before) * 1024 / 1e6;

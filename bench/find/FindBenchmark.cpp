@@ -10,6 +10,7 @@
 #include "Application.h"
 #include "BrowserExport.h"
 #include "FindBar.h"
+#include "LayoutPacer.h"
 #include "Mainfrm.h"
 #include "THTMLViewer.h"
 
@@ -48,10 +49,21 @@ double Keystroke(FindBar& bar, THTMLViewer& view, const QString& text)
     return clock.nsecsElapsed() / 1e6;
 }
 
+constexpr int SettleBoundMs = 60000;
+
 int Fail(const char* message)
 {
     std::fprintf(stderr, "find_bench: %s\n", message);
     return 1;
+}
+
+// Until the view has neither a build in the background nor a layout being paced: the state a user who
+// reaches for the keys meets. False when that takes longer than any layout should.
+bool WaitUntilSettled(THTMLViewer& view)
+{
+    const auto* pacer = view.findChild<LayoutPacer*>();
+    return pacer && QTest::qWaitFor([&] { return !view.IsLoadingInBackground() && !pacer->isPacing(); },
+                                    SettleBoundMs);
 }
 
 } // namespace
@@ -103,11 +115,13 @@ int main(int argc, char** argv)
     bar->closeBar();
     bar->field()->clear();
     // The background layout ends while the user reaches for the keys.
-    QTest::qWait(3000);
+    if (!WaitUntilSettled(*view))
+        return Fail("the view's background layout did not end");
 
     window.findChild<QAbstractButton*>(QStringLiteral("BT_Convert"))->click();
     view->FinishLoading();
-    QTest::qWait(3000);
+    if (!WaitUntilSettled(*view))
+        return Fail("the view's background layout did not end after the second Convert Now");
     bar->openBar();
     const double firstMs = Keystroke(*bar, *view, QStringLiteral("a"));
     const int firstCount = bar->matchCount();

@@ -66,7 +66,7 @@ QString ConvertedExportHtml(const QTemporaryDir& dir)
     const std::string exportFile = dir.filePath("export.html").toStdString();
     writeBrowserExport(exportFile);
     LineList converted;
-    ConvertBookmarkFile(exportFile, 0, false, converted);
+    ConvertBookmarkFile(exportFile, UrlStyle::Dash, false, converted);
     QByteArray bytes;
     for (const std::string& line : converted)
         bytes.append(line.data(), qsizetype(line.size())).append('\n');

@@ -136,7 +136,7 @@ int Measure(int argc, char** argv)
         lastTick = app.clickAt;
         if (mode == u"naive") {
             LineList lines;
-            ConvertBookmarkFile(QFile::encodeName(fileName).toStdString(), 0, false, lines);
+            ConvertBookmarkFile(QFile::encodeName(fileName).toStdString(), UrlStyle::Dash, false, lines);
             shown.viewer->QTextBrowser::setHtml(QString::fromUtf8(ViewLoader::htmlOfLines(lines)));
         } else {
             shown.convert->click();

@@ -1,6 +1,8 @@
 // The formats a bookmark file can be exported in, and how each is named and written.
 #pragma once
 
+#include "UrlStyle.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -13,7 +15,7 @@ class LinkReport;
 enum class ExportFormat { Html, Text, Markdown, Csv, SpreadsheetCsv, Json, Urls, Netscape, Xbel, Org };
 
 struct ExportOptions {
-    int urlStyle = 0;         // as the line rule's UrlStyle: 0 "Title - URL", 1 "Title (URL)"
+    UrlStyle urlStyle = UrlStyle::Dash; // html and text: how a URL follows its title
     bool removeDates = false; // html: the window's date removal; the others leave dates out
     bool bom = false;         // csv: a byte-order mark first
     // The links' check, when they were checked: csv and json add its columns, text and Markdown

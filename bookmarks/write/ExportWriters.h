@@ -17,8 +17,3 @@ void writeExport(const BookmarkTree& tree, ExportFormat format, const ExportOpti
 std::string writeExport(const BookmarkTree& tree, ExportFormat format, const ExportOptions& options);
 // The same written to a descriptor as it is made; throws WriteError when it takes fewer bytes.
 void writeExport(const BookmarkTree& tree, ExportFormat format, const ExportOptions& options, int fd);
-
-// The tree as an HTML fragment of nested lists with real links (the root's title as a heading,
-// each folder a list item with its title and its own list), for the clipboard's text/html, so
-// that a word processor or a mail program keeps the links.
-std::string writeLinkedHtml(const BookmarkTree& tree);

@@ -1,5 +1,4 @@
-// writeLinkedHtml, declared in ExportWriters.h: the tree as nested HTML lists for the clipboard.
-#include "ExportWriters.h"
+#include "LinkedHtmlWriter.h"
 
 #include "BookmarkTreeCursor.h"
 

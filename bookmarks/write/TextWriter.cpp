@@ -10,7 +10,7 @@ namespace {
 constexpr std::size_t IndentWidth = 2;
 constexpr std::string_view SeparatorLine = "---";
 
-std::string bookmarkLine(const BookmarkNode& node, int urlStyle)
+std::string bookmarkLine(const BookmarkNode& node, UrlStyle urlStyle)
 {
     const std::string title = oneLineText(node.title);
     const std::string url = browserUrl(node.url);
@@ -18,18 +18,18 @@ std::string bookmarkLine(const BookmarkNode& node, int urlStyle)
         return url;
     if (url.empty())
         return title;
-    // As the line rule: 0 "Title - URL", 1 "Title (URL)", any other style the URL alone.
+    // As the line rule: any style but the first two gives the URL alone.
     switch (urlStyle) {
-    case 0:
+    case UrlStyle::Dash:
         return title + " - " + url;
-    case 1:
+    case UrlStyle::Paren:
         return title + " (" + url + ")";
     default:
         return url;
     }
 }
 
-std::string lineOf(const BookmarkNode& node, int urlStyle)
+std::string lineOf(const BookmarkNode& node, UrlStyle urlStyle)
 {
     switch (node.kind) {
     case BookmarkNode::Kind::Folder:
@@ -44,7 +44,7 @@ std::string lineOf(const BookmarkNode& node, int urlStyle)
 
 } // namespace
 
-void writeTextExport(const BookmarkTree& tree, int urlStyle, const LinkReport* links, ExportOutput& out)
+void writeTextExport(const BookmarkTree& tree, UrlStyle urlStyle, const LinkReport* links, ExportOutput& out)
 {
     std::string& text = out.text();
     if (!tree.root().title.empty())

@@ -5,8 +5,9 @@
 #include "BookmarkTree.h"
 #include "ExportOutput.h"
 #include "LinkReport.h"
+#include "UrlStyle.h"
 
 #include <string>
 
 // links, when they were checked, marks the dead bookmarks; nullptr marks none.
-void writeTextExport(const BookmarkTree& tree, int urlStyle, const LinkReport* links, ExportOutput& out);
+void writeTextExport(const BookmarkTree& tree, UrlStyle urlStyle, const LinkReport* links, ExportOutput& out);

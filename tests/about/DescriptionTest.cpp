@@ -77,8 +77,9 @@ TEST(AboutDescription, TakesTheLargestSizeAtWhichEachLineFits)
         const QFont fitted = largestFittingFont(designed, lines, row.width);
         EXPECT_LE(fitted.pointSizeF(), DesignedPoints) << row.what;
         EXPECT_EQ(fitted.family(), row.face) << row.what;
-        if (row.size)
+        if (row.size) {
             EXPECT_EQ(fitted.pointSizeF(), *row.size) << row.what;
+        }
         if (row.width > 1) {
             const QFontMetrics metrics(fitted);
             for (const QString& line : lines)

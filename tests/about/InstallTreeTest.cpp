@@ -193,8 +193,9 @@ TEST_F(InstalledTree, DesktopValidatorsAcceptTheInstalledFiles)
         const RunResult check = RunTool(tool, row.arguments + QStringList{Installed(row.file)});
         ASSERT_TRUE(check.started) << row.tool;
         EXPECT_EQ(check.exitCode, 0) << row.tool << ":\n" << Show(check);
-        if (QString::fromLatin1(row.tool) == QStringLiteral("desktop-file-validate"))
+        if (QString::fromLatin1(row.tool) == QStringLiteral("desktop-file-validate")) {
             EXPECT_TRUE(check.output.trimmed().isEmpty()) << "warnings:\n" << Show(check);
+        }
     }
 }
 

@@ -100,13 +100,14 @@ TEST(BookmarkFileKindTest, RealExportsAreBookmarkFilesAndOtherBrowserFilesAreNot
         GTEST_SKIP() << missingFixtures("real bookmark exports");
     for (const auto& entry : fs::directory_iterator(fixturesDir())) {
         const std::string extension = entry.path().extension().string();
-        if (extension == ".html" || extension == ".htm")
+        if (extension == ".html" || extension == ".htm") {
             EXPECT_EQ(bookmarkFileKind(entry.path().string()), BookmarkFileKind::Bookmarks) << entry.path();
+        }
     }
     // Beside them: what other programs keep bookmarks in (JSON, XBEL, csv, HTML reading lists).
-    const fs::path sources = fs::path(fixturesDir()).parent_path() / "sources";
+    const fs::path sources = sourcesDir();
     if (!fs::is_directory(sources))
-        GTEST_SKIP() << missingFixtures("the other programs' bookmark files in " + sources.string());
+        GTEST_SKIP() << missingSources("the other programs' bookmark files");
     for (const auto& entry : fs::directory_iterator(sources)) {
         if (!entry.is_regular_file() || entry.path().extension() == ".tsv")
             continue;

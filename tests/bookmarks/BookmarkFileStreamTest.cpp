@@ -4,6 +4,7 @@
 #include "BookmarkReader.h"
 #include "ConversionErrors.h"
 #include "LargeExports.h"
+#include "SampleBookmarks.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,14 @@ namespace {
 // Lines of two-byte characters, so that blocks end inside characters at every offset.
 std::string accentedLines(std::size_t count)
 {
-    std::string text = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<H1>R\xC3\xA9sum\xC3\xA9</H1>\n<DL><p>\n";
-    for (std::size_t i = 0; i < count; ++i)
-        text += "<DT><A HREF=\"http://x/" + std::to_string(i) + "\">\xC3\xA9t\xC3\xA9 " +
-                std::string(i % 7, 'e') + "</A>\n";
-    return text + "</DL>\n";
+    return "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<H1>R\xC3\xA9sum\xC3\xA9</H1>\n<DL><p>\n" +
+           numberedBookmarks({
+               .count = count,
+               .first = 0,
+               .url = "http://x/",
+               .title = [](std::size_t n) { return "\xC3\xA9t\xC3\xA9 " + std::string(n % 7, 'e'); },
+           }) +
+           "</DL>\n";
 }
 
 struct StreamRow {

@@ -11,6 +11,7 @@
 #include "PlacesDatabaseReader.h"
 #include "SourceReadError.h"
 #include "SourceRows.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -28,31 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 using Kind = BookmarkNode::Kind;
-
-void writeFile(const fs::path& path, std::string_view bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-class TemporaryFolder
-{
-public:
-    TemporaryFolder()
-    {
-        std::string name = (fs::temp_directory_path() / "orvilane-test-XXXXXX").string();
-        if (::mkdtemp(name.data()))
-            path_ = name;
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // Firefox keeps a title's runs of spaces where the HTML reader collapses them, as a page shows them.
 std::string collapsed(const std::string& text)
@@ -115,7 +91,7 @@ TEST(PlacesDatabaseReader, givesWhatFirefoxImportedFromTheExport)
         const fs::path database = fs::path(sourcesDir()) / row.folder / "places.sqlite";
         if (!fs::exists(database) || !fs::exists(fs::path(fixturesDir()) / row.exportFile))
             GTEST_SKIP() << missingSources(std::string(row.folder) + "/places.sqlite and " + row.exportFile);
-        TemporaryFolder folder;
+        TempDir folder;
         fs::path read = database;
         if (row.emptyWal) {
             read = folder.path() / "places.sqlite";
@@ -147,7 +123,7 @@ TEST(PlacesDatabaseReader, leavesTheUsersFilesAsTheyWere)
     const fs::path fixture = fs::path(sourcesDir()) / "firefox_wal_only";
     if (!fs::exists(fixture / "places.sqlite"))
         GTEST_SKIP() << missingSources("firefox_wal_only/places.sqlite");
-    TemporaryFolder profile;
+    TempDir profile;
     const auto past = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
     for (const char* name : {"places.sqlite", "places.sqlite-wal"}) {
         fs::copy_file(fixture / name, profile.path() / name);
@@ -181,7 +157,7 @@ void fillOneOfEach(PlacesDatabaseMaker& places)
 
 TEST(PlacesDatabaseReader, laysOutTheRootsAndDetailsAsFirefoxsExport)
 {
-    TemporaryFolder folder;
+    TempDir folder;
     const std::string path = (folder.path() / "places.sqlite").string();
     { // closed again, as after Firefox's shutdown
         PlacesDatabaseMaker places(path);
@@ -215,7 +191,7 @@ TEST(PlacesDatabaseReader, laysOutTheRootsAndDetailsAsFirefoxsExport)
 
 TEST(PlacesDatabaseReader, showsTheRootFoldersOnlyWithChildren)
 {
-    TemporaryFolder folder;
+    TempDir folder;
     const std::string path = (folder.path() / "places.sqlite").string();
     {
         PlacesDatabaseMaker places(path);
@@ -229,7 +205,7 @@ TEST(PlacesDatabaseReader, showsTheRootFoldersOnlyWithChildren)
 
 TEST(PlacesDatabaseReader, readsWhatARunningFirefoxHasOnlyInItsWal)
 {
-    TemporaryFolder folder;
+    TempDir folder;
     const std::string path = (folder.path() / "places.sqlite").string();
     PlacesDatabaseMaker places(path); // still open, holding its exclusive lock
     places.addBookmark(PlacesDatabaseMaker::Menu, "Newest", "https://new.example/");
@@ -313,7 +289,7 @@ TEST(PlacesDatabaseReader, namesWhatIsWrong)
     };
     for (const BrokenDatabaseRow& row : rows) {
         SCOPED_TRACE(row.name);
-        TemporaryFolder folder;
+        TempDir folder;
         const std::string path = row.make(folder.path());
         expectSourceReadError([&] { readPlacesDatabase(path); }, row.message);
     }
@@ -366,7 +342,7 @@ json backupOfOneOfEach()
 
 TEST(FirefoxBackupReader, givesTheTreeOfTheDatabaseOfTheSameBookmarks)
 {
-    TemporaryFolder folder;
+    TempDir folder;
     const SourceReading fromDatabase = readPlacesDatabase(closedDatabase(folder.path()));
     // A backup keeps neither visits nor, since Firefox dropped them, descriptions.
     std::vector<BookmarkNode> expected = fromDatabase.tree.nodes();

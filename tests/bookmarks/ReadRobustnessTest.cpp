@@ -2,6 +2,7 @@
 // to overflow the stack, never a copy of a huge skipped value; files it cannot read are errors.
 #include "BookmarkReader.h"
 #include "ConversionErrors.h"
+#include "TestFiles.h"
 #include "TextDecoder.h"
 #include "TreeText.h"
 
@@ -99,34 +100,10 @@ TEST(ReadRobustness, BinaryAndNulBytesGiveASoundTree)
     expectSound(readBookmarks(markup));
 }
 
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "orvilane-reader-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        path_ = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    fs::path operator/(const char* name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
-
 TEST(ReadBookmarkFile, ReadsAFile)
 {
-    TempFolder folder;
-    const fs::path file = folder / "bookmarks.html";
+    TempDir folder;
+    const fs::path file = folder.path() / "bookmarks.html";
     std::ofstream(file, std::ios::binary) << "<H1>Root</H1><DL><DT><A HREF=\"http://a/\">a</A></DL>";
     const BookmarkTree tree = readBookmarkFile(file.string());
     EXPECT_EQ(tree.root().title, "Root");
@@ -142,8 +119,8 @@ TEST(ReadBookmarkFile, ACharacterCutInOneTitleSpoilsOnlyThatCharacter)
     const std::string words[] = {"\xE4\xB9\xA6\xE7\xAD\xBE", "\xE5\xB7\xA5\xE5\x85\xB7\xE6\xA0\x8F",
                                  "\xE6\x96\xB0\xE9\x97\xBB"}; // bookmarks, toolbar, news
     const std::string meta = "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n";
-    TempFolder folder;
-    const fs::path file = folder / "bookmarks.html";
+    TempDir folder;
+    const fs::path file = folder.path() / "bookmarks.html";
     for (const std::size_t count : {std::size_t{20}, BookmarkFileBlock / 40}) {
         for (const std::string& head : {meta, std::string()}) {
             std::string bytes = head + "<DL><p>\n";
@@ -199,8 +176,8 @@ class ReadAcrossBlockEnd : public testing::TestWithParam<BlockEndRow>
 TEST_P(ReadAcrossBlockEnd, GivesTheTreeOfTheWholeText)
 {
     const BlockEndRow& row = GetParam();
-    TempFolder folder;
-    const fs::path file = folder / "bookmarks.html";
+    TempDir folder;
+    const fs::path file = folder.path() / "bookmarks.html";
     const std::size_t length = row.piece.size();
     // Every place in a short piece; a few in a long one, which runs on past the next block.
     std::vector<std::size_t> cuts;
@@ -224,18 +201,18 @@ INSTANTIATE_TEST_SUITE_P(Rows, ReadAcrossBlockEnd, testing::ValuesIn(BlockEndRow
 
 struct FileErrorRow {
     const char* name;
-    std::string (*path)(const TempFolder&);
+    std::string (*path)(const TempDir&);
     int code;
 };
 
 // Failures that stop root too: no chmod.
 const FileErrorRow FileErrorRows[] = {
-    {"error: file not found", [](const TempFolder& f) { return (f / "missing.html").string(); }, 2},
+    {"error: file not found", [](const TempDir& f) { return (f.path() / "missing.html").string(); }, 2},
     {"error: a path through a regular file",
-     [](const TempFolder& f) { return (f / "file/inside.html").string(); }, 3},
-    {"error: a folder", [](const TempFolder& f) { return (f / "folder").string(); }, 5},
+     [](const TempDir& f) { return (f.path() / "file/inside.html").string(); }, 3},
+    {"error: a folder", [](const TempDir& f) { return (f.path() / "folder").string(); }, 5},
     {"error: NUL in the name",
-     [](const TempFolder& f) { return (f / "file").string() + std::string(1, '\0'); }, 3},
+     [](const TempDir& f) { return (f.path() / "file").string() + std::string(1, '\0'); }, 3},
 };
 
 void PrintTo(const FileErrorRow& row, std::ostream* out)
@@ -249,9 +226,9 @@ class ReadBookmarkFileError : public testing::TestWithParam<FileErrorRow>
 
 TEST_P(ReadBookmarkFileError, ThrowsTheEngineError)
 {
-    TempFolder folder;
-    std::ofstream(folder / "file") << "<DT><A HREF=u>x</A>";
-    fs::create_directory(folder / "folder");
+    TempDir folder;
+    std::ofstream(folder.path() / "file") << "<DT><A HREF=u>x</A>";
+    fs::create_directory(folder.path() / "folder");
     try {
         readBookmarkFile(GetParam().path(folder));
         ADD_FAILURE() << "no error";

@@ -110,8 +110,9 @@ TEST(RecognizeSource, everyRealHtmlExportIsNetscapeHtml)
     if (!fs::is_directory(fixturesDir()))
         GTEST_SKIP() << missingFixtures("the real exports");
     for (const fs::directory_entry& entry : fs::directory_iterator(fixturesDir()))
-        if (entry.path().extension() != ".tsv")
+        if (entry.path().extension() != ".tsv") {
             EXPECT_EQ(recognizeSource(head(entry.path())), SourceKind::NetscapeHtml) << entry.path();
+        }
 }
 
 TEST(RecognizeSource, everyRealSourceFileIsItsKind)
@@ -155,8 +156,9 @@ TEST(SourceKindNames, eachNameGivesItsKindBackAndNoneIsShared)
         const auto kind = static_cast<SourceKind>(i);
         EXPECT_TRUE(names.insert(sourceKindName(kind)).second) << sourceKindName(kind);
         EXPECT_FALSE(sourceKindTitle(kind).empty());
-        if (kind != SourceKind::Unknown)
+        if (kind != SourceKind::Unknown) {
             EXPECT_EQ(sourceKindNamed(sourceKindName(kind)), kind);
+        }
     }
     EXPECT_EQ(sourceKindNamed("unknown"), std::nullopt);
     EXPECT_EQ(sourceKindNamed("XBEL"), std::nullopt);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "BookmarkTree.h"
+#include "RowNames.h"
 
 #include <cstddef>
 #include <string>
@@ -33,20 +34,4 @@ inline std::vector<std::size_t> nodesOfKind(const BookmarkTree& tree, BookmarkNo
 inline std::vector<std::size_t> bookmarksOf(const BookmarkTree& tree)
 {
     return nodesOfKind(tree, BookmarkNode::Kind::Bookmark);
-}
-
-// A row's name as a test name: "quirk: H3 with no list" becomes "quirk_H3_with_no_list".
-inline std::string testName(const char* rowName)
-{
-    std::string name;
-    for (const char* c = rowName; *c; ++c) {
-        const bool keep = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
-        if (keep)
-            name += *c;
-        else if (!name.empty() && name.back() != '_')
-            name += '_';
-    }
-    while (!name.empty() && name.back() == '_')
-        name.pop_back();
-    return name;
 }

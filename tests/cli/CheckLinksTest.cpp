@@ -4,18 +4,16 @@
 #include "ConverterRun.h"
 #include "CsvReader.h"
 #include "LinkServer.h"
+#include "SampleBookmarks.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -30,10 +28,10 @@ LinkServer& server()
 // A bookmark file of one bookmark per path on the server, titled by its path.
 std::string bookmarksOf(const std::vector<std::string>& urls)
 {
-    std::string html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
+    std::string lines;
     for (const std::string& url : urls)
-        html += "<DT><A HREF=\"" + url + "\">" + url.substr(url.rfind('/') + 1) + "</A>\n";
-    return html + "</DL><p>\n";
+        lines += bookmarkLine(url, url.substr(url.rfind('/') + 1)) + "\n";
+    return "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n" + bookmarkList(lines);
 }
 
 struct CheckedFile {
@@ -149,58 +147,6 @@ TEST(CheckLinks, wrongValuesAndOptionsWithoutTheCheckAreUsageErrors)
     }
 }
 
-// The converter started with the default handling of every signal, as a shell starts it, or with
-// one signal ignored, as nohup starts it.
-pid_t startConverter(const std::vector<std::string>& arguments, int ignoredSignal = 0)
-{
-    std::vector<std::string> all = {ORVILANE_CONVERT};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : all)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawnattr_t attributes;
-    ::posix_spawnattr_init(&attributes);
-    sigset_t signals;
-    ::sigfillset(&signals);
-    struct sigaction ignore = {};
-    struct sigaction previous = {};
-    if (ignoredSignal != 0) {
-        // An ignored signal stays ignored across exec: the child takes it from this process.
-        ::sigdelset(&signals, ignoredSignal);
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(ignoredSignal, &ignore, &previous);
-    }
-    ::posix_spawnattr_setsigdefault(&attributes, &signals);
-    ::sigemptyset(&signals);
-    ::posix_spawnattr_setsigmask(&attributes, &signals);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    pid_t child = -1;
-    const int started = ::posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), environ);
-    if (ignoredSignal != 0)
-        ::sigaction(ignoredSignal, &previous, nullptr);
-    ::posix_spawnattr_destroy(&attributes);
-    if (started != 0)
-        throw std::runtime_error("cannot start the converter");
-    return child;
-}
-
-// Waits for the child at most the bound; -1 when it has not ended by then (it is then killed).
-int waitAtMost(pid_t child, std::chrono::seconds bound)
-{
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return status;
-}
-
 TEST(CheckLinks, aSignalEndsTheCheckAtOnceAndLeavesNoOutput)
 {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
@@ -210,16 +156,17 @@ TEST(CheckLinks, aSignalEndsTheCheckAtOnceAndLeavesNoOutput)
         LinkServer& links = server();
         links.resetStats();
         // The silent host would hold the check for a minute.
-        const pid_t child = startConverter({"-f", "csv", "--check-links", "--timeout=60", "-o", output, file.input});
+        RunningProgram converter(
+            converterWith({"-f", "csv", "--check-links", "--timeout=60", "-o", output, file.input}));
         // Until both requests have reached the server: the check is then under way.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (links.stats().at("requests") < 2 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ::kill(child, signal);
+        ::kill(converter.pid(), signal);
         // Far less than the timeout: the check did not wait for the silent host.
-        const int status = waitAtMost(child, std::chrono::seconds(20));
-        ASSERT_NE(status, -1) << "still running after the signal " << signal;
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "ended with status " << status;
+        const std::optional<ProgramResult> run = converter.waitAtMost(std::chrono::seconds(20));
+        ASSERT_TRUE(run) << "still running after the signal " << signal;
+        EXPECT_EQ(run->signal, signal) << "exit code " << run->exitCode << ", " << run->err;
         std::vector<std::string> left;
         for (const auto& entry : std::filesystem::directory_iterator(file.dir.path()))
             left.push_back(entry.path().filename().string());
@@ -235,13 +182,15 @@ TEST(CheckLinks, anIgnoredHangupStaysIgnoredDuringTheCheck)
     const std::string output = file.dir.file("checked.csv");
     LinkServer& links = server();
     links.resetStats();
-    const pid_t child = startConverter({"-f", "csv", "--check-links", "-o", output, file.input}, SIGHUP);
+    RunningProgram converter(converterWith({"-f", "csv", "--check-links", "-o", output, file.input}),
+                             {.ignoredSignal = SIGHUP});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (links.stats().at("requests") < 1 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ::kill(child, SIGHUP);
-    const int status = waitAtMost(child, std::chrono::seconds(20));
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended with status " << status;
+    ::kill(converter.pid(), SIGHUP);
+    const std::optional<ProgramResult> run = converter.waitAtMost(std::chrono::seconds(20));
+    ASSERT_TRUE(run) << "still running";
+    ASSERT_EQ(run->exitCode, 0) << "signal " << run->signal << ", " << run->err;
     const std::vector<CsvRecord> records = readCsv(readFile(output));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1][9], "ok");

@@ -5,6 +5,7 @@
 #include "ConverterRun.h"
 #include "CsvReader.h"
 #include "Fixtures.h"
+#include "SampleBookmarks.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -67,9 +68,9 @@ struct HtmlRow {
 TEST(ConvertOutput, HtmlIsTheBytesTheWindowsSaveAsWrites)
 {
     const HtmlRow rows[] = {
-        {"default: dash, dates kept", {}, 0, false},
-        {"paren, dates removed", {"-s", "paren", "-d"}, 1, true},
-        {"html and dash named", {"--format=html", "--style", "dash"}, 0, false},
+        {"default: dash, dates kept", {}, UrlStyle::Dash, false},
+        {"paren, dates removed", {"-s", "paren", "-d"}, UrlStyle::Paren, true},
+        {"html and dash named", {"--format=html", "--style", "dash"}, UrlStyle::Dash, false},
     };
     const std::vector<std::string> exports = realExports();
     if (exports.empty())
@@ -153,17 +154,17 @@ TEST(ConvertOutput, StandardInputIntoAFile)
     streams.pipedInput = readFile(input);
     const ProgramResult run = runConverter({"-o", output}, streams);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(readFile(output) == savedByTheWindow(input, 0, false, dir));
+    EXPECT_TRUE(readFile(output) == savedByTheWindow(input, UrlStyle::Dash, false, dir));
 }
 
 // A bookmark file of exactly lineCount lines, each line between the list's ends a bookmark.
 std::string fileOfLines(std::size_t lineCount)
 {
-    std::string text = "<DL><p>\n";
-    for (std::size_t i = 0; i + 2 < lineCount; ++i)
-        text +=
-            "<DT><A HREF=\"https://example.org/" + std::to_string(i) + "\">" + std::to_string(i) + "</A>\n";
-    return text + "</DL><p>\n";
+    return bookmarkList(numberedBookmarks({
+        .count = lineCount > 2 ? lineCount - 2 : 0,
+        .first = 0,
+        .title = [](std::size_t n) { return std::to_string(n); },
+    }));
 }
 
 struct LimitRow {
@@ -207,15 +208,16 @@ TEST(ConvertOutput, HtmlKeepsTheWindowsLineLimitAndTheOtherFormatsHaveNone)
             continue;
         }
         const std::string written = readFile(output);
-        if (row.format == "html")
+        if (row.format == "html") {
             EXPECT_EQ(static_cast<std::size_t>(std::count(written.begin(), written.end(), '\n')), row.lines);
-        else if (row.format == "csv")
+        } else if (row.format == "csv") {
             EXPECT_EQ(readCsv(written).size(), 1 + row.lines - 2)
                 << row.name; // the header, then each bookmark
-        else if (row.format == "urls")
+        } else if (row.format == "urls") {
             EXPECT_EQ(linesOf(written).size(), row.lines - 2) << row.name;
-        else
+        } else {
             EXPECT_EQ(jsonUrls(nlohmann::json::parse(written)).size(), row.lines - 2) << row.name;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Two folders (News inside Toolbar), four bookmarks of which one repeats an earlier URL, a
@@ -30,10 +31,16 @@ inline const std::string SampleBookmarks = R"(<!DOCTYPE NETSCAPE-Bookmark-file-1
 </DL><p>
 )";
 
-inline ProgramResult runConverter(std::vector<std::string> arguments, const ProgramStreams& streams = {})
+// The built converter's command line with these arguments, for RunningProgram or runProgram.
+inline std::vector<std::string> converterWith(std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), ORVILANE_CONVERT);
-    return runProgram(arguments, streams);
+    return arguments;
+}
+
+inline ProgramResult runConverter(std::vector<std::string> arguments, const ProgramStreams& streams = {})
+{
+    return runProgram(converterWith(std::move(arguments)), streams);
 }
 
 inline std::string tryHelpLine()

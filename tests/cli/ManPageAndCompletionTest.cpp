@@ -69,10 +69,11 @@ TEST(ManPage, ExamplesPrintAsWritten)
     const std::vector<std::string> examples = trimmedLines(help.out.substr(examplesAt + Heading.size()));
     ASSERT_GT(examples.size(), 4u);
     for (const std::string& example : examples)
-        if (!example.empty())
+        if (!example.empty()) {
             EXPECT_NE(std::find(page.begin(), page.end(), example), page.end())
                 << "[" << example << "] is not a line of:\n"
                 << man.out;
+        }
 }
 
 std::string shellQuoted(const std::string& word)

@@ -136,7 +136,7 @@ TEST(Messages, ACtrlZThatEndsTheFileEarlyIsWarnedOf)
         EXPECT_EQ(run.err, warning) << row.name;
         // The bytes are the window's for the same file: the lines before the Ctrl-Z.
         LineList lines;
-        ConvertBookmarkFile(input, 0, true, lines);
+        ConvertBookmarkFile(input, UrlStyle::Dash, true, lines);
         const std::string saved = dir.file("saved-by-the-window.html");
         SaveConvertedLines(lines, saved);
         EXPECT_TRUE(readFile(output) == readFile(saved)) << row.name;
@@ -145,10 +145,11 @@ TEST(Messages, ACtrlZThatEndsTheFileEarlyIsWarnedOf)
         piped.pipedInput = row.bytes;
         const ProgramResult fromPipe = runConverter({"-d"}, piped);
         EXPECT_EQ(fromPipe.exitCode, 0) << row.name;
-        if (row.line != 0)
+        if (row.line != 0) {
             EXPECT_EQ(fromPipe.err, "orvilane-convert: standard input: line " + std::to_string(row.line) +
                                         ": the file ends at a Ctrl-Z byte; the rest is not converted\n")
                 << row.name;
+        }
         EXPECT_TRUE(fromPipe.out == readFile(saved)) << row.name;
     }
 }

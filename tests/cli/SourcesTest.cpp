@@ -228,10 +228,11 @@ TEST(Sources, NoBookmarkFileAndBrokenSourcesFailWithTheirNameAndWriteNothing)
         const std::string start = "orvilane-convert: " + input + ": ";
         ASSERT_EQ(run.err.substr(0, start.size()), start) << run.err;
         const std::string message = run.err.substr(start.size());
-        if (!row.message.empty())
+        if (!row.message.empty()) {
             EXPECT_EQ(message, row.message + "\n");
-        else
+        } else {
             EXPECT_GT(message.size(), 5u) << "the reader's message is empty";
+        }
         EXPECT_EQ(message.find('\n'), message.size() - 1) << "one line: " << message;
         EXPECT_EQ(message.find(input), std::string::npos) << "the name once: " << message;
         EXPECT_FALSE(fs::exists(output));

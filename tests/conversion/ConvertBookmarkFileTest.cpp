@@ -1,10 +1,10 @@
 #include "BookmarkFileReader.h"
 #include "Conversion.h"
+#include "RowNames.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <exception>
 #include <string>
 #include <sys/resource.h>
@@ -14,14 +14,6 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string testName(const std::string& name)
-{
-    std::string out;
-    for (char c : name)
-        out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return out;
-}
 
 Lines linesOf(const LineList& list)
 {
@@ -88,7 +80,7 @@ TEST_P(ReadRulesTest, ConvertBookmarkFileSplitsLinesAsTheRuleSays)
     writeFile(fileName, GetParam().bytes);
     LineList lines;
     lines.add("left over from an earlier run");
-    EXPECT_EQ(ConvertBookmarkFile(fileName, 0, true, lines), GetParam().ctrlZCutLine);
+    EXPECT_EQ(ConvertBookmarkFile(fileName, UrlStyle::Dash, true, lines), GetParam().ctrlZCutLine);
     EXPECT_EQ(linesOf(lines), GetParam().expected);
 }
 
@@ -158,7 +150,7 @@ TEST(ConvertBookmarkFileTest, ConvertsEveryLineInFileOrder)
                         "<DT><A HREF=\"http://a/\" ADD_DATE=\"2\">A</A>\r"
                         "<DT><a href=\"http://b/\">B</a>\n");
     LineList lines;
-    ConvertBookmarkFile(fileName, 1, true, lines);
+    ConvertBookmarkFile(fileName, UrlStyle::Paren, true, lines);
     EXPECT_EQ(linesOf(lines),
               (Lines{"<DL><p>", "<DT><H3>Folder</H3>", "<DT><A HREF=\"http://a/\">A (http://a/)</A>",
                      "<DT><a href=\"http://b/\">B (http://b/)</a>"}));
@@ -175,7 +167,7 @@ TEST(ConvertBookmarkFileTest, UsesALongFileNameWhole)
     ASSERT_GT(fileName.size(), 255u);
     writeFile(fileName, "<A HREF=\"http://a/\">A</A>\n");
     LineList lines;
-    ConvertBookmarkFile(fileName, 0, false, lines);
+    ConvertBookmarkFile(fileName, UrlStyle::Dash, false, lines);
     EXPECT_EQ(linesOf(lines), Lines{"<A HREF=\"http://a/\">A - http://a/</A>"});
 }
 
@@ -197,13 +189,13 @@ TEST(ConvertBookmarkFileTest, LineLimitKeepsTheLinesBeforeItAndClosesTheFile)
         LineList lines;
         if (row.fails) {
             try {
-                ConvertBookmarkFile(fileName, 0, false, lines);
+                ConvertBookmarkFile(fileName, UrlStyle::Dash, false, lines);
                 ADD_FAILURE() << "no error for " << row.lineCount << " lines";
             } catch (const ListIndexError& error) {
                 EXPECT_STREQ(error.what(), "List index out of bounds");
             }
         } else {
-            ConvertBookmarkFile(fileName, 0, false, lines);
+            ConvertBookmarkFile(fileName, UrlStyle::Dash, false, lines);
         }
         ASSERT_EQ(lines.size(), LineList::MaxLines) << row.lineCount << " lines";
         EXPECT_EQ(lines[0], "line 0");
@@ -248,7 +240,7 @@ TEST_P(OpenErrorTest, FailsWithTheMessageOfItsCodeAndLeavesNoFileOpen)
     lines.add("left over from an earlier run");
     const std::size_t descriptorsBefore = openDescriptorCount();
     try {
-        ConvertBookmarkFile(GetParam().fileName(dir), 0, false, lines);
+        ConvertBookmarkFile(GetParam().fileName(dir), UrlStyle::Dash, false, lines);
         ADD_FAILURE() << "no error";
     } catch (const InOutError& error) {
         EXPECT_EQ(error.code(), GetParam().code);
@@ -278,7 +270,7 @@ TEST(ConvertBookmarkFileTest, NoDescriptorLeftGivesTooManyOpenFiles)
     LineList lines;
     std::exception_ptr failure;
     try {
-        ConvertBookmarkFile(dir.file("plain.htm"), 0, false, lines);
+        ConvertBookmarkFile(dir.file("plain.htm"), UrlStyle::Dash, false, lines);
     } catch (...) {
         failure = std::current_exception();
     }

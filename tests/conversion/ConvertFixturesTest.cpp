@@ -3,12 +3,12 @@
 #include "AnchorReadBack.h"
 #include "Conversion.h"
 #include "Fixtures.h"
+#include "RowNames.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -104,17 +104,17 @@ protected:
 
 TEST_P(FixtureTest, LfCrLfAndCrVariantsGiveTheSameLines)
 {
-    const Lines fromLf = convert(GetParam().string(), 0, true);
+    const Lines fromLf = convert(GetParam().string(), UrlStyle::Dash, true);
     ASSERT_EQ(fromLf.size(), lines.size());
     for (const auto& [name, lineEnd] : {std::pair{"crlf.htm", "\r\n"}, std::pair{"cr.htm", "\r"}}) {
         writeFile(dir.file(name), replaceLf(original, lineEnd));
-        EXPECT_EQ(convert(dir.file(name), 0, true), fromLf) << name;
+        EXPECT_EQ(convert(dir.file(name), UrlStyle::Dash, true), fromLf) << name;
     }
 }
 
 TEST_P(FixtureTest, EveryBookmarkGetsItsTargetBeforeTheClosingTag)
 {
-    const Lines converted = convert(GetParam().string(), 1, false);
+    const Lines converted = convert(GetParam().string(), UrlStyle::Paren, false);
     ASSERT_EQ(converted.size(), lines.size());
     int bookmarks = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -136,7 +136,7 @@ TEST_P(FixtureTest, EveryBookmarkGetsItsTargetBeforeTheClosingTag)
 
 TEST_P(FixtureTest, RemovingDatesLeavesAnchorsWithTheirHrefAlone)
 {
-    const Lines converted = convert(GetParam().string(), 0, true);
+    const Lines converted = convert(GetParam().string(), UrlStyle::Dash, true);
     ASSERT_EQ(converted.size(), lines.size());
     int bookmarks = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -171,9 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Real, FixtureTest, testing::ValuesIn(fixturesOrPlacehol
     std::string name = info.param.stem().string();
     if (name.empty())
         return std::string("no_fixtures");
-    std::replace_if(
-        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-    return name;
+    return testName(name);
 });
 
 } // namespace

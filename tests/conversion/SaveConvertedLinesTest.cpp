@@ -1,4 +1,5 @@
 #include "Conversion.h"
+#include "RowNames.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,6 @@
 #include <atomic>
 #include <set>
 
-#include <cctype>
 #include <csignal>
 #include <cstring>
 #include <sys/mount.h>
@@ -18,14 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string testName(const std::string& name)
-{
-    std::string out;
-    for (char c : name)
-        out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return out;
-}
 
 LineList listOf(const std::vector<std::string>& lines)
 {
@@ -80,7 +72,7 @@ TEST_P(RoundTripTest, SavedFileIsByteIdenticalToTheInput)
     TempDir dir;
     writeFile(dir.file("in.htm"), GetParam().bytes);
     LineList lines;
-    ConvertBookmarkFile(dir.file("in.htm"), 0, false, lines);
+    ConvertBookmarkFile(dir.file("in.htm"), UrlStyle::Dash, false, lines);
     SaveConvertedLines(lines, dir.file("out.htm"));
     EXPECT_TRUE(readFile(dir.file("out.htm")) == GetParam().bytes);
     EXPECT_EQ(filesIn(dir.path()).size(), 2u) << "a temporary file was left behind";

@@ -95,10 +95,11 @@ TEST(CsvExport, datesAreIsoUtcAndTheJsonHasTheSame)
         for (const auto& [column, key] :
              {std::pair{Added, "added"}, {Modified, "modified"}, {Visited, "visited"}}) {
             const std::string& date = records[0][column];
-            if (row.seconds)
+            if (row.seconds) {
                 EXPECT_EQ(secondsOfIsoDate(date), row.seconds) << row.name << ": " << date;
-            else
+            } else {
                 EXPECT_EQ(date, "") << row.name;
+            }
             if (!row.seconds) {
                 EXPECT_FALSE(object.contains(key)) << row.name << ": " << object;
                 continue;

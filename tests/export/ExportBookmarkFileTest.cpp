@@ -34,13 +34,14 @@ TEST(ExportBookmarkFile, htmlIsTheWindowsSaveAsByteForByte)
     std::vector<fs::path> inputs = fixtureFiles();
     inputs.insert(inputs.begin(), dir.file("small.html"));
     for (const fs::path& input : inputs) {
-        for (const int style : {0, 1}) {
+        for (const UrlStyle style : {UrlStyle::Dash, UrlStyle::Paren}) {
             for (const bool removeDates : {false, true}) {
                 const ExportOptions options{style, removeDates, false};
                 exportBookmarkFile(input.string(), ExportFormat::Html, options, dir.file("exported.html"));
                 EXPECT_EQ(readFile(dir.file("exported.html")),
                           savedAsTheWindowDoes(input.string(), options, dir.file("saved.html")))
-                    << input.filename() << ", style " << style << ", dates removed " << removeDates;
+                    << input.filename() << ", style " << static_cast<int>(style) << ", dates removed "
+                    << removeDates;
             }
         }
     }

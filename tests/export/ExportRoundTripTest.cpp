@@ -12,7 +12,6 @@
 #include "JsonExportReader.h"
 #include "JsonReadBack.h"
 #include "MarkdownReadBack.h"
-#include "NodeComparison.h"
 #include "TestFiles.h"
 #include "XbelReader.h"
 #include "XmlChecks.h"
@@ -122,8 +121,7 @@ TEST(ExportRoundTripOfRealExports, everyFormatKeepsEveryBookmark)
         EXPECT_GT(countBookmarks(tree).bookmarks, 0u);
 
         exportBookmarkFile(fixture.string(), ExportFormat::Json, {}, output);
-        expectSameTree(treeFromJson(nlohmann::json::parse(readFile(output))), inSeconds(tree),
-                       fixture.filename().string());
+        EXPECT_EQ(treeFromJson(nlohmann::json::parse(readFile(output))), inSeconds(tree));
 
         exportBookmarkFile(fixture.string(), ExportFormat::Markdown, {}, output);
         EXPECT_EQ(readMarkdown(readFile(output)), expectedMarkdown(tree));

@@ -4,7 +4,6 @@
 #include "ExportTrees.h"
 #include "ExportWriters.h"
 #include "JsonExportReader.h"
-#include "NodeComparison.h"
 #include "SourceKind.h"
 #include "SourceReadError.h"
 
@@ -55,7 +54,7 @@ TEST(JsonExportReader, readsBackWhatTheExportWrote)
         const std::string json = writeExport(row.tree, ExportFormat::Json, {});
         EXPECT_EQ(recognizeSource(std::string_view(json).substr(0, SourceHeadBytes)), SourceKind::OrvilaneJson)
             << row.what;
-        expectSameTree(readJsonExport(json), carriedByJson(row.tree), row.what);
+        EXPECT_EQ(readJsonExport(json), carriedByJson(row.tree)) << row.what;
     }
 }
 

@@ -4,7 +4,6 @@
 #include "ExportTrees.h"
 #include "ExportWriters.h"
 #include "JsonReadBack.h"
-#include "NodeComparison.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -61,7 +60,7 @@ TEST(JsonExport, theTreeComesBackKeyForKey)
         {"edge: an empty tree", BookmarkTree()},
     };
     for (const Row& row : rows)
-        expectSameTree(parsedExport(row.tree), row.tree, row.name);
+        EXPECT_EQ(parsedExport(row.tree), row.tree) << row.name;
 }
 
 // Each object is written key by key without building an nlohmann/json value; nlohmann/json's own
@@ -96,7 +95,7 @@ TEST(JsonExport, removeDatesWritesNoDateKeys)
         else
             undated.add(node.parent, node);
     }
-    expectSameTree(parsed, undated, "dates removed");
+    EXPECT_EQ(parsed, undated) << "dates removed";
 }
 
 TEST(JsonExport, textThatIsNotUtf8StillParses)
@@ -112,7 +111,7 @@ TEST(JsonExport, textThatIsNotUtf8StillParses)
 TEST(JsonExport, aHundredThousandNestedFolders)
 {
     const BookmarkTree tree = deeplyNestedTree(DeepNesting);
-    expectSameTree(parsedExport(tree), tree, "deeply nested");
+    EXPECT_EQ(parsedExport(tree), tree) << "deeply nested";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ExportFiles.h"
 #include "ExportTrees.h"
 #include "ExportWriters.h"
+#include "LinkedHtmlWriter.h"
 #include "MarkdownReadBack.h"
 
 #include <gtest/gtest.h>
@@ -141,10 +142,11 @@ TEST(LinkedHtml, nestedListsOfRealLinks)
     };
     for (const Row& row : rows) {
         const ReadBack read = readLinkedHtml(writeLinkedHtml(row.tree));
-        if (row.tree.root().title.empty())
+        if (row.tree.root().title.empty()) {
             EXPECT_FALSE(read.heading) << row.name;
-        else
+        } else {
             EXPECT_EQ(read.heading, std::string_view(row.tree.root().title)) << row.name;
+        }
         EXPECT_EQ(read.entries, expectedEntries(row.tree)) << row.name;
     }
 }

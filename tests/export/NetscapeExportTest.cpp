@@ -8,7 +8,6 @@
 #include "ExportTrees.h"
 #include "ExportWriters.h"
 #include "HtmlText.h"
-#include "NodeComparison.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -83,11 +82,11 @@ BookmarkTree everyFieldTree()
 TEST(NetscapeExport, ourReaderGivesBackEveryField)
 {
     const BookmarkTree tree = everyFieldTree();
-    expectSameTree(readBookmarks(netscapeOf(tree)), tree, "every field");
+    EXPECT_EQ(readBookmarks(netscapeOf(tree)), tree) << "every field";
 
     BookmarkTree untitled;
     untitled.add(BookmarkTree::Root, bookmarkNode("a", "https://example.com/"));
-    expectSameTree(readBookmarks(netscapeOf(untitled)), asReadBack(untitled), "untitled root");
+    EXPECT_EQ(readBookmarks(netscapeOf(untitled)), asReadBack(untitled)) << "untitled root";
 
     ExportOptions noDates;
     noDates.removeDates = true;
@@ -268,8 +267,7 @@ TEST(NetscapeExportOfRealExports, readBackTheSame)
     for (const std::filesystem::path& fixture : fixtures) {
         const BookmarkTree tree = readBookmarkFile(fixture.string());
         const BookmarkTree read = readBookmarks(netscapeOf(tree));
-        expectSameTree(read, asReadBack(tree), fixture.filename().string());
-        EXPECT_TRUE(read == asReadBack(tree)) << fixture.filename().string();
+        EXPECT_EQ(read, asReadBack(tree)) << fixture.filename().string();
     }
 }
 
@@ -317,7 +315,7 @@ TEST(NetscapeExportOfSources, readBackTheSame)
         const SourceInput input{fd, source.string()};
         const BookmarkTree tree = readSource(input, sourceKindOf(input)).tree;
         ::close(fd);
-        expectSameTree(readBookmarks(netscapeOf(tree)), asShown(tree), source.filename().string());
+        EXPECT_EQ(readBookmarks(netscapeOf(tree)), asShown(tree)) << source.filename().string();
     }
 }
 

@@ -37,23 +37,23 @@ TEST(TextExport, foldersOnTheirOwnLinesBookmarksIndentedUnder)
     struct Row {
         const char* name;
         std::string rootTitle;
-        int urlStyle;
+        UrlStyle urlStyle;
         std::vector<std::string> lines;
     };
     const Row rows[] = {
         {"nominal: dash style",
          "Bookmarks",
-         0,
+         UrlStyle::Dash,
          {"Bookmarks", "Toolbar", "  Example - https://example.com/", "  Sub",
           "    https://example.com/untitled", "  ---", "No URL", "Top - https://example.com/top"}},
         {"nominal: paren style",
          "Bookmarks",
-         1,
+         UrlStyle::Paren,
          {"Bookmarks", "Toolbar", "  Example (https://example.com/)", "  Sub",
           "    https://example.com/untitled", "  ---", "No URL", "Top (https://example.com/top)"}},
         {"edge: untitled root has no title line",
          "",
-         0,
+         UrlStyle::Dash,
          {"Toolbar", "  Example - https://example.com/", "  Sub", "    https://example.com/untitled", "  ---",
           "No URL", "Top - https://example.com/top"}},
     };

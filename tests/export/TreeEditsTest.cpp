@@ -1,7 +1,6 @@
 // Folder paths, keeping one folder, dropping duplicate URLs and counting what a tree holds.
 #include "TreeEdits.h"
 #include "ExportTrees.h"
-#include "NodeComparison.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +99,7 @@ TEST(TreeEdits, selectFolderKeepsTheSubtreeOfTheFolder)
             else
                 expected.add(node.parent, node);
         }
-        expectSameTree(*selected, expected, row.name);
+        EXPECT_EQ(*selected, expected) << row.name;
     }
 }
 
@@ -158,7 +157,7 @@ TEST(TreeEdits, selectFolderTakesEveryFolderOfThePathInOrder)
     for (const Row& row : rows) {
         const std::optional<BookmarkTree> selected = selectFolder(row.tree, row.path);
         ASSERT_TRUE(selected) << row.name;
-        expectSameTree(*selected, row.expected, row.name);
+        EXPECT_EQ(*selected, row.expected) << row.name;
     }
 }
 
@@ -194,7 +193,7 @@ TEST(TreeEdits, removeDuplicateUrlsKeepsTheFirstOfEach)
 
     BookmarkTree tree = treeWithDuplicates();
     EXPECT_EQ(removeDuplicateUrls(tree), 2u);
-    expectSameTree(tree, expected, "duplicates removed");
+    EXPECT_EQ(tree, expected) << "duplicates removed";
     EXPECT_EQ(removeDuplicateUrls(tree), 0u) << "a second pass finds nothing";
 }
 

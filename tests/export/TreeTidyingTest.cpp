@@ -1,7 +1,6 @@
 // --prune-empty and --sort on trees built by hand: each result is compared, every field, with the
 // tree expected, built by hand too.
 #include "ExportTrees.h"
-#include "NodeComparison.h"
 #include "SortOrder.h"
 #include "TitleCollator.h"
 #include "TreePruning.h"
@@ -94,7 +93,7 @@ void expectSortRows(const std::vector<SortRow>& rows)
     for (const SortRow& row : rows) {
         const BookmarkTree tree = flatTree(row.children, fileOrder(row.children.size()));
         const BookmarkTree sorted = TreeSorting(row.order, row.locale).sorted(tree);
-        expectSameTree(sorted, flatTree(row.children, row.expected), row.name);
+        EXPECT_EQ(sorted, flatTree(row.children, row.expected)) << row.name;
     }
 }
 
@@ -243,8 +242,7 @@ TEST(TreeSorting, EveryFolderIsSortedAndEachSubtreeMovesWhole)
         {2, full},
     });
     const BookmarkTree sorted = TreeSorting({Key::Title}, "").sorted(tree);
-    expectSameTree(sorted, expected, "sorted");
-    EXPECT_TRUE(sorted == expected);
+    EXPECT_EQ(sorted, expected) << "sorted";
 }
 
 TEST(TreeSorting, FoldersNestedAHundredThousandDeep)
@@ -372,7 +370,7 @@ TEST(TreePruning, FoldersWithNoBookmarkAtAnyDepthGo)
     for (const Row& row : rows) {
         BookmarkTree tree = treeOf(row.tree);
         EXPECT_EQ(pruneEmptyFolders(tree), row.removed) << row.name;
-        expectSameTree(tree, treeOf(row.expected), row.name);
+        EXPECT_EQ(tree, treeOf(row.expected)) << row.name;
         EXPECT_EQ(tree.root().title, "Bookmarks") << row.name;
     }
 }

@@ -3,7 +3,6 @@
 #include "CarriedFields.h"
 #include "ExportTrees.h"
 #include "ExportWriters.h"
-#include "NodeComparison.h"
 #include "SourceReadError.h"
 #include "XbelReader.h"
 #include "XmlChecks.h"
@@ -65,7 +64,7 @@ TEST(XbelExport, validAndReadBackAsWritten)
                                      "\"+//IDN python.org//DTD XML Bookmark Exchange Language 1.0//EN//XML\" "
                                      "\"http://pyxml.sourceforge.net/topics/dtds/xbel.dtd\">\n"));
         EXPECT_EQ(xbelValidityErrors(xbel), "");
-        expectSameTree(readXbel(xbel), carriedByXbel(row.tree), row.what);
+        EXPECT_EQ(readXbel(xbel), carriedByXbel(row.tree)) << row.what;
     }
 }
 
@@ -134,7 +133,7 @@ TEST(XbelExport, deeplyNestedFolders)
 TEST(XbelExport, readBackAsDeepAsTheReaderReads)
 {
     const BookmarkTree deepest = deeplyNestedTree(XbelReadableDepth - 1); // its bottom bookmark one deeper
-    expectSameTree(readXbel(writeExport(deepest, ExportFormat::Xbel, {})), carriedByXbel(deepest), "deepest");
+    EXPECT_EQ(readXbel(writeExport(deepest, ExportFormat::Xbel, {})), carriedByXbel(deepest)) << "deepest";
     EXPECT_THROW(readXbel(writeExport(deeplyNestedTree(XbelReadableDepth), ExportFormat::Xbel, {})),
                  SourceReadError);
 }

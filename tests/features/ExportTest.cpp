@@ -168,7 +168,8 @@ bool HasLine(const std::string& text, const std::string& wanted)
 QByteArray converted(const QString& file, int style, bool removeDates)
 {
     LineList lines;
-    ConvertBookmarkFile(QFile::encodeName(file).toStdString(), style, removeDates, lines);
+    ConvertBookmarkFile(QFile::encodeName(file).toStdString(), static_cast<UrlStyle>(style), removeDates,
+                        lines);
     QByteArray bytes;
     for (const std::string& line : lines)
         bytes += QByteArray::fromStdString(line) + "\r\n";

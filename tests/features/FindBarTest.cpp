@@ -1,6 +1,7 @@
 #include "FeatureWindow.h"
 
 #include "FindBar.h"
+#include "SampleBookmarks.h"
 #include "ViewLoader.h"
 
 #include <QClipboard>
@@ -170,10 +171,12 @@ TEST_F(FindBarTest, TheCloseButtonClosesTheBar)
 
 TEST_F(FindBarTest, SearchesFromTheTopOfTheVisiblePart)
 {
-    QByteArray lines;
-    for (int i = 0; i < 300; ++i)
-        lines += "<DT><A HREF=\"http://example.org/" + QByteArray::number(i) + "\">Entry " +
-                 QByteArray::number(i) + (i % 10 == 0 ? " needle" : "") + "</A>\n";
+    const QByteArray lines = QByteArray::fromStdString(numberedBookmarks({
+        .count = 300,
+        .first = 0,
+        .url = "http://example.org/",
+        .title = [](std::size_t n) { return "Entry " + std::to_string(n) + (n % 10 == 0 ? " needle" : ""); },
+    }));
     convert(writeFile("long.htm", lines));
     view()->verticalScrollBar()->setValue(view()->verticalScrollBar()->maximum() / 2);
     const int top = view()->cursorForPosition(QPoint(0, 0)).block().position();
@@ -220,10 +223,12 @@ TEST_F(FindBarTest, ANewDocumentIsCountedAgainWhileTheBarIsOpen)
 
 TEST_F(FindBarTest, ALongDocumentIsSearchedWhole)
 {
-    QByteArray lines;
-    for (int i = 0; i < ViewLoader::BackgroundLoadLines * 2; ++i)
-        lines += "<DT><A HREF=\"http://example.org/" + QByteArray::number(i) + "\">Entry " +
-                 QByteArray::number(i) + "</A>\n";
+    const QByteArray lines = QByteArray::fromStdString(numberedBookmarks({
+        .count = static_cast<std::size_t>(ViewLoader::BackgroundLoadLines) * 2,
+        .first = 0,
+        .url = "http://example.org/",
+        .title = [](std::size_t n) { return "Entry " + std::to_string(n); },
+    }));
     nameField()->setText(writeFile("long.htm", lines));
     click("BT_Convert");
     open(QStringLiteral("entry"));

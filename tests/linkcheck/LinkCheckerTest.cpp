@@ -93,14 +93,17 @@ TEST(LinkChecker, everyBehaviourGivesItsStatus)
         ASSERT_NE(check, nullptr) << row.name;
         EXPECT_EQ(linkStatusName(check->status), linkStatusName(row.status)) << row.name << ": " << check->reason;
         EXPECT_EQ(check->httpStatus, row.httpStatus) << row.name;
-        if (!row.finalUrl.empty())
+        if (!row.finalUrl.empty()) {
             EXPECT_EQ(check->finalUrl, row.finalUrl) << row.name;
-        if (row.reasonHas.empty())
+        }
+        if (row.reasonHas.empty()) {
             EXPECT_EQ(check->reason, "") << row.name;
-        else
+        } else {
             EXPECT_NE(check->reason.find(row.reasonHas), std::string::npos) << row.name << ": " << check->reason;
-        if (row.status != LinkStatus::NotChecked)
+        }
+        if (row.status != LinkStatus::NotChecked) {
             EXPECT_GT(check->checkedAt, 0) << row.name;
+        }
     }
 
     const nlohmann::json stats = links.stats();

@@ -80,8 +80,9 @@ TEST(LinkRules, eachAnswerLeadsToItsStepAndStatus)
     for (const StepRow& row : rows) {
         const CheckStep step = nextStep(row.answer, 10);
         EXPECT_EQ(step.action, row.action) << row.name;
-        if (row.action == Action::Finish)
+        if (row.action == Action::Finish) {
             EXPECT_EQ(step.status, row.status) << row.name;
+        }
     }
     EXPECT_TRUE(nextStep(redirect(308, 0), 10).permanent);
     EXPECT_FALSE(nextStep(redirect(307, 0), 10).permanent);
@@ -195,8 +196,9 @@ TEST(LinkRules, bookmarkUrlsAsTheyAreRequested)
             EXPECT_EQ(request.url, row.requested) << row.name;
             EXPECT_EQ(request.host, row.host) << row.name;
         }
-        if (row.kind == Kind::Invalid)
+        if (row.kind == Kind::Invalid) {
             EXPECT_FALSE(request.problem.empty()) << row.name;
+        }
     }
     EXPECT_TRUE(requestUrlFor("http://127.0.0.2:8080/").kind == Kind::Checkable);
     EXPECT_FALSE(requestUrlFor("http://127.0.0.2:8080/").hostIsName);

@@ -2,6 +2,7 @@
 #include "PdfPages.h"
 #include "PlatformError.h"
 #include "PrintJob.h"
+#include "SampleBookmarks.h"
 #include "ViewDocument.h"
 
 #include <QApplication>
@@ -31,11 +32,13 @@ namespace {
 // A bookmark list long enough for several pages, every line different so that pages can be told apart.
 QString BookmarkLines(int count)
 {
-    QString html = "<DL><p>\n";
-    for (int line = 1; line <= count; ++line)
-        html += QString("<DT><A HREF=\"https://example.org/%1\">Bookmark %1 - https://example.org/%1</A>\n")
-                    .arg(line);
-    return html + "</DL><p>\n";
+    return QString::fromStdString(bookmarkList(numberedBookmarks({
+        .count = static_cast<std::size_t>(count),
+        .title =
+            [](std::size_t n) {
+                return "Bookmark " + std::to_string(n) + " - https://example.org/" + std::to_string(n);
+            },
+    })));
 }
 
 // What the view shows: the source a job is given, and the document the view builds of it, which Qt's own
@@ -184,10 +187,11 @@ TEST_F(DocumentPrinterTest, PrintsExactlyTheChosenPagesOncePerCopy)
         EXPECT_EQ(PrintToTheEnd(pdf, shown.source, row.fromPage, row.toPage), QString());
 
         const std::vector<int> expected = row.expectedPages(pageCount);
-        if (expected.empty())
+        if (expected.empty()) {
             EXPECT_FALSE(QFile::exists(fileName)) << "nothing, not even a blank page, is printed";
-        else
+        } else {
             EXPECT_EQ(PdfPageTexts(fileName), pagesOf(expected));
+        }
     }
 }
 

@@ -222,8 +222,9 @@ TEST_F(OutputCommandsTest, SaveAsErrorsAreShownAndDamageNothing)
         EXPECT_EQ(MessageBox::shownCount(), row.asked ? 2 : 1);
         ExpectErrorBox(row.message, row.what);
         EXPECT_EQ(readTestFile(keptFile), kept);
-        if (existing)
+        if (existing) {
             EXPECT_EQ(readTestFile(row.target), existingBefore);
+        }
         EXPECT_TRUE(driver.window->isVisible());
         const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
         EXPECT_EQ(left.filter(QStringLiteral(".htm.")), QStringList()) << "no temporary file left behind";
@@ -484,8 +485,9 @@ TEST_F(PrintCommandTest, PrintsWhatTheViewShows)
         }
         ASSERT_EQ(pages.size(), 1);
         EXPECT_TRUE(pages.first().contains(row.shown)) << pages.first().toStdString();
-        if (!row.absent.isEmpty())
+        if (!row.absent.isEmpty()) {
             EXPECT_FALSE(pages.first().contains(row.absent)) << pages.first().toStdString();
+        }
     }
 }
 

@@ -1,7 +1,10 @@
 #include "BookmarkFiles.h"
 
+#include "SampleBookmarks.h"
+
 #include <QFile>
 
+#include <algorithm>
 #include <stdexcept>
 
 QString writeTestFile(const QString& path, const QByteArray& bytes)
@@ -33,15 +36,15 @@ QByteArray smallExport()
 
 QByteArray bookmarkExport(int count)
 {
-    QByteArray bytes = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n"
-                       "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\r\n"
-                       "<TITLE>Bookmarks</TITLE>\r\n"
-                       "<H1>Bookmarks</H1>\r\n"
-                       "<DL><p>\r\n";
-    for (int i = 1; i <= count; ++i)
-        bytes += QStringLiteral(
-                     "    <DT><A HREF=\"https://example.org/%1\" ADD_DATE=\"17000%1\">Bookmark %1</A>\r\n")
-                     .arg(i)
-                     .toUtf8();
-    return bytes + "</DL><p>\r\n";
+    const std::string bookmarks = numberedBookmarks({
+        .count = static_cast<std::size_t>(std::max(count, 0)),
+        .attributes = [](std::size_t n) { return " ADD_DATE=\"17000" + std::to_string(n) + "\""; },
+        .indent = "    ",
+        .lineEnd = "\r\n",
+    });
+    return "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n"
+           "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\r\n"
+           "<TITLE>Bookmarks</TITLE>\r\n"
+           "<H1>Bookmarks</H1>\r\n" +
+           QByteArray::fromStdString(bookmarkList(bookmarks, "\r\n"));
 }

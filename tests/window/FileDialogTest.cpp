@@ -77,10 +77,11 @@ TEST_F(SaveDialogTest, ShowsItsTitle)
             QMetaObject::invokeMethod(&shown, "reject");
         });
         EXPECT_FALSE(dialog.Execute());
-        if (title.isEmpty())
+        if (title.isEmpty()) {
             EXPECT_FALSE(shownTitle.isEmpty()) << "Qt's own caption";
-        else
+        } else {
             EXPECT_EQ(shownTitle, title);
+        }
     }
 }
 

@@ -61,7 +61,7 @@ TEST_F(FileExistsTest, PassesOnlyForOrdinaryFiles)
         {"wildcard: in a folder part", dir.filePath("*/plain.htm"), false},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(FileExists(row.name), row.passes) << row.what << ": " << row.name.toStdString();
+        EXPECT_EQ(fileExists(row.name), row.passes) << row.what << ": " << row.name.toStdString();
 }
 
 } // namespace

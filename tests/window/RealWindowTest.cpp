@@ -241,7 +241,7 @@ TEST(RealWindowTest, CopiesToTheClipboardAndSavesThroughTheFileDialog)
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(saved); }, 10000)) << "nothing saved";
 
     LineList converted;
-    ConvertBookmarkFile(QFile::encodeName(fixture).toStdString(), 0, false, converted);
+    ConvertBookmarkFile(QFile::encodeName(fixture).toStdString(), UrlStyle::Dash, false, converted);
     QByteArray expected;
     for (const std::string& line : converted)
         expected += QByteArray::fromStdString(line) + "\r\n";

@@ -3,6 +3,7 @@
 #include "ViewLoader.h"
 
 #include "LineList.h"
+#include "SampleBookmarks.h"
 #include "SeamTest.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -48,8 +49,7 @@ LineList Lines(int count, const std::string& prefix = "line")
 {
     LineList lines;
     for (int i = 1; i <= count; ++i)
-        lines.add("<DT><A HREF=\"http://example.org/" + std::to_string(i) + "\">" + prefix + " " +
-                  std::to_string(i) + "</A>");
+        lines.add(bookmarkLine("http://example.org/" + std::to_string(i), prefix + " " + std::to_string(i)));
     return lines;
 }
 
@@ -249,8 +249,9 @@ TEST_F(ViewerTest, FollowsLinksByItsOwnRules)
         asked.clear();
         ClickOn("go " + row.target);
         EXPECT_EQ(!handedOut.empty(), row.handedOut) << row.what;
-        if (row.handedOut && !handedOut.empty())
+        if (row.handedOut && !handedOut.empty()) {
             EXPECT_EQ(handedOut.front(), QUrl(row.target)) << row.what;
+        }
         EXPECT_EQ(asked, row.asked.isEmpty() ? QStringList() : QStringList(row.asked)) << row.what;
         EXPECT_TRUE(Text().contains(QStringLiteral("go http"))) << row.what;
         EXPECT_EQ(viewer.verticalScrollBar()->value() > 0, row.scrolls) << row.what;

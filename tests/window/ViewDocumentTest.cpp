@@ -65,8 +65,9 @@ TEST(ViewDocumentTest, LongParagraphsAreBrokenIntoShortOnes)
         EXPECT_TRUE(joined == row.text) << "text of " << joined.size() << " characters, ending in \""
                                         << joined.right(12).toStdString() << "\"";
         for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next())
-            if (!block.text().isEmpty())
+            if (!block.text().isEmpty()) {
                 EXPECT_FALSE(block.text().back().isHighSurrogate()) << block.blockNumber();
+            }
     }
 }
 
@@ -78,8 +79,9 @@ TEST(ViewDocumentTest, PiecesOfABrokenParagraphKeepItsLinkAndItsListItem)
     for (QTextBlock block = linked->firstBlock(); block.isValid(); block = block.next()) {
         QTextCursor inside(block);
         inside.movePosition(QTextCursor::NextCharacter);
-        if (!block.text().isEmpty())
+        if (!block.text().isEmpty()) {
             EXPECT_EQ(inside.charFormat().anchorHref(), QStringLiteral("https://example.org/"));
+        }
     }
 
     const std::unique_ptr<ViewDocument> listed = Built("<ul><li>" + Words(3000) + "</li><li>next</li></ul>");

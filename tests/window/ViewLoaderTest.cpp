@@ -4,11 +4,14 @@
 #include "LineList.h"
 
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 #include <QTextDocument>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -77,11 +80,28 @@ TEST(ViewLoaderTest, AShortTextDropsALongerBuild)
     ASSERT_TRUE(dropped.count() == 1 || dropped.wait(10000));
 }
 
+// Ending the loader mid-build waits for the worker and drops what it built: no signal, and no queued
+// call on the loader gone, is delivered afterwards (under ASan such a call would be a use after free),
+// and the quick view already handed over stays whole.
 TEST(ViewLoaderTest, EndsWhileABuildRuns)
 {
+    QObject receiver;
+    QStringList heard;
     auto loader = std::make_unique<ViewLoader>();
-    loader->load(Source(Paragraphs(4 * Long, "p")));
-    loader.reset(); // must neither hang nor leak the document being built
+    QObject::connect(loader.get(), &ViewLoader::built, &receiver, [&] { heard << "built"; });
+    QObject::connect(loader.get(), &ViewLoader::dropped, &receiver, [&] { heard << "dropped"; });
+    QObject::connect(loader.get(), &ViewLoader::failed, &receiver, [&] { heard << "failed"; });
+    const std::unique_ptr<ViewDocument> preview = loader->load(Source(Paragraphs(4 * Long, "p")));
+    ASSERT_TRUE(loader->isBuilding());
+
+    loader.reset();
+    // The worker has been joined: whatever it queued is posted already, and is delivered (or dropped) now.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(heard, QStringList()) << heard.join(", ").toStdString();
+    EXPECT_EQ(preview->blockCount(), ViewLoader::PreviewLines);
+    EXPECT_EQ(preview->thread(), QThread::currentThread());
 }
 
 // Whatever the text's shape, what is parsed and laid out while the window waits is small.
@@ -128,7 +148,8 @@ TEST(ViewLoaderTest, DocumentsGivenUpAreDeletedOnTheWorker)
 {
     ViewLoader loader;
     auto given = std::make_unique<QTextDocument>();
-    QThread* deletedIn = nullptr;
+    // Written on the worker, read here.
+    std::atomic<QThread*> deletedIn = nullptr;
     // With no receiver, the call is made in the thread that deletes.
     QObject::connect(given.get(), &QObject::destroyed, [&] { deletedIn = QThread::currentThread(); });
     loader.dispose(std::move(given));
@@ -161,7 +182,7 @@ TEST(ViewLoaderTest, ShowsConvertedTitlesWithTheirUrlsAsWritten)
     };
     LineList lines;
     for (const char* line : file)
-        lines.add(ConvertBookmarkLine(line, 0, false));
+        lines.add(ConvertBookmarkLine(line, UrlStyle::Dash, false));
     ViewLoader loader;
     const std::unique_ptr<ViewDocument> shown =
         loader.load(Source(ViewLoader::htmlOfLines(lines)));

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -104,19 +105,31 @@ RunningProgram::RunningProgram(const std::vector<std::string>& arguments, const 
     ::posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, captures_->err.path().c_str(),
                                        O_WRONLY | O_TRUNC, 0);
 
-    // The child starts with the default handling of every signal, whatever the test process set.
+    // The child starts with the default handling of every signal and none blocked, whatever the test
+    // process set; but for the one to ignore, which stays ignored across exec: the child takes it from
+    // this process, which ignores it while it starts the child.
     posix_spawnattr_t attributes;
     ::posix_spawnattr_init(&attributes);
-    sigset_t all;
-    ::sigfillset(&all);
-    ::posix_spawnattr_setsigdefault(&attributes, &all);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    sigset_t signals;
+    ::sigfillset(&signals);
+    struct sigaction ignore = {}, previous = {};
+    if (streams.ignoredSignal != 0) {
+        ::sigdelset(&signals, streams.ignoredSignal);
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(streams.ignoredSignal, &ignore, &previous);
+    }
+    ::posix_spawnattr_setsigdefault(&attributes, &signals);
+    ::sigemptyset(&signals);
+    ::posix_spawnattr_setsigmask(&attributes, &signals);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     const int started = ::posix_spawnp(&child_, argv[0], actions.get(), &attributes, argv.data(), environ);
+    if (streams.ignoredSignal != 0)
+        ::sigaction(streams.ignoredSignal, &previous, nullptr);
     ::posix_spawnattr_destroy(&attributes);
     if (streams.pipedInput)
         ::close(pipeEnds[0]);
@@ -144,9 +157,35 @@ ProgramResult RunningProgram::wait()
     };
     while (::wait4(child_, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    return collect(status, usage.ru_maxrss);
+}
+
+std::optional<ProgramResult> RunningProgram::waitAtMost(std::chrono::milliseconds bound)
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    int status = 0;
+    struct rusage usage {
+    };
+    for (;;) {
+        const pid_t ended = ::wait4(child_, &status, WNOHANG, &usage);
+        if (ended == child_)
+            return collect(status, usage.ru_maxrss);
+        if (ended < 0 && errno != EINTR)
+            throw std::runtime_error("cannot wait for the program");
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child_, SIGKILL);
+            wait();
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+ProgramResult RunningProgram::collect(int status, long peakKilobytes)
+{
     waited_ = true;
     ProgramResult result;
-    result.peakKilobytes = usage.ru_maxrss;
+    result.peakKilobytes = peakKilobytes;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.out = captures_->out.contents();

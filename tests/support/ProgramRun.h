@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@ struct ProgramStreams {
     std::string input = "/dev/null";       // the file standard input is opened on
     std::optional<std::string> pipedInput; // or these bytes, written into a pipe
     std::optional<std::string> output;     // the file standard output goes to; else it is captured
+    int ignoredSignal = 0;                 // one signal it starts with ignored, as nohup starts it
 };
 
 struct ProgramResult {
@@ -37,8 +39,12 @@ public:
 
     pid_t pid() const { return child_; }
     ProgramResult wait();
+    // Its result when it ends within the bound; else nothing, and it is killed and waited for.
+    std::optional<ProgramResult> waitAtMost(std::chrono::milliseconds bound);
 
 private:
+    ProgramResult collect(int status, long peakKilobytes);
+
     struct Captures;
     std::unique_ptr<Captures> captures_;
     pid_t child_ = -1;

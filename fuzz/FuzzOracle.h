@@ -3,6 +3,8 @@
 // rule, and the engine is not allowed to make one.
 #pragma once
 
+#include "UrlStyle.h"
+
 #include <cstdlib>
 #include <functional>
 #include <string>

@@ -157,9 +157,8 @@ TEST(ExportRoundTripOfRealExports, xbelAndJsonReadBackAsTheSameTree)
     for (const auto& [name, tree] : trees) {
         const std::string xbel = writeExport(tree, ExportFormat::Xbel, {});
         EXPECT_EQ(xbelValidityErrors(xbel), "") << name;
-        expectSameTree(readXbel(xbel), carriedByXbel(tree), name + " as XBEL");
-        expectSameTree(readJsonExport(writeExport(tree, ExportFormat::Json, {})), carriedByJson(tree),
-                       name + " as JSON");
+        EXPECT_EQ(readXbel(xbel), carriedByXbel(tree)) << name << " as XBEL";
+        EXPECT_EQ(readJsonExport(writeExport(tree, ExportFormat::Json, {})), carriedByJson(tree)) << name << " as JSON";
     }
 }
 

@@ -186,7 +186,7 @@ TEST_F(OtherSourcesTest, AnHtmlFileGivesExactlyTheEnginesBytes)
             continue;
         for (const auto& [style, removeDates] : {std::pair{0, false}, std::pair{2, true}}) {
             LineList lines;
-            ConvertBookmarkFile(entry.path().string(), style, removeDates, lines);
+            ConvertBookmarkFile(entry.path().string(), static_cast<UrlStyle>(style), removeDates, lines);
             QByteArray wanted;
             for (const std::string& line : lines)
                 wanted += QByteArray::fromStdString(line) + "\r\n";

@@ -410,17 +410,20 @@ TEST(RealWindowTest, TheNameListAnswersDownAndTab)
     for (const Row& row : rows) {
         runTool({"key", "ctrl+a", "BackSpace"});
         runTool({"type", "--delay", "2", dir.filePath(row.typed)});
+        // Half a second unchanged: the listing of a crowded folder met on the way (/tmp) can
+        // hold still for a moment before the folder typed last comes in.
         QString seen;
+        int sameFor = 0;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 const QString now = listGeometry();
-                const bool steady = !now.isEmpty() && now == seen;
+                sameFor = !now.isEmpty() && now == seen ? sameFor + 1 : 0;
                 seen = now;
-                if (!steady)
+                if (sameFor < 5)
                     QTest::qWait(100);
-                return steady;
+                return sameFor >= 5;
             },
-            5000))
+            10000))
             << row.what << ": the list did not settle";
         runTool(QStringList{"key"} + row.keys);
         runTool({"key", "Escape"});

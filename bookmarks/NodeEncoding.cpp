@@ -131,8 +131,8 @@ private:
 
 } // namespace
 
-// Written through a pointer into room made first: appending byte by byte was a tenth of reading
-// a large file.
+// Written through a pointer into room made first: appending byte by byte would check the
+// vector's capacity at every byte of every node.
 void encodeNode(std::vector<unsigned char>& encoded, const BookmarkNode& node, std::size_t depth)
 {
     const std::size_t start = encoded.size();

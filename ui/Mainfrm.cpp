@@ -35,7 +35,7 @@ TFM_Orvilane* FM_Orvilane = nullptr;
 namespace {
 
 // The save dialog asks nothing itself; Escape or closing the box counts as No.
-bool MayOverwrite()
+bool mayOverwrite()
 {
     return MessageBox::show(QMessageBox::Warning, QStringLiteral("Warning"),
                             QStringLiteral("File already exists, overwrite?"),
@@ -196,7 +196,7 @@ void TFM_Orvilane::BT_SaveClick()
         if (!SaveDialog1.Execute())
             return;
         const QString fileName = SaveDialog1.FileName;
-        if (fileExists(fileName) && !MayOverwrite())
+        if (fileExists(fileName) && !mayOverwrite())
             return;
         SaveConvertedLines(*convertedLines_, QFile::encodeName(fileName).toStdString());
     });
@@ -252,7 +252,7 @@ void TFM_Orvilane::exportClick()
     RunHandler([this] {
         if (!ExportDialog.Execute(currentFile_))
             return;
-        if (fileExists(ExportDialog.FileName) && !MayOverwrite())
+        if (fileExists(ExportDialog.FileName) && !mayOverwrite())
             return;
         try {
             exportBookmarkFile(QFile::encodeName(currentFile_).toStdString(), ExportDialog.Format,

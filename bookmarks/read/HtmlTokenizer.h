@@ -3,8 +3,8 @@
 //
 // It is our own on purpose: a bookmark file needs only a handful of the HTML tokenizer's states
 // (data, tag open, end tag open, tag name, attribute name and value in double, single or no
-// quotes, comment, bogus comment) and none of a DOM's tree building, and an HTML5 DOM parser
-// takes about 270 times as long as merely reading the file. The states follow the WHATWG
+// quotes, comment, bogus comment) and none of a DOM's tree building, which would cost many times
+// the reading of the file for every file read. The states follow the WHATWG
 // tokenizer's, so that text, tags and comments split where a browser splits them.
 #pragma once
 

@@ -98,7 +98,8 @@ private:
 };
 
 // The number as written; none when the attribute is missing or is not a whole number that fits.
-// A loop of our own: std::from_chars showed in the profile for the two dates of every line.
+// A loop of our own: every line has two dates, and std::from_chars's general cases (bases, signs,
+// errors kept apart) cost more than ten digits need.
 std::optional<std::int64_t> dateAttribute(const HtmlAttribute* a)
 {
     if (!a)

@@ -78,8 +78,11 @@ test-tsan)
     # Left out, by label: the tests of windows ("gui"). Debian's Qt is not built with ThreadSanitizer, and
     # Qt's own threads (the file system model behind every window's name completion, the event queue
     # that carries a queued call from a worker) synchronise through futexes ThreadSanitizer cannot see,
-    # so every window test reports races inside Qt. The view's loader does its own locking with the
-    # standard library's, which ThreadSanitizer sees: its tests are run on their own. Also left out: the
+    # so every window test reports races inside Qt. That holds for the view's loader's tests too: its
+    # builds come back to the window as queued calls through Qt's event queue, and its worker is a
+    # QThread, so ThreadSanitizer reports Qt's own wake-ups and the queued call's deletion as races
+    # (seen in a run of them alone). The threads it sees whole are the converter's reading and
+    # writing of a streamed export and the link checker's. Also left out: the
     # installed tree's tests ("install"), whose runtime stops on a CHECK when the test forks cmake and
     # dpkg-deb (LLVM 14's ThreadSanitizer and fork in a threaded process).
     install_missing_packages
@@ -87,7 +90,6 @@ test-tsan)
         -DORVILANE_BUILD_FUZZ=OFF
     export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
     run_tests build-tsan -LE 'gui|install'
-    run_tests build-tsan -R '^ViewLoaderTest\.'
     ;;
 test-gcc)
     install_missing_packages

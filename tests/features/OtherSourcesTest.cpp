@@ -255,9 +255,11 @@ TEST_F(OtherSourcesTest, RealBrowserStoresAreConverted)
             bookmarksIn(save(QString::fromStdString(fs::path(store).filename().string()) + ".htm"));
         ASSERT_FALSE(saved.empty()) << store;
         // A bookmarklet's script is cut where the line rule stops reading an address; web ones are whole.
-        for (const auto& [title, url] : saved)
-            if (url.rfind("http", 0) == 0)
+        for (const auto& [title, url] : saved) {
+            if (url.rfind("http", 0) == 0) {
                 EXPECT_NE(title.find(" - " + url), std::string::npos) << store << ": " << title;
+            }
+        }
     }
 }
 

@@ -3,13 +3,13 @@
 #include "BookmarkDate.h"
 #include "BookmarkTreeCursor.h"
 #include "FolderPathWalker.h"
+#include "NodeEncoding.h"
 #include "SamePageGroups.h"
+#include "UrlTable.h"
 
 #include <algorithm>
-#include <memory_resource>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -17,27 +17,31 @@ namespace {
 using Kind = BookmarkNode::Kind;
 
 // Tells the bookmarks whose URL an earlier bookmark already has. A bookmark with no URL has
-// nothing to repeat: two of them are two different entries, not one entry twice. The nodes come
-// from a cursor, which reuses its strings, so the URLs seen are copied into storage of this
-// object's own, end to end: a string of its own for each took twice the room of the URLs.
+// nothing to repeat: two of them are two different entries, not one entry twice. The URLs seen are
+// kept as views into the tree's own encoding, which does not change while they are counted: a
+// copy of each took a third of the tree's room again.
 class RepeatedUrls
 {
 public:
-    bool repeats(const BookmarkNode& node)
+    explicit RepeatedUrls(const BookmarkTree& tree) : tree_(tree), table_(tree.size()) { urls_.reserve(tree.size()); }
+
+    // Whether the bookmark at the cursor, on this tree, repeats one before it.
+    bool repeats(const BookmarkTreeCursor& cursor)
     {
+        const BookmarkNode& node = cursor.node();
         if (node.kind != Kind::Bookmark || node.url.empty())
             return false;
-        if (seen_.contains(node.url))
+        const std::string_view url = sortFieldsOf(tree_.encoded(), cursor.encodedOffset()).url;
+        if (table_.find(url, [&](std::uint32_t seen) { return urls_[seen] == url; }) < urls_.size())
             return true;
-        char* const copy = static_cast<char*>(urls_.allocate(node.url.size(), 1));
-        node.url.copy(copy, node.url.size());
-        seen_.insert(std::string_view(copy, node.url.size()));
+        urls_.push_back(url);
         return false;
     }
 
 private:
-    std::pmr::monotonic_buffer_resource urls_;
-    std::unordered_set<std::string_view> seen_;
+    const BookmarkTree& tree_;
+    UrlTable table_;
+    std::vector<std::string_view> urls_;
 };
 
 // Appends what the folder at the cursor holds to the end of into, as children of into's root,
@@ -146,8 +150,20 @@ std::optional<BookmarkTree> selectFolder(const BookmarkTree& tree, std::string_v
 
 std::size_t removeDuplicateUrls(BookmarkTree& tree)
 {
-    RepeatedUrls repeated;
-    return keepOnly(tree, [&repeated](const BookmarkNode& node) { return !repeated.repeats(node); });
+    // Marked in a walk of their own: most files have no URL twice, and are then not copied at all.
+    std::vector<bool> repeats;
+    std::size_t found = 0;
+    RepeatedUrls repeated(tree);
+    for (BookmarkTreeCursor cursor(tree); cursor.next();) {
+        if (cursor.node().kind != Kind::Bookmark)
+            continue;
+        repeats.push_back(repeated.repeats(cursor));
+        found += repeats.back();
+    }
+    if (found == 0)
+        return 0;
+    std::size_t bookmark = 0;
+    return keepOnly(tree, [&](const BookmarkNode& node) { return node.kind != Kind::Bookmark || !repeats[bookmark++]; });
 }
 
 std::size_t removeSamePageDuplicates(BookmarkTree& tree)
@@ -155,7 +171,6 @@ std::size_t removeSamePageDuplicates(BookmarkTree& tree)
     SamePageGroups groups(tree);
     if (!groups.anyRepeated())
         return 0;
-    groups.forgetUrls(); // their room is the kept tree's
     const std::unordered_map<std::uint32_t, TakenOver> taken = takenOver(tree, groups);
     std::vector<bool> kept(groups.count());
     std::size_t bookmark = 0;
@@ -195,6 +210,9 @@ std::size_t keepOnly(BookmarkTree& tree, const std::function<bool(BookmarkNode&)
     // folder last opened at the depth above, whose new index the walk keeps by depth. The tree is
     // encoded, so its nodes are not changed in place: the kept ones are written into a new tree.
     BookmarkTree kept;
+    // About as much as the tree: growing by doubling copied it over and over and left each smaller
+    // copy's pages behind.
+    kept.reserve(tree.encoded().size());
     kept.root() = tree.root();
     std::vector<std::size_t> keptFolders{BookmarkTree::Root};
     std::size_t removed = 0;
@@ -219,7 +237,7 @@ std::size_t keepOnly(BookmarkTree& tree, const std::function<bool(BookmarkNode&)
 BookmarkStats countBookmarks(const BookmarkTree& tree)
 {
     BookmarkStats stats;
-    RepeatedUrls repeated;
+    RepeatedUrls repeated(tree);
     BookmarkTreeCursor cursor(tree);
     for (cursor.next(); cursor.next();) {
         const BookmarkNode& node = cursor.node();
@@ -232,7 +250,7 @@ BookmarkStats countBookmarks(const BookmarkTree& tree)
             break;
         case Kind::Bookmark:
             ++stats.bookmarks;
-            if (repeated.repeats(node))
+            if (repeated.repeats(cursor))
                 ++stats.duplicateUrls;
             break;
         }

@@ -16,32 +16,62 @@ namespace {
 
 using Kind = BookmarkNode::Kind;
 
-// Tells the bookmarks whose URL an earlier bookmark already has. A bookmark with no URL has
-// nothing to repeat: two of them are two different entries, not one entry twice. The URLs seen are
-// kept as views into the tree's own encoding, which does not change while they are counted: a
-// copy of each took a third of the tree's room again.
+// Tells the bookmarks whose URL an earlier bookmark already has, fed the nodes of one tree in
+// file order. A bookmark with no URL has nothing to repeat: two of them are two different entries,
+// not one entry twice. The URLs seen are kept as views into the tree's own encoding, which does not
+// change while they are counted: a copy of each took a third of the tree's room again.
 class RepeatedUrls
 {
 public:
     explicit RepeatedUrls(const BookmarkTree& tree) : tree_(tree), table_(tree.size()) { urls_.reserve(tree.size()); }
 
-    // Whether the bookmark at the cursor, on this tree, repeats one before it.
-    bool repeats(const BookmarkTreeCursor& cursor)
+    // The node at the cursor; a bookmark is numbered among the bookmarks.
+    void add(const BookmarkTreeCursor& cursor)
     {
         const BookmarkNode& node = cursor.node();
-        if (node.kind != Kind::Bookmark || node.url.empty())
-            return false;
+        if (node.kind != Kind::Bookmark)
+            return;
+        repeats_.push_back(false);
+        if (node.url.empty())
+            return;
         const std::string_view url = sortFieldsOf(tree_.encoded(), cursor.encodedOffset()).url;
-        if (table_.find(url, [&](std::uint32_t seen) { return urls_[seen] == url; }) < urls_.size())
-            return true;
-        urls_.push_back(url);
-        return false;
+        table_.add(url, Waiting{repeats_.size() - 1, url}, Equal{this}, Done{this});
     }
+    // After the last node: what the bookmarks repeat is known.
+    void finish() { table_.finish(Equal{this}, Done{this}); }
+
+    bool repeats(std::size_t bookmark) const { return repeats_[bookmark]; }
+    std::size_t count() const { return count_; }
 
 private:
+    // A bookmark waiting in the table to be told a repeat or not.
+    struct Waiting {
+        std::size_t bookmark;
+        std::string_view url;
+    };
+    struct Equal {
+        const RepeatedUrls* urls;
+        bool operator()(std::uint32_t seen, std::string_view url) const { return urls->urls_[seen] == url; }
+    };
+    // A URL numbered anew is the first of its kind, kept as its view into the tree.
+    struct Done {
+        RepeatedUrls* urls;
+        void operator()(Waiting waiting, std::uint32_t number) const
+        {
+            if (number < urls->urls_.size()) {
+                urls->repeats_[waiting.bookmark] = true;
+                ++urls->count_;
+            } else {
+                urls->urls_.push_back(waiting.url);
+            }
+        }
+    };
+
     const BookmarkTree& tree_;
-    UrlTable table_;
+    UrlTable<Waiting> table_;
     std::vector<std::string_view> urls_;
+    std::vector<bool> repeats_;
+    std::size_t count_ = 0;
 };
 
 // Appends what the folder at the cursor holds to the end of into, as children of into's root,
@@ -151,19 +181,16 @@ std::optional<BookmarkTree> selectFolder(const BookmarkTree& tree, std::string_v
 std::size_t removeDuplicateUrls(BookmarkTree& tree)
 {
     // Marked in a walk of their own: most files have no URL twice, and are then not copied at all.
-    std::vector<bool> repeats;
-    std::size_t found = 0;
     RepeatedUrls repeated(tree);
-    for (BookmarkTreeCursor cursor(tree); cursor.next();) {
-        if (cursor.node().kind != Kind::Bookmark)
-            continue;
-        repeats.push_back(repeated.repeats(cursor));
-        found += repeats.back();
-    }
-    if (found == 0)
+    for (BookmarkTreeCursor cursor(tree); cursor.next();)
+        repeated.add(cursor);
+    repeated.finish();
+    if (repeated.count() == 0)
         return 0;
     std::size_t bookmark = 0;
-    return keepOnly(tree, [&](const BookmarkNode& node) { return node.kind != Kind::Bookmark || !repeats[bookmark++]; });
+    return keepOnly(tree, [&](const BookmarkNode& node) {
+        return node.kind != Kind::Bookmark || !repeated.repeats(bookmark++);
+    });
 }
 
 std::size_t removeSamePageDuplicates(BookmarkTree& tree)
@@ -240,8 +267,8 @@ BookmarkStats countBookmarks(const BookmarkTree& tree)
     RepeatedUrls repeated(tree);
     BookmarkTreeCursor cursor(tree);
     for (cursor.next(); cursor.next();) {
-        const BookmarkNode& node = cursor.node();
-        switch (node.kind) {
+        repeated.add(cursor);
+        switch (cursor.node().kind) {
         case Kind::Folder:
             ++stats.folders;
             break;
@@ -250,11 +277,11 @@ BookmarkStats countBookmarks(const BookmarkTree& tree)
             break;
         case Kind::Bookmark:
             ++stats.bookmarks;
-            if (repeated.repeats(cursor))
-                ++stats.duplicateUrls;
             break;
         }
     }
+    repeated.finish();
+    stats.duplicateUrls = repeated.count();
     return stats;
 }
 

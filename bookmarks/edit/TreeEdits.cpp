@@ -23,7 +23,10 @@ using Kind = BookmarkNode::Kind;
 class RepeatedUrls
 {
 public:
-    explicit RepeatedUrls(const BookmarkTree& tree) : tree_(tree), table_(tree.size()) { urls_.reserve(tree.size()); }
+    explicit RepeatedUrls(const BookmarkTree& tree) : tree_(tree), table_(tree.size())
+    {
+        urls_.reserve(tree.size());
+    }
 
     // The node at the cursor; a bookmark is numbered among the bookmarks.
     void add(const BookmarkTreeCursor& cursor)

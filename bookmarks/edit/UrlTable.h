@@ -46,6 +46,7 @@ public:
         hasPending_ = true;
     }
 
+    // After the last add(): the last URL's number to done.
     template <typename Equal, typename Done>
     void finish(const Equal& equal, const Done& done)
     {
@@ -54,9 +55,6 @@ public:
         hasPending_ = false;
         done(pending_, find(equal));
     }
-
-// How many URLs have a number.
-    std::size_t size() const { return count_; }
 
 private:
     static constexpr std::uint64_t LowHalf = 0xFFFFFFFF;

@@ -43,7 +43,8 @@ void writeCsv(const DuplicateGroups& groups, bool withDates, bool forSpreadsheet
             csv += groupNumber;
             // Views: a list of the strings themselves copied all three for every row.
             for (const std::string_view field :
-                 {std::string_view(group.url), std::string_view(bookmark.folder), std::string_view(bookmark.title)}) {
+                 {std::string_view(group.url), std::string_view(bookmark.folder),
+                  std::string_view(bookmark.title)}) {
                 csv += ',';
                 appendCsvField(csv, field, forSpreadsheets);
             }

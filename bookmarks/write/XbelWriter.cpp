@@ -18,8 +18,6 @@ namespace {
 
 using Kind = BookmarkNode::Kind;
 
-constexpr char32_t ReplacementCharacter = 0xFFFD;
-
 const xmlChar* xml(const char* text)
 {
     return reinterpret_cast<const xmlChar*>(text);

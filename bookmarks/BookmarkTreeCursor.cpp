@@ -23,6 +23,7 @@ bool BookmarkTreeCursor::next()
         if (!tree_->readOn())
             return false;
     const std::size_t forgotten = tree_->forgotten();
+    nodeOffset_ = offset_;
     offset_ = forgotten + decodeNode(tree_->encoded(), offset_ - forgotten, node_);
     ++index_;
     // The folder it is in is the last one opened at the depth above; what was open below closes.

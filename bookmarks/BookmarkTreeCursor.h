@@ -17,10 +17,14 @@ public:
     bool next();
     const BookmarkNode& node() const { return node_; }
     std::size_t index() const { return index_; }
+    // Where the node is in the tree's encoded(), for a reader of its texts in place (NodeEncoding's
+    // sortFieldsOf); not for the root, which is not encoded.
+    std::size_t encodedOffset() const { return nodeOffset_ - tree_->forgotten(); }
 
 private:
     const BookmarkTree* tree_;
     std::size_t offset_ = 0;
+    std::size_t nodeOffset_ = 0; // of the node at the cursor; offset_ is the next one's
     std::size_t index_ = 0;
     bool started_ = false;
     BookmarkNode node_;

@@ -25,7 +25,7 @@ DuplicateGroups findDuplicates(const BookmarkTree& tree)
             continue;
         if (reported[page] == SamePageGroups::NoGroup) {
             reported[page] = static_cast<std::uint32_t>(groups.size());
-            groups.push_back(DuplicateGroup{std::string(pages.url(page)), {}});
+            groups.push_back(DuplicateGroup{pages.url(page), {}});
         }
         groups[reported[page]].bookmarks.push_back(
             DuplicateBookmark{std::string(folder), node.title, node.added});

@@ -3,41 +3,78 @@
 #include "BookmarkDate.h"
 #include "BookmarkTreeCursor.h"
 #include "FolderPathWalker.h"
+#include "NodeEncoding.h"
 #include "SamePageGroups.h"
+#include "UrlTable.h"
 
 #include <algorithm>
-#include <memory_resource>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace {
 
 using Kind = BookmarkNode::Kind;
 
-// Tells the bookmarks whose URL an earlier bookmark already has. A bookmark with no URL has
-// nothing to repeat: two of them are two different entries, not one entry twice. The nodes come
-// from a cursor, which reuses its strings, so the URLs seen are copied into storage of this
-// object's own, end to end: a string of its own for each took twice the room of the URLs.
+// Tells the bookmarks whose URL an earlier bookmark already has, fed the nodes of one tree in
+// file order. A bookmark with no URL has nothing to repeat: two of them are two different entries,
+// not one entry twice. The URLs seen are kept as views into the tree's own encoding, which does not
+// change while they are counted: a copy of each took a third of the tree's room again.
 class RepeatedUrls
 {
 public:
-    bool repeats(const BookmarkNode& node)
+    explicit RepeatedUrls(const BookmarkTree& tree) : tree_(tree), table_(tree.size())
     {
-        if (node.kind != Kind::Bookmark || node.url.empty())
-            return false;
-        if (seen_.contains(node.url))
-            return true;
-        char* const copy = static_cast<char*>(urls_.allocate(node.url.size(), 1));
-        node.url.copy(copy, node.url.size());
-        seen_.insert(std::string_view(copy, node.url.size()));
-        return false;
+        urls_.reserve(tree.size());
     }
 
+    // The node at the cursor; a bookmark is numbered among the bookmarks.
+    void add(const BookmarkTreeCursor& cursor)
+    {
+        const BookmarkNode& node = cursor.node();
+        if (node.kind != Kind::Bookmark)
+            return;
+        repeats_.push_back(false);
+        if (node.url.empty())
+            return;
+        const std::string_view url = sortFieldsOf(tree_.encoded(), cursor.encodedOffset()).url;
+        table_.add(url, Waiting{repeats_.size() - 1, url}, Equal{this}, Done{this});
+    }
+    // After the last node: what the bookmarks repeat is known.
+    void finish() { table_.finish(Equal{this}, Done{this}); }
+
+    bool repeats(std::size_t bookmark) const { return repeats_[bookmark]; }
+    std::size_t count() const { return count_; }
+
 private:
-    std::pmr::monotonic_buffer_resource urls_;
-    std::unordered_set<std::string_view> seen_;
+    // A bookmark waiting in the table to be told a repeat or not.
+    struct Waiting {
+        std::size_t bookmark;
+        std::string_view url;
+    };
+    struct Equal {
+        const RepeatedUrls* urls;
+        bool operator()(std::uint32_t seen, std::string_view url) const { return urls->urls_[seen] == url; }
+    };
+    // A URL numbered anew is the first of its kind, kept as its view into the tree.
+    struct Done {
+        RepeatedUrls* urls;
+        void operator()(Waiting waiting, std::uint32_t number) const
+        {
+            if (number < urls->urls_.size()) {
+                urls->repeats_[waiting.bookmark] = true;
+                ++urls->count_;
+            } else {
+                urls->urls_.push_back(waiting.url);
+            }
+        }
+    };
+
+    const BookmarkTree& tree_;
+    UrlTable<Waiting> table_;
+    std::vector<std::string_view> urls_;
+    std::vector<bool> repeats_;
+    std::size_t count_ = 0;
 };
 
 // Appends what the folder at the cursor holds to the end of into, as children of into's root,
@@ -146,8 +183,17 @@ std::optional<BookmarkTree> selectFolder(const BookmarkTree& tree, std::string_v
 
 std::size_t removeDuplicateUrls(BookmarkTree& tree)
 {
-    RepeatedUrls repeated;
-    return keepOnly(tree, [&repeated](const BookmarkNode& node) { return !repeated.repeats(node); });
+    // Marked in a walk of their own: most files have no URL twice, and are then not copied at all.
+    RepeatedUrls repeated(tree);
+    for (BookmarkTreeCursor cursor(tree); cursor.next();)
+        repeated.add(cursor);
+    repeated.finish();
+    if (repeated.count() == 0)
+        return 0;
+    std::size_t bookmark = 0;
+    return keepOnly(tree, [&](const BookmarkNode& node) {
+        return node.kind != Kind::Bookmark || !repeated.repeats(bookmark++);
+    });
 }
 
 std::size_t removeSamePageDuplicates(BookmarkTree& tree)
@@ -155,7 +201,6 @@ std::size_t removeSamePageDuplicates(BookmarkTree& tree)
     SamePageGroups groups(tree);
     if (!groups.anyRepeated())
         return 0;
-    groups.forgetUrls(); // their room is the kept tree's
     const std::unordered_map<std::uint32_t, TakenOver> taken = takenOver(tree, groups);
     std::vector<bool> kept(groups.count());
     std::size_t bookmark = 0;
@@ -195,6 +240,9 @@ std::size_t keepOnly(BookmarkTree& tree, const std::function<bool(BookmarkNode&)
     // folder last opened at the depth above, whose new index the walk keeps by depth. The tree is
     // encoded, so its nodes are not changed in place: the kept ones are written into a new tree.
     BookmarkTree kept;
+    // About as much as the tree: growing by doubling copied it over and over and left each smaller
+    // copy's pages behind.
+    kept.reserve(tree.encoded().size());
     kept.root() = tree.root();
     std::vector<std::size_t> keptFolders{BookmarkTree::Root};
     std::size_t removed = 0;
@@ -219,11 +267,11 @@ std::size_t keepOnly(BookmarkTree& tree, const std::function<bool(BookmarkNode&)
 BookmarkStats countBookmarks(const BookmarkTree& tree)
 {
     BookmarkStats stats;
-    RepeatedUrls repeated;
+    RepeatedUrls repeated(tree);
     BookmarkTreeCursor cursor(tree);
     for (cursor.next(); cursor.next();) {
-        const BookmarkNode& node = cursor.node();
-        switch (node.kind) {
+        repeated.add(cursor);
+        switch (cursor.node().kind) {
         case Kind::Folder:
             ++stats.folders;
             break;
@@ -232,11 +280,11 @@ BookmarkStats countBookmarks(const BookmarkTree& tree)
             break;
         case Kind::Bookmark:
             ++stats.bookmarks;
-            if (repeated.repeats(node))
-                ++stats.duplicateUrls;
             break;
         }
     }
+    repeated.finish();
+    stats.duplicateUrls = repeated.count();
     return stats;
 }
 

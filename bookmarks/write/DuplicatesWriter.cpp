@@ -5,6 +5,7 @@
 #include "JsonObjectWriter.h"
 
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -40,7 +41,10 @@ void writeCsv(const DuplicateGroups& groups, bool withDates, bool forSpreadsheet
         const std::string groupNumber = std::to_string(++number);
         for (const DuplicateBookmark& bookmark : group.bookmarks) {
             csv += groupNumber;
-            for (const std::string& field : {group.url, bookmark.folder, bookmark.title}) {
+            // Views: a list of the strings themselves copied all three for every row.
+            for (const std::string_view field :
+                 {std::string_view(group.url), std::string_view(bookmark.folder),
+                  std::string_view(bookmark.title)}) {
                 csv += ',';
                 appendCsvField(csv, field, forSpreadsheets);
             }

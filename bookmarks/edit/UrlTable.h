@@ -14,12 +14,12 @@ std::vector<std::uint64_t> urlTableSlots(std::size_t most);
 [[noreturn]] void urlTableFull();
 
 // Open addressing, each slot a URL's hash in its high half and its number + 1 in the low (0 an
-// empty slot). A node-based set cost a cache miss and an allocation for each of a million URLs, a
-// quarter of the whole run. The table keeps no URL: the caller keeps them by number, and a URL is
-// compared only where its hash matches.
+// empty slot): a node-based set would allocate, and miss the cache, for each of a million URLs.
+// The table keeps no URL: the caller keeps them by number, and a URL is compared only where its
+// hash matches.
 //
-// The slot a URL lands on is nearly never in the cache, and waiting for it was still a quarter of
-// a run: so each URL is looked up only once the next has come, its slot fetched meanwhile.
+// The slot a URL lands on is nearly never in the cache, so each URL is looked up only once the
+// next has come, its slot fetched meanwhile.
 template <typename Ticket>
 class UrlTable
 {

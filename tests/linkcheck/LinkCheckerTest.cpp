@@ -134,10 +134,11 @@ TEST(LinkChecker, politenessLimitsHoldUnderLoad)
     for (const LimitRow& row : rows) {
         links.resetStats();
         std::vector<std::string> urls;
-        // Every answer is held a while, so that the checker has every chance to go past the limit.
+        // Every answer is held a while, so that the checker has every chance to go past the limit,
+        // and reaches it even when a busy machine is slow to start each request.
         for (int i = 0; i < 24; ++i) {
             for (const std::string& host : LoadHosts)
-                urls.push_back(links.url(host, "slow?ms=60&i=" + std::to_string(i)));
+                urls.push_back(links.url(host, "slow?ms=150&i=" + std::to_string(i)));
         }
         LinkChecker::Options options = quickOptions();
         options.perHost = row.perHost;

@@ -11,10 +11,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-# Whether "test" fails on a source that .clang-format would lay out otherwise. Off while the tree is not
-# yet reformatted: "test" then only says how many files differ, and ./build.sh format-check fails on them.
-# The commit that reformats the tree (git ls-files '*.cpp' '*.h' | xargs clang-format -i) turns it on.
-FORMAT_ENFORCED=no
+# Whether "test" fails on a source that .clang-format would lay out otherwise (no: it only says how many
+# files differ). To lay a tree out again: git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+FORMAT_ENFORCED=yes
 
 install_missing_packages() {
     local wanted missing=()

@@ -119,7 +119,8 @@ void convertTree(const SourceInput& source, const ConversionRequest& request, Pr
 {
     // The window reads any file it shows as HTML; one that is not even HTML and gives no
     // bookmark would export as an empty success.
-    const bool readAsHtml = request.otherFiles == OtherFiles::ReadAsHtml && prepared.kind == SourceKind::NetscapeHtml &&
+    const bool readAsHtml = request.otherFiles == OtherFiles::ReadAsHtml &&
+                            prepared.kind == SourceKind::NetscapeHtml &&
                             bookmarkFileKind(source.fd) == BookmarkFileKind::Other;
     if (!readAsHtml && streamTree(source, request, prepared))
         return;

@@ -7,7 +7,6 @@
 #pragma once
 
 #include "BookmarkFileStream.h"
-#include "TreeEdits.h"
 #include "BookmarkTree.h"
 #include "DuplicateGroups.h"
 #include "ExportFormat.h"
@@ -15,6 +14,7 @@
 #include "LinkReport.h"
 #include "SourceKind.h"
 #include "SourceReading.h"
+#include "TreeEdits.h"
 #include "TreeTidying.h"
 
 #include <cstddef>
@@ -41,11 +41,11 @@ struct ConversionRequest {
     std::optional<std::string> folder; // only that folder's subtree
     // Only the first bookmark of each URL, or of each page.
     UniqueUrls unique = UniqueUrls::Off;
-    bool duplicates = false;           // the groups of bookmarks of one page, not the bookmarks
-    bool stats = false;                // count what the source holds
-    TreeTidying tidying;               // empty folders pruned, folders sorted, after folder and unique
-    std::string legacyCharset;         // for an HTML file that declares none and is not UTF-8
-    std::optional<SourceKind> kind;    // forced; recognised from the bytes when not given
+    bool duplicates = false;        // the groups of bookmarks of one page, not the bookmarks
+    bool stats = false;             // count what the source holds
+    TreeTidying tidying;            // empty folders pruned, folders sorted, after folder and unique
+    std::string legacyCharset;      // for an HTML file that declares none and is not UTF-8
+    std::optional<SourceKind> kind; // forced; recognised from the bytes when not given
     // What becomes of a file that is none of the kinds: refused, or read as HTML, as the window's
     // view shows any file and its commands take what it shows. Read as HTML, a file that is not
     // even HTML and gives no bookmark (a binary, a README) is refused all the same: its export

@@ -250,7 +250,8 @@ std::string linkCheckConflictIn(const ConvertOptions& options)
                                   options.linkCheck.timeoutSeconds != defaults.timeoutSeconds ||
                                   options.linkCheck.userAgent != defaultUserAgent();
     if (linkCheckOptions && !options.checkLinks)
-        return "--drop-dead, --update-moved, --per-host, --connections, --timeout and --user-agent need --check-links";
+        return "--drop-dead, --update-moved, --per-host, --connections, --timeout and --user-agent need "
+               "--check-links";
     return {};
 }
 

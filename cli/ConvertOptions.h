@@ -1,10 +1,10 @@
 // What one run of orvilane-convert is asked to do, as its command line says it.
 #pragma once
 
-#include "TreeEdits.h"
 #include "ExportFormat.h"
 #include "LinkChecker.h"
 #include "SourceKind.h"
+#include "TreeEdits.h"
 #include "TreeTidying.h"
 
 #include <optional>
@@ -13,10 +13,10 @@
 
 struct ConvertOptions {
     ExportFormat format = ExportFormat::Html;
-    ExportOptions exportOptions;        // style, date removal, byte-order mark
-    std::optional<std::string> output;  // -o: a file, or a folder of one NAME.EXT per input
-    bool outputIsFolder = false;        // -o names an existing folder, or there are several inputs
-    std::optional<std::string> folder;  // --folder: only that folder's subtree
+    ExportOptions exportOptions;       // style, date removal, byte-order mark
+    std::optional<std::string> output; // -o: a file, or a folder of one NAME.EXT per input
+    bool outputIsFolder = false;       // -o names an existing folder, or there are several inputs
+    std::optional<std::string> folder; // --folder: only that folder's subtree
     // --unique[=exact|same-page]
     UniqueUrls unique = UniqueUrls::Off;
     bool merge = false;                 // --merge: every input into one tree, one output

@@ -15,9 +15,8 @@
 inline void checkReadBack(const BookmarkTree& tree)
 {
     const std::vector<BookmarkNode> nodes = tree.nodes();
-    const bool readableXbel = std::all_of(nodes.begin(), nodes.end(), [](const BookmarkNode& node) {
-        return node.depth <= XbelReadableDepth;
-    });
+    const bool readableXbel = std::all_of(
+        nodes.begin(), nodes.end(), [](const BookmarkNode& node) { return node.depth <= XbelReadableDepth; });
     if (readableXbel)
         require(readXbel(writeExport(tree, ExportFormat::Xbel, {})) == carriedByXbel(tree));
     require(readJsonExport(writeExport(tree, ExportFormat::Json, {})) == carriedByJson(tree));

@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    for (const SourceKind kind : {SourceKind::RaindropCsv, SourceKind::PocketCsv, SourceKind::InstapaperCsv}) {
+    for (const SourceKind kind :
+         {SourceKind::RaindropCsv, SourceKind::PocketCsv, SourceKind::InstapaperCsv}) {
         try {
             checkSourceTree(readServiceCsv(bytes, kind), bytes, !hasAny(bytes, "\""));
         } catch (const SourceReadError&) {

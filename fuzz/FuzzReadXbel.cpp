@@ -1,8 +1,8 @@
 // Fuzzes the XBEL reader: a tree or a SourceReadError, never a crash or a hang. Where no
 // reference, line break in an attribute or declared encoding can change an address, every
 // bookmark's URL is found in the input; the tree written as XBEL and JSON reads back the same.
-#include "FuzzSourceChecks.h"
 #include "FuzzReadBackChecks.h"
+#include "FuzzSourceChecks.h"
 #include "SourceReadError.h"
 #include "XbelReader.h"
 

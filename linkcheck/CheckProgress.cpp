@@ -34,19 +34,22 @@ std::string withThousands(std::size_t number)
 
 std::string progressLine(const LinkChecker::Progress& progress, std::chrono::milliseconds elapsed)
 {
-    std::string line = withThousands(progress.checked) + " of " + withThousands(progress.total) + " checked, " +
-                       withThousands(progress.dead) + " dead, " + withThousands(progress.unknown) + " unknown";
+    std::string line = withThousands(progress.checked) + " of " + withThousands(progress.total) +
+                       " checked, " + withThousands(progress.dead) + " dead, " +
+                       withThousands(progress.unknown) + " unknown";
     if (progress.checked > 0 && progress.checked < progress.total && elapsed.count() > 0) {
         const double secondsSoFar = static_cast<double>(elapsed.count()) / 1000;
-        const auto left = static_cast<long long>(secondsSoFar * static_cast<double>(progress.total - progress.checked) /
-                                                     static_cast<double>(progress.checked) +
-                                                 0.5);
+        const auto left =
+            static_cast<long long>(secondsSoFar * static_cast<double>(progress.total - progress.checked) /
+                                       static_cast<double>(progress.checked) +
+                                   0.5);
         line += ", about " + minutesAndSeconds(left) + " left";
     }
     return line;
 }
 
-CheckProgress::CheckProgress(int descriptor) : descriptor_(descriptor), start_(std::chrono::steady_clock::now())
+CheckProgress::CheckProgress(int descriptor)
+    : descriptor_(descriptor), start_(std::chrono::steady_clock::now())
 {
 }
 

@@ -287,7 +287,8 @@ void CheckSession::follow(std::size_t index, const char* location, bool permanen
     Link& link = links_[index];
     const RequestUrl next = requestUrlFor(location);
     if (next.kind != RequestUrl::Kind::Checkable) {
-        finish(link, LinkStatus::Unknown, std::string("redirected to ") + location + ", which is not checked");
+        finish(link, LinkStatus::Unknown,
+               std::string("redirected to ") + location + ", which is not checked");
         return;
     }
     ++link.redirects;

@@ -50,7 +50,8 @@ CheckStep afterFailure(const RequestAnswer& answer)
 CheckStep afterRedirect(const RequestAnswer& answer, int maxRedirects)
 {
     if (!answer.hasLocation)
-        return finish(LinkStatus::Unknown, "HTTP " + std::to_string(answer.httpStatus) + " without a Location");
+        return finish(LinkStatus::Unknown,
+                      "HTTP " + std::to_string(answer.httpStatus) + " without a Location");
     if (answer.redirects >= maxRedirects)
         return finish(LinkStatus::Unknown, "more than " + std::to_string(maxRedirects) + " redirects");
     return askAgain(Action::Follow, answer.httpStatus == 301 || answer.httpStatus == 308);

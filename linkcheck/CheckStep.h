@@ -14,9 +14,9 @@ enum class RequestFailure {
     Unresolved, // the host name did not resolve
     Refused,    // the connection was refused
     TimedOut,
-    NoAnswer,   // the connection closed or reset before an answer, or the answer was garbled
-    Tls,        // the TLS handshake or the certificate failed
-    TooLarge,   // the answer's headers were too large to be an answer
+    NoAnswer, // the connection closed or reset before an answer, or the answer was garbled
+    Tls,      // the TLS handshake or the certificate failed
+    TooLarge, // the answer's headers were too large to be an answer
     Other,
 };
 
@@ -39,7 +39,7 @@ struct CheckStep {
     Action action = Action::Finish;
     LinkStatus status = LinkStatus::Unknown; // for Finish; Ok for a 2xx, whatever the redirects
     bool permanent = false;                  // for Follow: a 301 or 308
-    std::string reason;                      // for Finish, when not ok; empty where the client's message says it better
+    std::string reason; // for Finish, when not ok; empty where the client's message says it better
 };
 
 CheckStep nextStep(const RequestAnswer& answer, int maxRedirects);

@@ -1,7 +1,7 @@
 #include "CheckedTree.h"
 
-#include "TreeEdits.h"
 #include "BookmarkTreeCursor.h"
+#include "TreeEdits.h"
 
 #include <array>
 #include <unordered_set>

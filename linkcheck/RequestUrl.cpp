@@ -44,8 +44,9 @@ bool isHttpScheme(std::string_view url)
 
 bool isAddress(std::string_view host)
 {
-    return !host.empty() && (host.front() == '[' ||
-                             std::all_of(host.begin(), host.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }));
+    return !host.empty() && (host.front() == '[' || std::all_of(host.begin(), host.end(), [](char c) {
+                                 return (c >= '0' && c <= '9') || c == '.';
+                             }));
 }
 
 } // namespace

@@ -13,10 +13,10 @@ struct RequestUrl {
         Invalid,     // http or https, but no URL anyone could open (a port out of range, ...)
     };
     Kind kind = Kind::OtherScheme;
-    std::string url;     // for Checkable: the URL to request
-    std::string host;    // for Checkable: lowercase, without port
+    std::string url;         // for Checkable: the URL to request
+    std::string host;        // for Checkable: lowercase, without port
     bool hostIsName = false; // not an IP address
-    std::string problem; // for Invalid: the parser's message
+    std::string problem;     // for Invalid: the parser's message
 };
 
 RequestUrl requestUrlFor(std::string_view url);

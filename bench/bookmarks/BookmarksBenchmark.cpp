@@ -80,11 +80,13 @@ int main(int argc, char** argv)
     registerYardstick(file.path(), file.bytes());
     benchmark::RegisterBenchmark("BM_ReadBookmarkFile", BM_ReadBookmarkFile)->Unit(benchmark::kMillisecond);
     // The csv has a goal; the XBEL and Org figures are printed beside it, for comparison.
-    const std::pair<const char*, ExportFormat> writes[] = {{"BM_ReadBookmarkFileAndWriteCsv", ExportFormat::Csv},
-                                                           {"BM_ReadBookmarkFileAndWriteXbel", ExportFormat::Xbel},
-                                                           {"BM_ReadBookmarkFileAndWriteOrg", ExportFormat::Org}};
+    const std::pair<const char*, ExportFormat> writes[] = {
+        {"BM_ReadBookmarkFileAndWriteCsv", ExportFormat::Csv},
+        {"BM_ReadBookmarkFileAndWriteXbel", ExportFormat::Xbel},
+        {"BM_ReadBookmarkFileAndWriteOrg", ExportFormat::Org}};
     for (const auto& [name, format] : writes)
-        benchmark::RegisterBenchmark(name, BM_ReadBookmarkFileAndWrite, format)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(name, BM_ReadBookmarkFileAndWrite, format)
+            ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ReadBookmarkFileKeepingIcons", BM_ReadBookmarkFileKeepingIcons)
         ->Unit(benchmark::kMillisecond);
 

@@ -42,13 +42,14 @@ std::string title(int i)
 
 std::string xbel()
 {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE xbel>\n<xbel version=\"1.0\">\n";
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE xbel>\n<xbel version=\"1.0\">\n";
     for (int i = 0; i < Bookmarks; ++i) {
         if (i % PerFolder == 0)
             text += (i ? "</folder>\n" : "") + std::string("<folder id=\"f") + std::to_string(i) +
                     "\">\n  <title>Folder " + std::to_string(i / PerFolder) + "</title>\n";
-        text += "  <bookmark href=\"" + url(i) + "\" added=\"2021-03-04T05:06:07Z\" id=\"" + std::to_string(i) +
-                "\">\n    <title>" + title(i) + "</title>\n  </bookmark>\n";
+        text += "  <bookmark href=\"" + url(i) + "\" added=\"2021-03-04T05:06:07Z\" id=\"" +
+                std::to_string(i) + "\">\n    <title>" + title(i) + "</title>\n  </bookmark>\n";
     }
     return text + "</folder>\n</xbel>\n";
 }
@@ -75,9 +76,11 @@ std::string pocketCsv()
 
 std::string pocketHtml()
 {
-    std::string text = "<!DOCTYPE html>\n<html>\n<head><title>Pocket Export</title></head>\n<body>\n<h1>Unread</h1>\n<ul>\n";
+    std::string text =
+        "<!DOCTYPE html>\n<html>\n<head><title>Pocket Export</title></head>\n<body>\n<h1>Unread</h1>\n<ul>\n";
     for (int i = 0; i < Bookmarks; ++i)
-        text += "<li><a href=\"" + url(i) + "\" time_added=\"1585881748\" tags=\"a,b\">" + title(i) + "</a></li>\n";
+        text += "<li><a href=\"" + url(i) + "\" time_added=\"1585881748\" tags=\"a,b\">" + title(i) +
+                "</a></li>\n";
     return text + "</ul>\n</body>\n</html>\n";
 }
 
@@ -93,7 +96,7 @@ struct Source {
     std::string name;
     std::function<std::string()> generate;
     std::function<BookmarkTree(std::string)> read; // takes the file's bytes over, as the program hands them
-    double goal; // the largest ratio to the yardstick, 0 for none
+    double goal;                                   // the largest ratio to the yardstick, 0 for none
     fs::path path;
     std::size_t bytes = 0;
 };
@@ -120,7 +123,8 @@ void writeFile(Source& source, const fs::path& folder)
     const std::string bytes = source.generate();
     source.path = folder / source.name;
     source.bytes = bytes.size();
-    std::ofstream(source.path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(source.path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The memory one reading added at its peak, in MB, and whether it stays within twice the file
@@ -158,7 +162,12 @@ int main(int argc, char** argv)
     std::vector<Source> sources = {
         {"xbel", xbel, readXbel, 0, {}, 0},
         {"pinboard", pinboard, readPinboard, 10, {}, 0},
-        {"pocket-csv", pocketCsv, [](std::string b) { return readServiceCsv(b, SourceKind::PocketCsv); }, 0, {}, 0},
+        {"pocket-csv",
+         pocketCsv,
+         [](std::string b) { return readServiceCsv(b, SourceKind::PocketCsv); },
+         0,
+         {},
+         0},
         {"pocket-html", pocketHtml, readServiceHtml, 0, {}, 0},
         {"uri-list", uriList, readUriList, 0, {}, 0},
     };

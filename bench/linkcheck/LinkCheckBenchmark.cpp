@@ -41,8 +41,9 @@ BookmarkTree treeOf(LinkServer& server, const std::vector<std::string>& hosts, c
     for (std::size_t i = 0; i < load.bookmarks; ++i) {
         BookmarkNode bookmark;
         bookmark.title = "Bookmark " + std::to_string(i);
-        bookmark.url = server.url(hosts[i % hosts.size()],
-                                  "slow?ms=" + std::to_string(load.answerMilliseconds) + "&i=" + std::to_string(i));
+        bookmark.url =
+            server.url(hosts[i % hosts.size()],
+                       "slow?ms=" + std::to_string(load.answerMilliseconds) + "&i=" + std::to_string(i));
         tree.add(BookmarkTree::Root, bookmark);
     }
     return tree;
@@ -97,14 +98,16 @@ int main(int argc, char** argv)
     std::printf("link check: %zu bookmarks on %zu hosts, answers held %d ms: %.2f s, %.2f x the ideal %.2f s "
                 "(goal <= %.2f)\n",
                 load.bookmarks, load.hosts, load.answerMilliseconds, figures.seconds, ratio, ideal, TimeGoal);
-    std::printf("link check: memory %.1f MB for the tree, peak %.1f MB above it while checking (goal < %.0f MB)\n",
-                static_cast<double>(figures.treeKb) / 1024, static_cast<double>(figures.peakAboveTreeKb) / 1024,
-                MemoryGoalMb);
-    std::printf("link check: the most requests one host had at a time: %zu (limit %zu)\n", figures.mostPerHost,
-                limits.perHost);
+    std::printf(
+        "link check: memory %.1f MB for the tree, peak %.1f MB above it while checking (goal < %.0f MB)\n",
+        static_cast<double>(figures.treeKb) / 1024, static_cast<double>(figures.peakAboveTreeKb) / 1024,
+        MemoryGoalMb);
+    std::printf("link check: the most requests one host had at a time: %zu (limit %zu)\n",
+                figures.mostPerHost, limits.perHost);
     bool failed = false;
     if (figures.ok != load.bookmarks) {
-        std::fprintf(stderr, "link check: only %zu of %zu links ok: no measurement\n", figures.ok, load.bookmarks);
+        std::fprintf(stderr, "link check: only %zu of %zu links ok: no measurement\n", figures.ok,
+                     load.bookmarks);
         failed = true;
     }
     if (figures.peakAboveTreeKb < 0) {

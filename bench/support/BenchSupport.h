@@ -24,7 +24,8 @@ inline const std::string DefaultYardstick = "BM_ReadAndCountLineEnds";
 
 // Registers the yardstick, reading the file and counting its line ends, under name (a benchmark of
 // several files registers one for each).
-void registerYardstick(const std::string& fileName, std::size_t bytes, const std::string& name = DefaultYardstick);
+void registerYardstick(const std::string& fileName, std::size_t bytes,
+                       const std::string& name = DefaultYardstick);
 
 // Prints "NAME: N MB/s, R x the read-only pass (M MB/s; goal <= G)" (no goal when goal is 0) for a
 // pass over bytes; false, with a message, when it or the yardstick was not measured.

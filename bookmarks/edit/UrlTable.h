@@ -20,8 +20,7 @@ std::vector<std::uint64_t> urlTableSlots(std::size_t most);
 //
 // The slot a URL lands on is nearly never in the cache, so each URL is looked up only once the
 // next has come, its slot fetched meanwhile.
-template <typename Ticket>
-class UrlTable
+template <typename Ticket> class UrlTable
 {
 public:
     // Fewer numbers than this, so that number + 1 fits a slot's low half.
@@ -47,8 +46,7 @@ public:
     }
 
     // After the last add(): the last URL's number to done.
-    template <typename Equal, typename Done>
-    void finish(const Equal& equal, const Done& done)
+    template <typename Equal, typename Done> void finish(const Equal& equal, const Done& done)
     {
         if (!hasPending_)
             return;
@@ -59,8 +57,7 @@ public:
 private:
     static constexpr std::uint64_t LowHalf = 0xFFFFFFFF;
 
-    template <typename Equal>
-    std::uint32_t find(const Equal& equal)
+    template <typename Equal> std::uint32_t find(const Equal& equal)
     {
         const std::uint64_t tag = pendingHash_ & ~LowHalf;
         const std::size_t mask = slots_.size() - 1;

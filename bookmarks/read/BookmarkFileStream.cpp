@@ -13,7 +13,8 @@ constexpr std::size_t BlocksAhead = 4;
 
 } // namespace
 
-std::unique_ptr<BookmarkFileStream> BookmarkFileStream::open(const std::string& fileName, HtmlTokenizerOptions options)
+std::unique_ptr<BookmarkFileStream> BookmarkFileStream::open(const std::string& fileName,
+                                                             HtmlTokenizerOptions options)
 {
     std::unique_ptr<BookmarkFileStream> stream(new BookmarkFileStream(fileName));
     InputFile& file = stream->file_;

@@ -56,8 +56,8 @@ std::string CsvRecordReader::readQuoted()
     for (;;) {
         const std::size_t quote = text_.find('"', pos_);
         if (quote == std::string_view::npos)
-            throw SourceReadError("truncated CSV: the quoted field opened on line " + std::to_string(openedOn) +
-                                  " is never closed");
+            throw SourceReadError("truncated CSV: the quoted field opened on line " +
+                                  std::to_string(openedOn) + " is never closed");
         const std::string_view piece = text_.substr(pos_, quote - pos_);
         for (const char c : piece)
             line_ += c == '\n' ? 1 : 0;

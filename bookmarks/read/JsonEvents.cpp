@@ -19,8 +19,7 @@ struct Invalid {
     simdjson::error_code code;
 };
 
-template <typename T>
-T take(simdjson::simdjson_result<T> result)
+template <typename T> T take(simdjson::simdjson_result<T> result)
 {
     T value{};
     if (const simdjson::error_code error = std::move(result).get(value))
@@ -46,7 +45,8 @@ public:
     bool start_array(std::size_t) override { return true; }
     bool end_array() override { return true; }
 
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) override
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& error) override
     {
         position_ = position;
         outOfRange_ = error.id == 406; // a number too large for any type
@@ -128,8 +128,7 @@ private:
     }
 
     // A value, or the document itself: both have the same calls.
-    template <typename Value>
-    void visit(Value& value)
+    template <typename Value> void visit(Value& value)
     {
         switch (take(value.type())) {
         case ondemand::json_type::object: {
@@ -154,7 +153,8 @@ private:
             visitString(value);
             break;
         case ondemand::json_type::number: {
-            const std::string_view written = trimmed(take(simdjson::simdjson_result<std::string_view>(value.raw_json_token())));
+            const std::string_view written =
+                trimmed(take(simdjson::simdjson_result<std::string_view>(value.raw_json_token())));
             take(value.get_double()); // checks it, and that it has a value
             events_.number(written);
             break;
@@ -173,10 +173,10 @@ private:
 
     // The first pass has checked every string's bytes and found its end: one with no escape is
     // its bytes in the text, and only one with an escape is decoded (and its escapes checked).
-    template <typename Value>
-    void visitString(Value& value)
+    template <typename Value> void visitString(Value& value)
     {
-        const std::string_view token = take(simdjson::simdjson_result<std::string_view>(value.raw_json_token()));
+        const std::string_view token =
+            take(simdjson::simdjson_result<std::string_view>(value.raw_json_token()));
         const std::string_view inside = token.substr(1, token.find_last_of('"') - 1);
         if (inside.find('\\') != std::string_view::npos) {
             events_.string(take(value.get_string()));
@@ -189,7 +189,8 @@ private:
     std::string_view keyOf(ondemand::field& field)
     {
         const char* start = field.key().raw();
-        const auto* quote = static_cast<const char*>(std::memchr(start, '"', static_cast<std::size_t>(end_ - start)));
+        const auto* quote =
+            static_cast<const char*>(std::memchr(start, '"', static_cast<std::size_t>(end_ - start)));
         if (!quote)
             throw Invalid{simdjson::UNCLOSED_STRING};
         const std::string_view inside(start, static_cast<std::size_t>(quote - start));
@@ -214,8 +215,8 @@ void JsonEvents::read(const SourceBytes& text)
 {
     ondemand::parser parser;
     try {
-        ondemand::document document =
-            take(parser.iterate(simdjson::padded_string_view(text.view().data(), text.view().size(), text.capacity())));
+        ondemand::document document = take(parser.iterate(
+            simdjson::padded_string_view(text.view().data(), text.view().size(), text.capacity())));
         JsonWalk(*this, text.view()).run(document);
     } catch (const Invalid& invalid) {
         if (invalid.code == simdjson::CAPACITY)

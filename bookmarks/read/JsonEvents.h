@@ -21,8 +21,8 @@ public:
     virtual ~JsonEvents() = default;
 
     // Gives every value of text to the events below, each once; it checks the whole text, so a
-    // value no reader keeps is checked too. Throws SourceReadError for text that is not JSON ("truncated JSON at
-    // byte N", "invalid JSON at byte N"), and lets what an event throws through.
+    // value no reader keeps is checked too. Throws SourceReadError for text that is not JSON ("truncated JSON
+    // at byte N", "invalid JSON at byte N"), and lets what an event throws through.
     void read(const SourceBytes& text);
 
 protected:

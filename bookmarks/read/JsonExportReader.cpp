@@ -17,9 +17,9 @@ using Kind = BookmarkNode::Kind;
 struct Open {
     enum class What { Node, Children, Tags, Other };
     What what = What::Other;
-    BookmarkNode node;      // a Node's, filled in key by key
-    bool typed = false;     // its "type" has been read
-    std::size_t index = 0;  // a folder's, once its children begin
+    BookmarkNode node;     // a Node's, filled in key by key
+    bool typed = false;    // its "type" has been read
+    std::size_t index = 0; // a folder's, once its children begin
     bool added = false;
 };
 
@@ -96,7 +96,8 @@ public:
             open_.back().node.tags = std::move(frame.node.tags);
         return true;
     }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) override
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& error) override
     {
         throwParseError(position, size_, error);
     }
@@ -134,7 +135,9 @@ private:
         } else if (key_ == "url") {
             node.url = text;
         } else if (key_ == "added" || key_ == "modified" || key_ == "visited") {
-            (key_ == "added" ? node.added : key_ == "modified" ? node.modified : node.visited) = parseIsoTime(text);
+            (key_ == "added"      ? node.added
+             : key_ == "modified" ? node.modified
+                                  : node.visited) = parseIsoTime(text);
         } else if (key_ == "keyword") {
             node.keyword = text;
         } else if (key_ == "description") {

@@ -28,7 +28,8 @@ protected:
                                              const nlohmann::detail::exception& error)
     {
         if (error.id == 406)
-            throw SourceReadError("invalid JSON at byte " + std::to_string(position) + ": a number out of range");
+            throw SourceReadError("invalid JSON at byte " + std::to_string(position) +
+                                  ": a number out of range");
         throw SourceReadError(std::string(position >= size ? "truncated" : "invalid") + " JSON at byte " +
                               std::to_string(position));
     }

@@ -4,8 +4,8 @@
 #include "SourceReadError.h"
 
 #include <algorithm>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -156,8 +156,10 @@ private:
             throw SourceReadError("the file is too large to read: a value of over 2 GB");
         const std::string_view file = result.file.view();
         const std::less<const char*> before;
-        if (!before(value.data(), file.data()) && !before(file.data() + file.size(), value.data() + value.size()))
-            return {static_cast<std::uint32_t>(value.data() - file.data()), static_cast<std::uint32_t>(value.size())};
+        if (!before(value.data(), file.data()) &&
+            !before(file.data() + file.size(), value.data() + value.size()))
+            return {static_cast<std::uint32_t>(value.data() - file.data()),
+                    static_cast<std::uint32_t>(value.size())};
         if (result.decoded.size() + value.size() > std::numeric_limits<std::uint32_t>::max())
             throw SourceReadError("the file is too large to read: over 4 GB of names and URLs");
         const JsonSlice kept{static_cast<std::uint32_t>(result.decoded.size()),
@@ -189,8 +191,8 @@ private:
 
 } // namespace
 
-JsonItems collectJsonItems(SourceBytes text, std::span<const std::string_view> keys, std::string_view entriesKey,
-                           std::string_view kindName)
+JsonItems collectJsonItems(SourceBytes text, std::span<const std::string_view> keys,
+                           std::string_view entriesKey, std::string_view kindName)
 {
     Collector collector(std::move(text), keys, entriesKey, kindName);
     collector.read(collector.result.file);

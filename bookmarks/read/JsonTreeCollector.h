@@ -44,11 +44,15 @@ struct JsonItems {
 
     std::string_view text(JsonSlice slice) const
     {
-        const std::string_view from = slice.length & JsonSlice::Decoded ? std::string_view(decoded) : file.view();
+        const std::string_view from =
+            slice.length & JsonSlice::Decoded ? std::string_view(decoded) : file.view();
         return from.substr(slice.offset, slice.length & ~JsonSlice::Decoded);
     }
     // Numbers as written, strings decoded.
-    std::string_view value(std::size_t item, std::size_t key) const { return text(values[item * keyCount + key]); }
+    std::string_view value(std::size_t item, std::size_t key) const
+    {
+        return text(values[item * keyCount + key]);
+    }
     std::string_view entry(std::size_t item) const { return text(items[item].entry); }
 };
 

@@ -34,7 +34,8 @@ struct CsvLayout {
 // collection and its tags as "a, b"; Instapaper's newer exports add a Tags column holding a JSON
 // array of names.
 constexpr CsvLayout Layouts[] = {
-    {SourceKind::RaindropCsv, "url", "title", "folder", "created", "tags", TagStyle::Commas, "note", "excerpt"},
+    {SourceKind::RaindropCsv, "url", "title", "folder", "created", "tags", TagStyle::Commas, "note",
+     "excerpt"},
     {SourceKind::PocketCsv, "url", "title", "status", "time_added", "tags", TagStyle::Bars, nullptr, nullptr},
     {SourceKind::InstapaperCsv, "url", "title", "folder", "timestamp", nullptr, TagStyle::JsonArrayOrCommas,
      "selection", nullptr},
@@ -209,7 +210,7 @@ BookmarkTree readServiceCsv(std::string_view bytes, SourceKind kind)
         throw SourceReadError("not a " + std::string(sourceKindTitle(kind)) + ": the file is empty");
     const Columns columns(header);
     if (const char* name = columns.missing(layout))
-        throw SourceReadError("not a " + std::string(sourceKindTitle(kind)) + ": its header row has no column \"" +
-                              name + "\"");
+        throw SourceReadError("not a " + std::string(sourceKindTitle(kind)) +
+                              ": its header row has no column \"" + name + "\"");
     return readRows(text, layout, columns, records);
 }

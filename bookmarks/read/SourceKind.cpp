@@ -106,7 +106,10 @@ public:
         --depth_;
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
+    {
+        return false;
+    }
 
 private:
     bool value() override
@@ -129,7 +132,8 @@ SourceKind jsonKind(std::string_view text)
 {
     JsonKindSax sax;
     try {
-        nlohmann::json::sax_parse(text.begin(), text.end(), &sax, nlohmann::json::input_format_t::json, false);
+        nlohmann::json::sax_parse(text.begin(), text.end(), &sax, nlohmann::json::input_format_t::json,
+                                  false);
     } catch (const nlohmann::json::exception&) {
         return SourceKind::Unknown;
     }

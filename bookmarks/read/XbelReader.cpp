@@ -81,10 +81,12 @@ public:
         else if (top.what == Frame::What::Folder && name == "separator")
             separator(empty);
         else if (top.what != Frame::What::Skipped && (name == "title" || name == "desc") && !top.added)
-            collecting_ = empty ? nullptr : (name == "title" ? &frames_.back().title : &frames_.back().description);
+            collecting_ =
+                empty ? nullptr : (name == "title" ? &frames_.back().title : &frames_.back().description);
         else if ((name == "title" || name == "desc") && frames_.size() == 1 && tree_.size() == 1)
             // The document's own title and description, before its first item.
-            collecting_ = empty ? nullptr : (name == "title" ? &frames_.back().title : &frames_.back().description);
+            collecting_ =
+                empty ? nullptr : (name == "title" ? &frames_.back().title : &frames_.back().description);
         else if (!empty)
             open(Frame::What::Skipped);
     }
@@ -211,9 +213,9 @@ private:
 
     xmlTextReaderPtr reader_;
     BookmarkTree tree_;
-    std::vector<Frame> frames_; // an explicit stack: the input decides the depth
+    std::vector<Frame> frames_;         // an explicit stack: the input decides the depth
     std::string* collecting_ = nullptr; // the title or description whose text is being read
-    std::size_t nestedInText_ = 0;       // elements open inside it
+    std::size_t nestedInText_ = 0;      // elements open inside it
     bool sawRoot_ = false;
 };
 

@@ -16,8 +16,8 @@ enum class ExportFormat { Html, Text, Markdown, Csv, SpreadsheetCsv, Json, Urls,
 
 struct ExportOptions {
     UrlStyle urlStyle = UrlStyle::Dash; // html and text: how a URL follows its title
-    bool removeDates = false; // html: the window's date removal; the others leave dates out
-    bool bom = false;         // csv: a byte-order mark first
+    bool removeDates = false;           // html: the window's date removal; the others leave dates out
+    bool bom = false;                   // csv: a byte-order mark first
     // The links' check, when they were checked: csv and json add its columns, text and Markdown
     // mark dead links. Not owned.
     const LinkReport* links = nullptr;

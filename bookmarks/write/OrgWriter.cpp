@@ -136,7 +136,7 @@ private:
     }
 
     std::string& text_;
-    std::vector<std::string> titles_; // of the open folders, the root first
+    std::vector<std::string> titles_;            // of the open folders, the root first
     std::size_t headingOf_ = BookmarkTree::Root; // the folder whose entries are being written
 };
 

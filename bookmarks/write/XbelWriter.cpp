@@ -2,8 +2,8 @@
 
 #include "BookmarkDate.h"
 #include "BookmarkTreeCursor.h"
-#include "OneLineText.h" // MaxIndentLevels
 #include "ByteKernels.h" // appendUtf8, ReplacementCharacter
+#include "OneLineText.h" // MaxIndentLevels
 
 #include <libxml/chvalid.h>
 #include <libxml/xmlIO.h>
@@ -66,10 +66,9 @@ public:
     void start(const BookmarkNode& root)
     {
         check(xmlTextWriterStartDocument(writer_.get(), "1.0", "UTF-8", nullptr));
-        check(xmlTextWriterWriteDTD(
-            writer_.get(), xml("xbel"),
-            xml("+//IDN python.org//DTD XML Bookmark Exchange Language 1.0//EN//XML"),
-            xml("http://pyxml.sourceforge.net/topics/dtds/xbel.dtd"), nullptr));
+        check(xmlTextWriterWriteDTD(writer_.get(), xml("xbel"),
+                                    xml("+//IDN python.org//DTD XML Bookmark Exchange Language 1.0//EN//XML"),
+                                    xml("http://pyxml.sourceforge.net/topics/dtds/xbel.dtd"), nullptr));
         check(xmlTextWriterWriteString(writer_.get(), xml("\n")));
         check(xmlTextWriterStartElement(writer_.get(), xml("xbel")));
         check(xmlTextWriterWriteAttribute(writer_.get(), xml("version"), xml("1.0")));

@@ -1,9 +1,9 @@
 // Trees merged into one, and the bookmarks of one page dropped or reported: each behaviour by a
 // table of small trees, and 100,000 nested folders through all of them.
-#include "TreeEdits.h"
 #include "BookmarkTreeCursor.h"
 #include "DuplicateGroups.h"
 #include "NodeRows.h"
+#include "TreeEdits.h"
 #include "TreeMerge.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // show them: the counts of bookmarks, folders and separators, chosen bookmarks with their folder,
 // title and URL, and the tags and dates the services keep. The expected values were taken from
 // the files with independent parsers (an XML tree, a JSON and a CSV reader).
+#include "ExportWriters.h"
 #include "Fixtures.h"
 #include "NodeRows.h"
-#include "ExportWriters.h"
 #include "PinboardReader.h"
 #include "ServiceCsvReader.h"
 #include "ServiceHtmlReader.h"
@@ -56,7 +56,8 @@ const SourceFixtureRow SourceFixtureRows[] = {
       bookmark("App Deployment", "Formspree", "https://formspree.io/"),
       bookmark("UI/Dev tools/General tools", "Stack Overflow", "https://stackoverflow.com/"),
       bookmark("", "Angular_for_Enterprise_Appendix_D_Self-Assessment_Answers.pdf - Google Drive",
-               "https://drive.google.com/file/d/1lmUlVEnECyQ7bzwOg2-Y76aeoQjIcFpa/view?ref=expertlysimple.io&pli=1")}},
+               "https://drive.google.com/file/d/1lmUlVEnECyQ7bzwOg2-Y76aeoQjIcFpa/"
+               "view?ref=expertlysimple.io&pli=1")}},
     {"kde4_kfileplaces_2013.xml",
      readXbel,
      19,
@@ -76,8 +77,10 @@ const SourceFixtureRow SourceFixtureRows[] = {
      662,
      0,
      0,
-     {bookmark("", "Google Spent 2 Years Studying 180 Teams. The Most Successful Ones Shared These 5 Traits | Inc.com",
-               "https://www.inc.com/michael-schneider/google-thought-they-knew-how-to-create-the-perfect.html"),
+     {bookmark(
+          "",
+          "Google Spent 2 Years Studying 180 Teams. The Most Successful Ones Shared These 5 Traits | Inc.com",
+          "https://www.inc.com/michael-schneider/google-thought-they-knew-how-to-create-the-perfect.html"),
       bookmark("", "DevOps, entregando valor ao negócio | DevOps BR",
                "https://devopsbr.com/2013/10/17/devops-entregando-valor-ao-negocio/")}},
     {"pocket_csv_design_2025.csv",
@@ -87,7 +90,8 @@ const SourceFixtureRow SourceFixtureRows[] = {
      0,
      {bookmark("Unread", "https://www.gsd.harvard.edu/", "https://www.gsd.harvard.edu/"),
       bookmark("Unread", "Milton Glaser", "https://www.miltonglaser.com/"),
-      bookmark("Unread", "Timeline — Lorenz Woehr — Lorenz Woehr", "https://www.lorenzwoehr.com/work/timeline")}},
+      bookmark("Unread", "Timeline — Lorenz Woehr — Lorenz Woehr",
+               "https://www.lorenzwoehr.com/work/timeline")}},
     {"pocket_ril_export_2020.html",
      readServiceHtml,
      830,
@@ -103,10 +107,13 @@ const SourceFixtureRow SourceFixtureRows[] = {
      1,
      0,
      {bookmark("Starred", "Idea: Give the Nobel peace prize to institution designers - LessWrong",
-               "https://www.lesswrong.com/posts/sAGj5AmdjMkxm2St6/idea-give-the-nobel-peace-prize-to-institution-designers"),
+               "https://www.lesswrong.com/posts/sAGj5AmdjMkxm2St6/"
+               "idea-give-the-nobel-peace-prize-to-institution-designers"),
       bookmark("Starred", "The correct response to uncertainty is *not* half-speed - LessWrong",
-               "https://www.lesswrong.com/posts/FMkQtPvzsriQAow5q/the-correct-response-to-uncertainty-is-not-half-speed"),
-      bookmark("Starred", "The Internet Country", "https://tigerfeathers.substack.com/p/the-internet-country")}},
+               "https://www.lesswrong.com/posts/FMkQtPvzsriQAow5q/"
+               "the-correct-response-to-uncertainty-is-not-half-speed"),
+      bookmark("Starred", "The Internet Country",
+               "https://tigerfeathers.substack.com/p/the-internet-country")}},
 };
 
 std::string contents(const fs::path& file)
@@ -168,7 +175,8 @@ TEST(SourceFixtureDetails, servicesKeepTagsAndTimes)
     const std::vector<BookmarkNode> pockets = nodesOf(readPocketCsv(contents(pocketCsv)), Kind::Bookmark);
     ASSERT_FALSE(pockets.empty());
     EXPECT_EQ(pockets[0].added, 1616419496);
-    EXPECT_EQ(pockets[0].tags, (std::vector<std::string>{"crazy cool website", "web design", "web design idea"}));
+    EXPECT_EQ(pockets[0].tags,
+              (std::vector<std::string>{"crazy cool website", "web design", "web design idea"}));
 
     const std::vector<BookmarkNode> listed = nodesOf(readServiceHtml(contents(pocketHtml)), Kind::Bookmark);
     ASSERT_FALSE(listed.empty());
@@ -180,8 +188,10 @@ TEST(SourceFixtureDetails, floccusFoldersNestInTheJsonExport)
     const fs::path file = fs::path(sourcesDir()) / "floccus_small_2025.xbel";
     if (!fs::exists(file))
         GTEST_SKIP() << missingSources("floccus_small_2025.xbel");
-    const nlohmann::json json = nlohmann::json::parse(writeExport(readXbel(contents(file)), ExportFormat::Json, {}));
-    const auto childTitled = [](const nlohmann::json& folder, const std::string& title) -> const nlohmann::json& {
+    const nlohmann::json json =
+        nlohmann::json::parse(writeExport(readXbel(contents(file)), ExportFormat::Json, {}));
+    const auto childTitled = [](const nlohmann::json& folder,
+                                const std::string& title) -> const nlohmann::json& {
         for (const nlohmann::json& child : folder.at("children"))
             if (child.at("title") == title)
                 return child;

@@ -1,7 +1,7 @@
 // A file's kind is known from its bytes: the first bytes each kind's writers give it, the real
 // files of every kind, and the names a user forces a kind by.
-#include "Fixtures.h"
 #include "SourceKind.h"
+#include "Fixtures.h"
 #include "TreeText.h"
 
 #include <gtest/gtest.h>
@@ -44,25 +44,31 @@ const KindRow KindRows[] = {
     {"html: the DOCTYPE", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>", SourceKind::NetscapeHtml},
     {"html: after a byte-order mark, in lower case", "\xEF\xBB\xBF<!doctype netscape-bookmark-file-1>",
      SourceKind::NetscapeHtml},
-    {"html: a DOCTYPE after the HTML tag", "<HTML>\n<!DOCTYPE NETSCAPE-Bookmark-file-1>", SourceKind::NetscapeHtml},
+    {"html: a DOCTYPE after the HTML tag", "<HTML>\n<!DOCTYPE NETSCAPE-Bookmark-file-1>",
+     SourceKind::NetscapeHtml},
     {"html: no DOCTYPE but the list markup", "<TITLE>Bookmarks</TITLE><H1>B</H1><DL><p><DT><A HREF=x>",
      SourceKind::NetscapeHtml},
-    {"html: in UTF-16 with its mark", utf16le("<!DOCTYPE NETSCAPE-Bookmark-file-1>"), SourceKind::NetscapeHtml},
-    {"chromium: an object with roots", R"({"checksum": "ab", "roots": {"bookmark_bar": {)", SourceKind::ChromiumJson},
-    {"chromium: roots after other keys, cut short", "{\n \"version\": 1, \"sync_metadata\": \"x\",\n \"roots\": {\"bo",
+    {"html: in UTF-16 with its mark", utf16le("<!DOCTYPE NETSCAPE-Bookmark-file-1>"),
+     SourceKind::NetscapeHtml},
+    {"chromium: an object with roots", R"({"checksum": "ab", "roots": {"bookmark_bar": {)",
      SourceKind::ChromiumJson},
+    {"chromium: roots after other keys, cut short",
+     "{\n \"version\": 1, \"sync_metadata\": \"x\",\n \"roots\": {\"bo", SourceKind::ChromiumJson},
     {"chromium: roots only inside, not at the top", R"({"a": {"roots": {}}})", SourceKind::Unknown},
     {"firefox json: the places root", R"({"guid":"root________","title":"","root":"placesRoot","children":[)",
      SourceKind::FirefoxJson},
     {"firefox json: the container type", R"({"guid":"root________","type":"text/x-moz-place-container")",
      SourceKind::FirefoxJson},
-    {"jsonlz4: the magic and a NUL", std::string("mozLz40\0\x10\x00\x00\x00", 12), SourceKind::FirefoxJsonLz4},
+    {"jsonlz4: the magic and a NUL", std::string("mozLz40\0\x10\x00\x00\x00", 12),
+     SourceKind::FirefoxJsonLz4},
     {"jsonlz4: the magic with no NUL", "mozLz40x", SourceKind::Unknown},
     {"sqlite: the magic and a NUL", std::string("SQLite format 3\0\x10\x00", 18), SourceKind::Sqlite},
     {"xbel: declaration, DOCTYPE and a comment first",
-     "<?xml version=\"1.0\"?>\n<!DOCTYPE xbel PUBLIC \"+//IDN\" \"x.dtd\">\n<!-- c -->\n<xbel version=\"1.0\">",
+     "<?xml version=\"1.0\"?>\n<!DOCTYPE xbel PUBLIC \"+//IDN\" \"x.dtd\">\n<!-- c -->\n<xbel "
+     "version=\"1.0\">",
      SourceKind::Xbel},
-    {"xbel: a DOCTYPE with an internal subset", "<!DOCTYPE xbel [<!ENTITY a \">\">]><xbel>", SourceKind::Xbel},
+    {"xbel: a DOCTYPE with an internal subset", "<!DOCTYPE xbel [<!ENTITY a \">\">]><xbel>",
+     SourceKind::Xbel},
     {"xml: another root", "<?xml version=\"1.0\"?><rss version=\"2.0\">", SourceKind::Unknown},
     {"pinboard: a list of objects with href", R"([{"href":"https:\/\/a.example\/","description":"A"}])",
      SourceKind::PinboardJson},
@@ -73,13 +79,15 @@ const KindRow KindRows[] = {
     {"json: a number too large for any type", "[22222222222E2222222222222222222222]", SourceKind::Unknown},
     {"raindrop: its header", "id,title,note,excerpt,url,folder,tags,created,cover,highlights,favorite\n1,",
      SourceKind::RaindropCsv},
-    {"pocket csv: its header", "title,url,time_added,tags,status\r\nA,https://a/,1,,unread", SourceKind::PocketCsv},
+    {"pocket csv: its header", "title,url,time_added,tags,status\r\nA,https://a/,1,,unread",
+     SourceKind::PocketCsv},
     {"instapaper csv: its header", "URL,Title,Selection,Folder,Timestamp\nhttps://a/,A,,Unread,1",
      SourceKind::InstapaperCsv},
     {"csv: quoted header names", "\"URL\",\"Title\",\"Selection\",\"Folder\",\"Timestamp\",\"Tags\"\n",
      SourceKind::InstapaperCsv},
     {"csv: a header of no service", "name,address\nA,https://a/", SourceKind::Unknown},
-    {"pocket html: its title", "<!DOCTYPE html>\n<html><head><title>Pocket Export</title></head><body><h1>Unread",
+    {"pocket html: its title",
+     "<!DOCTYPE html>\n<html><head><title>Pocket Export</title></head><body><h1>Unread",
      SourceKind::PocketHtml},
     {"instapaper html: its title", "<!DOCTYPE html><html><head><title>Instapaper: Export</title>",
      SourceKind::InstapaperHtml},
@@ -89,7 +97,11 @@ const KindRow KindRows[] = {
     {"text: a README", "Orvilane\n========\n\nMakes bookmark files readable.\n", SourceKind::Unknown},
     {"text: a URL with a space", "https://a.example/ and more\n", SourceKind::Unknown},
     {"html: a plain page", "<!DOCTYPE html><html><body><p>Hello</p>", SourceKind::Unknown},
-    {"binary: an ELF header", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), SourceKind::Unknown},
+    {"binary: an ELF header",
+     std::string("\x7f"
+                 "ELF\x02\x01\x01\0\0\0",
+                 10),
+     SourceKind::Unknown},
     {"empty", "", SourceKind::Unknown},
 };
 

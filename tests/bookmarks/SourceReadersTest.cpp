@@ -69,7 +69,8 @@ const StructureRow StructureRows[] = {
       {Kind::Bookmark, "", "C", "https://c.example/"}}},
     {"xbel: entities, CDATA and whitespace of titles as a page shows them",
      readXbel,
-     "<xbel><bookmark href=\"https://a.example/?a=1&amp;b=2\"><title>\n  R&amp;D\n  <![CDATA[<notes>]]> </title>"
+     "<xbel><bookmark href=\"https://a.example/?a=1&amp;b=2\"><title>\n  R&amp;D\n  <![CDATA[<notes>]]> "
+     "</title>"
      "</bookmark></xbel>",
      {{Kind::Bookmark, "", "R&D <notes>", "https://a.example/?a=1&b=2"}}},
     {"xbel: a declared encoding other than UTF-8",
@@ -89,7 +90,9 @@ const StructureRow StructureRows[] = {
     {"xbel: an empty folder, a folder with no title and a bookmark with no href",
      readXbel,
      R"(<xbel><folder/><folder><bookmark href="https://a.example/"/></folder><bookmark><title>x</title></bookmark></xbel>)",
-     {{Kind::Folder, "", "", ""}, {Kind::Folder, "", "", ""}, {Kind::Bookmark, "", "", "https://a.example/"}}},
+     {{Kind::Folder, "", "", ""},
+      {Kind::Folder, "", "", ""},
+      {Kind::Bookmark, "", "", "https://a.example/"}}},
     {"xbel: a folder's title that comes after its first bookmark is not its title",
      readXbel,
      R"(<xbel><folder><bookmark href="https://a.example/"/><title>late</title></folder></xbel>)",
@@ -101,7 +104,8 @@ const StructureRow StructureRows[] = {
      {{Kind::Bookmark, "", "A é", "https://a.example/x"}, {Kind::Bookmark, "", "B", "https://b.example/"}}},
     {"pocket csv: each status a folder, named as the HTML export names it",
      readPocketCsv,
-     "title,url,time_added,tags,status\r\nA,https://a.example/,1,,unread\r\nB,https://b.example/,2,,archive\r\n"
+     "title,url,time_added,tags,status\r\nA,https://a.example/,1,,unread\r\nB,https://b.example/"
+     ",2,,archive\r\n"
      "C,https://c.example/,3,,unread\r\n",
      {{Kind::Folder, "", "Unread", ""},
       {Kind::Bookmark, "Unread", "A", "https://a.example/"},
@@ -119,7 +123,8 @@ const StructureRow StructureRows[] = {
       {Kind::Bookmark, "My, folder", "B, too", "https://b.example/"}}},
     {"raindrop csv: columns found by name in any order, rows with no folder at the top",
      readRaindrop,
-     "\xEF\xBB\xBF" "folder,url,id,title,note,excerpt,tags,created\n"
+     "\xEF\xBB\xBF"
+     "folder,url,id,title,note,excerpt,tags,created\n"
      ",https://a.example/,1,A,,,,2023-01-02T03:04:05.000Z\n"
      "Reading,https://b.example/,2,B,,,,\n",
      {{Kind::Bookmark, "", "A", "https://a.example/"},
@@ -127,7 +132,8 @@ const StructureRow StructureRows[] = {
       {Kind::Bookmark, "Reading", "B", "https://b.example/"}}},
     {"pocket html: each heading a folder of the links under it",
      readServiceHtml,
-     "<h1>Unread</h1><ul><li><a href=\"https://a.example/?x=1&amp;y=2\" time_added=\"5\" tags=\"\">A\n  title</a></li></ul>"
+     "<h1>Unread</h1><ul><li><a href=\"https://a.example/?x=1&amp;y=2\" time_added=\"5\" tags=\"\">A\n  "
+     "title</a></li></ul>"
      "<h1>Read Archive</h1><ul><li><a href=\"https://b.example/\">B</a></li></ul>",
      {{Kind::Folder, "", "Unread", ""},
       {Kind::Bookmark, "Unread", "A title", "https://a.example/?x=1&y=2"},
@@ -191,12 +197,14 @@ TEST(SourceDetails, servicesKeepTagsTimesAndNotes)
     };
     const Row rows[] = {
         {"pinboard: tags split at spaces, ISO time, extended as description",
-         readPinboard(R"([{"href":"https://a.example/","time":"2018-11-12T15:07:05Z","tags":"a  b","extended":"x"}])"),
+         readPinboard(
+             R"([{"href":"https://a.example/","time":"2018-11-12T15:07:05Z","tags":"a  b","extended":"x"}])"),
          {"a", "b"},
          1542035225,
          "x"},
         {"pocket csv: tags split at bars, seconds",
-         readPocketCsv("title,url,time_added,tags,status\nA,https://a.example/,1616419496,web design|cool,unread\n"),
+         readPocketCsv(
+             "title,url,time_added,tags,status\nA,https://a.example/,1616419496,web design|cool,unread\n"),
          {"web design", "cool"},
          1616419496,
          std::nullopt},
@@ -234,11 +242,13 @@ TEST(SourceDetails, pocketsCsvAndHtmlReadAlike)
     const BookmarkTree fromCsv = readPocketCsv("title,url,time_added,tags,status\n"
                                                "A,https://a.example/,1585881748,x|y,unread\n"
                                                "B,https://b.example/,1585881749,,archive\n");
-    const BookmarkTree fromHtml = readServiceHtml(
-        "<!DOCTYPE html><html><head><title>Pocket Export</title></head><body>"
-        "<h1>Unread</h1><ul><li><a href=\"https://a.example/\" time_added=\"1585881748\" tags=\"x,y\">A</a></li></ul>"
-        "<h1>Read Archive</h1><ul><li><a href=\"https://b.example/\" time_added=\"1585881749\" tags=\"\">B</a></li>"
-        "</ul></body></html>");
+    const BookmarkTree fromHtml =
+        readServiceHtml("<!DOCTYPE html><html><head><title>Pocket Export</title></head><body>"
+                        "<h1>Unread</h1><ul><li><a href=\"https://a.example/\" time_added=\"1585881748\" "
+                        "tags=\"x,y\">A</a></li></ul>"
+                        "<h1>Read Archive</h1><ul><li><a href=\"https://b.example/\" "
+                        "time_added=\"1585881749\" tags=\"\">B</a></li>"
+                        "</ul></body></html>");
     EXPECT_EQ(nodeRows(fromCsv), nodeRows(fromHtml));
     const std::vector<BookmarkNode> csvBookmarks = nodesOf(fromCsv, Kind::Bookmark);
     const std::vector<BookmarkNode> htmlBookmarks = nodesOf(fromHtml, Kind::Bookmark);
@@ -296,7 +306,8 @@ TEST_P(SourceErrors, nameWhatIsWrong)
 }
 
 const ErrorRow ErrorRows[] = {
-    {"xbel: truncated", readXbel, "<xbel>\n<folder><title>F</title>\n<bookmark href=\"x\">", "invalid XML at line 3"},
+    {"xbel: truncated", readXbel, "<xbel>\n<folder><title>F</title>\n<bookmark href=\"x\">",
+     "invalid XML at line 3"},
     {"xbel: not well formed", readXbel, "<xbel>\n<folder></bookmark></xbel>", "invalid XML at line 2"},
     {"xbel: another root", readXbel, "<?xml version=\"1.0\"?><rss/>", "root element is <rss>"},
     {"xbel: empty", readXbel, "", "invalid XML"},
@@ -311,10 +322,11 @@ const ErrorRow ErrorRows[] = {
     {"pinboard: invalid", readPinboard, R"([{"href": nope}])", "invalid JSON at byte"},
     {"pinboard: a number too large for any type", readPinboard, "22222222222E2222222222222222222222",
      ": a number out of range"},
-    {"pinboard: an object, not a list", readPinboard, R"({"href":"https://a.example/"})", "not a Pinboard export"},
+    {"pinboard: an object, not a list", readPinboard, R"({"href":"https://a.example/"})",
+     "not a Pinboard export"},
     {"pinboard: a list of strings", readPinboard, R"(["https://a.example/"])", "not a Pinboard export"},
-    {"csv: a quoted field never closed", readPocketCsv, "title,url,time_added,tags,status\n\"A,https://a/,1\n",
-     "quoted field opened on line 2 is never closed"},
+    {"csv: a quoted field never closed", readPocketCsv,
+     "title,url,time_added,tags,status\n\"A,https://a/,1\n", "quoted field opened on line 2 is never closed"},
     {"csv: the header lacks a column", readRaindrop, "id,title,url\n1,A,https://a.example/\n",
      "its header row has no column \""},
     {"csv: empty", readInstapaperCsv, "", "the file is empty"},

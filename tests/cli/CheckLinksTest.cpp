@@ -61,8 +61,11 @@ TEST(CheckLinks, csvGetsEachBookmarksStatusAndStatsCountThem)
         return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
     };
     const std::vector<std::vector<std::string>> expected = {
-        {"ok", "ok", "200"}, {"moved", "moved", "200"}, {"gone-404", "dead", "404"},
-        {"error", "unknown", "500"}, {"mailto:someone@example.org", "not checked", ""}};
+        {"ok", "ok", "200"},
+        {"moved", "moved", "200"},
+        {"gone-404", "dead", "404"},
+        {"error", "unknown", "500"},
+        {"mailto:someone@example.org", "not checked", ""}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const CsvRecord& row = records[i + 1];
         ASSERT_EQ(row.size(), header.size());
@@ -84,7 +87,8 @@ TEST(CheckLinks, dropDeadAndUpdateMovedChangeTheBookmarksWritten)
         runConverter({"-f", "json", "--check-links", "--drop-dead", "--update-moved", file.input});
     ASSERT_EQ(json.exitCode, 0) << json.err;
     EXPECT_EQ(jsonUrls(nlohmann::json::parse(json.out)),
-              (std::vector<std::string>{server().url(Host, "ok"), server().url(Host, "ok"), server().url(Host, "found")}));
+              (std::vector<std::string>{server().url(Host, "ok"), server().url(Host, "ok"),
+                                        server().url(Host, "found")}));
 
     const ProgramResult urls = runConverter({"-f", "urls", "--check-links", "--drop-dead", file.input});
     ASSERT_EQ(urls.exitCode, 0) << urls.err;
@@ -127,17 +131,26 @@ struct UsageRow {
 TEST(CheckLinks, wrongValuesAndOptionsWithoutTheCheckAreUsageErrors)
 {
     const UsageRow rows[] = {
-        {"no connections", {"-f", "csv", "--check-links", "--connections=0"},
+        {"no connections",
+         {"-f", "csv", "--check-links", "--connections=0"},
          "invalid argument '0' for '--connections'; a number from 1 to 1024"},
-        {"not a number", {"-f", "csv", "--check-links", "--per-host=two"},
+        {"not a number",
+         {"-f", "csv", "--check-links", "--per-host=two"},
          "invalid argument 'two' for '--per-host'; a number from 1 to 1024"},
-        {"a number and more", {"-f", "csv", "--check-links", "--timeout=5s"},
+        {"a number and more",
+         {"-f", "csv", "--check-links", "--timeout=5s"},
          "invalid argument '5s' for '--timeout'; seconds from 1 to 86400"},
-        {"--drop-dead alone", {"-f", "csv", "--drop-dead"},
-         "--drop-dead, --update-moved, --per-host, --connections, --timeout and --user-agent need --check-links"},
-        {"--timeout alone", {"-f", "csv", "--timeout=3"},
-         "--drop-dead, --update-moved, --per-host, --connections, --timeout and --user-agent need --check-links"},
-        {"html", {"--check-links"}, "--check-links works on the bookmarks' structure and does not apply to html"},
+        {"--drop-dead alone",
+         {"-f", "csv", "--drop-dead"},
+         "--drop-dead, --update-moved, --per-host, --connections, --timeout and --user-agent need "
+         "--check-links"},
+        {"--timeout alone",
+         {"-f", "csv", "--timeout=3"},
+         "--drop-dead, --update-moved, --per-host, --connections, --timeout and --user-agent need "
+         "--check-links"},
+        {"html",
+         {"--check-links"},
+         "--check-links works on the bookmarks' structure and does not apply to html"},
     };
     for (const UsageRow& row : rows) {
         const ProgramResult run = runConverter(row.arguments, {.pipedInput = SampleBookmarks});

@@ -27,12 +27,28 @@ TEST(ManPage, ManRendersItWithTheOptionsAndGroffFindsNothingWrong)
     const ProgramResult man =
         runProgram({"env", "LC_ALL=C", "MANWIDTH=80", "man", "--local-file", "--pager=cat", page});
     ASSERT_EQ(man.exitCode, 0) << man.err;
-    const std::string wanted[] = {
-        "orvilane-convert", "SYNOPSIS",      "DESCRIPTION",          "--format=FORMAT",
-        "--remove-dates",   "Exit status:",  "--from-charset=LABEL", "EXAMPLES",
-        OrvilaneVersion,    "--check-links", "--per-host=N",         "not checked",
-        "--update-moved",   "--from=KIND",   "--profile=PROFILE",    "--list-profiles",
-        "--prune-empty",    "--sort=KEY[,folders-first]", "--merge", "--duplicates", "--unique[=RULE]", "mc_cid"};
+    const std::string wanted[] = {"orvilane-convert",
+                                  "SYNOPSIS",
+                                  "DESCRIPTION",
+                                  "--format=FORMAT",
+                                  "--remove-dates",
+                                  "Exit status:",
+                                  "--from-charset=LABEL",
+                                  "EXAMPLES",
+                                  OrvilaneVersion,
+                                  "--check-links",
+                                  "--per-host=N",
+                                  "not checked",
+                                  "--update-moved",
+                                  "--from=KIND",
+                                  "--profile=PROFILE",
+                                  "--list-profiles",
+                                  "--prune-empty",
+                                  "--sort=KEY[,folders-first]",
+                                  "--merge",
+                                  "--duplicates",
+                                  "--unique[=RULE]",
+                                  "mc_cid"};
     for (const std::string& text : wanted)
         EXPECT_NE(man.out.find(text), std::string::npos) << text << " is not in:\n" << man.out;
 
@@ -114,12 +130,13 @@ TEST(Completion, OffersOptionsFormatsStylesAndFiles)
 {
     const CompletionRow rows[] = {
         {"options by their start", {"--st"}, {"--style", "--stats"}},
-        {"every option",
-         {"--"},
-         {"--format", "--style", "--remove-dates", "--output", "--folder", "--unique", "--merge",
-          "--duplicates", "--bom", "--spreadsheet", "--stats", "--prune-empty", "--sort", "--from-charset",
-          "--from", "--profile", "--list-profiles", "--check-links", "--drop-dead", "--update-moved",
-          "--per-host", "--connections", "--timeout", "--user-agent", "--help", "--version"}},
+        {"every option", {"--"}, {"--format",        "--style",        "--remove-dates", "--output",
+                                  "--folder",        "--unique",       "--merge",        "--duplicates",
+                                  "--bom",           "--spreadsheet",  "--stats",        "--prune-empty",
+                                  "--sort",          "--from-charset", "--from",         "--profile",
+                                  "--list-profiles", "--check-links",  "--drop-dead",    "--update-moved",
+                                  "--per-host",      "--connections",  "--timeout",      "--user-agent",
+                                  "--help",          "--version"}},
         {"a charset by its start", {"--from-charset", "KO"}, {"KOI8-R"}},
         {"a charset after =", {"--from-charset", "=", "Shift"}, {"Shift_JIS"}},
         {"the link check's options by their start", {"--u"}, {"--unique", "--update-moved", "--user-agent"}},

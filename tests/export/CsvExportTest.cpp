@@ -1,9 +1,9 @@
 // The csv export read back with a strict RFC 4180 reader.
-#include "TreeEdits.h"
 #include "CsvReader.h"
 #include "ExportTrees.h"
 #include "ExportWriters.h"
 #include "IsoDateReading.h"
+#include "TreeEdits.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -14,11 +14,15 @@ TEST(ExportFormat, namesAndExtensions)
         std::string_view extension;
     };
     const Row rows[] = {
-        {ExportFormat::Html, "html", "html"},       {ExportFormat::Text, "text", "txt"},
-        {ExportFormat::Markdown, "markdown", "md"}, {ExportFormat::Csv, "csv", "csv"},
-        {ExportFormat::Json, "json", "json"},       {ExportFormat::Urls, "urls", "txt"},
+        {ExportFormat::Html, "html", "html"},
+        {ExportFormat::Text, "text", "txt"},
+        {ExportFormat::Markdown, "markdown", "md"},
+        {ExportFormat::Csv, "csv", "csv"},
+        {ExportFormat::Json, "json", "json"},
+        {ExportFormat::Urls, "urls", "txt"},
         {ExportFormat::Netscape, "netscape", "html"},
-        {ExportFormat::Xbel, "xbel", "xbel"},       {ExportFormat::Org, "org", "org"},
+        {ExportFormat::Xbel, "xbel", "xbel"},
+        {ExportFormat::Org, "org", "org"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(formatName(row.format), row.name);

@@ -1,9 +1,8 @@
 // Bookmark files exported to a file in each format and read back with a real parser: a small
 // file written here, then every real export.
 #include "BookmarkDate.h"
-#include "CarriedFields.h"
-#include "TreeEdits.h"
 #include "BookmarkReader.h"
+#include "CarriedFields.h"
 #include "CsvReader.h"
 #include "ExportBookmarkFile.h"
 #include "ExportFiles.h"
@@ -13,6 +12,7 @@
 #include "JsonReadBack.h"
 #include "MarkdownReadBack.h"
 #include "TestFiles.h"
+#include "TreeEdits.h"
 #include "XbelReader.h"
 #include "XmlChecks.h"
 
@@ -151,14 +151,16 @@ TEST(ExportRoundTripOfRealExports, xbelAndJsonReadBackAsTheSameTree)
     if (fs::is_directory(sourcesDir()))
         for (const fs::directory_entry& entry : fs::directory_iterator(sourcesDir()))
             if (entry.path().extension() == ".xbel")
-                trees.emplace_back(entry.path().filename().string(), readXbel(readFile(entry.path().string())));
+                trees.emplace_back(entry.path().filename().string(),
+                                   readXbel(readFile(entry.path().string())));
     if (trees.empty())
         GTEST_SKIP() << missingFixtures("real bookmark exports");
     for (const auto& [name, tree] : trees) {
         const std::string xbel = writeExport(tree, ExportFormat::Xbel, {});
         EXPECT_EQ(xbelValidityErrors(xbel), "") << name;
         EXPECT_EQ(readXbel(xbel), carriedByXbel(tree)) << name << " as XBEL";
-        EXPECT_EQ(readJsonExport(writeExport(tree, ExportFormat::Json, {})), carriedByJson(tree)) << name << " as JSON";
+        EXPECT_EQ(readJsonExport(writeExport(tree, ExportFormat::Json, {})), carriedByJson(tree))
+            << name << " as JSON";
     }
 }
 

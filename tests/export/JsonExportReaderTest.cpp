@@ -1,9 +1,9 @@
 // Our own JSON export read back as a source: recognised by its shape, and giving the tree it was
 // written from, as far as the JSON export carries it.
+#include "JsonExportReader.h"
 #include "CarriedFields.h"
 #include "ExportTrees.h"
 #include "ExportWriters.h"
-#include "JsonExportReader.h"
 #include "SourceKind.h"
 #include "SourceReadError.h"
 
@@ -19,7 +19,7 @@ BookmarkTree everyJsonFieldTree()
     BookmarkNode toolbar = folderNode("Toolbar");
     toolbar.toolbar = true;
     toolbar.modified = 1100000000;
-    toolbar.folded = true;      // not in the JSON export
+    toolbar.folded = true;     // not in the JSON export
     toolbar.description = "x"; // nor a folder's description
     const std::size_t folder = tree.add(BookmarkTree::Root, toolbar);
     BookmarkNode full = bookmarkNode("Full \"quoted\" \\ 日本", "https://example.com/?a=1&b=2");
@@ -52,7 +52,8 @@ TEST(JsonExportReader, readsBackWhatTheExportWrote)
     };
     for (const Row& row : rows) {
         const std::string json = writeExport(row.tree, ExportFormat::Json, {});
-        EXPECT_EQ(recognizeSource(std::string_view(json).substr(0, SourceHeadBytes)), SourceKind::OrvilaneJson)
+        EXPECT_EQ(recognizeSource(std::string_view(json).substr(0, SourceHeadBytes)),
+                  SourceKind::OrvilaneJson)
             << row.what;
         EXPECT_EQ(readJsonExport(json), carriedByJson(row.tree)) << row.what;
     }
@@ -78,7 +79,8 @@ TEST(JsonExportReader, otherJsonIsNotOurs)
     for (const Row& row : rows)
         EXPECT_THROW(readJsonExport(row.json), SourceReadError) << row.what;
     // A Chromium file's folders have "type": "folder" too, but deeper down.
-    EXPECT_EQ(recognizeSource(R"({"checksum":"x","roots":{"bar":{"type":"folder"}}})"), SourceKind::ChromiumJson);
+    EXPECT_EQ(recognizeSource(R"({"checksum":"x","roots":{"bar":{"type":"folder"}}})"),
+              SourceKind::ChromiumJson);
     EXPECT_EQ(sourceKindNamed("orvilane-json"), SourceKind::OrvilaneJson);
 }
 

@@ -102,7 +102,8 @@ TEST(LinkColumns, jsonAddsTheSameKeys)
             EXPECT_FALSE(bookmark.contains("final_url")) << i;
             continue;
         }
-        EXPECT_EQ(bookmark.value("http_status", 0), expected.httpStatus.empty() ? 0 : std::stoi(expected.httpStatus))
+        EXPECT_EQ(bookmark.value("http_status", 0),
+                  expected.httpStatus.empty() ? 0 : std::stoi(expected.httpStatus))
             << i;
         EXPECT_EQ(bookmark.at("final_url"), expected.finalUrl) << i;
         EXPECT_EQ(bookmark.at("checked_at"), expected.checkedAt) << i;

@@ -1,9 +1,9 @@
 // The Markdown export read back with cmark: every link's destination is the bookmark's URL and
 // its text the title, every entry in file order in the list of its folder.
-#include "OneLineText.h"
 #include "ExportTrees.h"
 #include "ExportWriters.h"
 #include "MarkdownReadBack.h"
+#include "OneLineText.h"
 
 #include <gtest/gtest.h>
 

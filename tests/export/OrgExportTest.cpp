@@ -1,8 +1,8 @@
 // The Org export read back by Org mode's own parser (emacs in batch mode): each bookmark a link
 // under its folder's heading, its URL and title as written.
-#include "OneLineText.h"
 #include "ExportTrees.h"
 #include "ExportWriters.h"
+#include "OneLineText.h"
 #include "OrgReadBack.h"
 
 #include <gtest/gtest.h>
@@ -45,10 +45,10 @@ std::optional<std::vector<OrgElement>> readOrg(const BookmarkTree& tree)
     return readOrgWithEmacs(writeExport(tree, ExportFormat::Org, {}));
 }
 
-#define READ_ORG_OR_SKIP(elements, tree)                                                        \
-    const std::optional<std::vector<OrgElement>> elements = readOrg(tree);                     \
-    if (!elements)                                                                             \
-        GTEST_SKIP() << "emacs is not installed (Debian's emacs-nox): Org's parser is needed"; \
+#define READ_ORG_OR_SKIP(elements, tree)                                                                     \
+    const std::optional<std::vector<OrgElement>> elements = readOrg(tree);                                   \
+    if (!elements)                                                                                           \
+        GTEST_SKIP() << "emacs is not installed (Debian's emacs-nox): Org's parser is needed";               \
     static_assert(true)
 
 // Brackets and backslashes in a URL come back through Org's link escaping; a title's brackets,
@@ -84,17 +84,21 @@ TEST(OrgExport, everyBookmarkStaysUnderItsFolder)
     tagged.tags = {"one", "two words"};
     tree.add(BookmarkTree::Root, tagged);
     READ_ORG_OR_SKIP(elements, tree);
-    EXPECT_EQ(placedLinks(*elements), (std::vector<PlacedLink>{{"", "https://example.com/1", "first"},
-                                                                 {"Inner", "https://example.com/2", "inner"},
-                                                                 {"Outer", "https://example.com/3", "after inner"},
-                                                                 {"Root", "https://example.com/4", "after outer"},
-                                                                 {"Root", "https://example.com/5", "tagged"}}));
+    EXPECT_EQ(placedLinks(*elements),
+              (std::vector<PlacedLink>{{"", "https://example.com/1", "first"},
+                                       {"Inner", "https://example.com/2", "inner"},
+                                       {"Outer", "https://example.com/3", "after inner"},
+                                       {"Root", "https://example.com/4", "after outer"},
+                                       {"Root", "https://example.com/5", "tagged"}}));
     std::vector<std::pair<int, std::string>> headings;
     for (const OrgElement& element : *elements)
         if (element.type == Type::Heading)
             headings.emplace_back(element.level, element.text);
-    EXPECT_EQ(headings, (std::vector<std::pair<int, std::string>>{{1, "Outer"}, {2, "Inner"}, {1, "Outer"}, {1, "Root"}}));
-    EXPECT_EQ(std::count_if(elements->begin(), elements->end(), [](const OrgElement& e) { return e.type == Type::Rule; }), 1);
+    EXPECT_EQ(headings, (std::vector<std::pair<int, std::string>>{
+                            {1, "Outer"}, {2, "Inner"}, {1, "Outer"}, {1, "Root"}}));
+    EXPECT_EQ(std::count_if(elements->begin(), elements->end(),
+                            [](const OrgElement& e) { return e.type == Type::Rule; }),
+              1);
     // Tags in Org's own form at the end of the item, each made of the characters a tag takes.
     const auto lastItem = std::find_if(elements->rbegin(), elements->rend(),
                                        [](const OrgElement& e) { return e.type == Type::Item; });

@@ -58,7 +58,8 @@ std::optional<std::vector<OrgElement>> readOrgWithEmacs(const std::string& org)
     const std::string output = dir.file("elements.json");
     writeFile(script, ReadOrg);
     writeFile(input, org);
-    const std::string command = "emacs --batch -Q -l '" + script + "' '" + input + "' '" + output + "' 2>/dev/null";
+    const std::string command =
+        "emacs --batch -Q -l '" + script + "' '" + input + "' '" + output + "' 2>/dev/null";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("emacs could not read the Org file");
     std::vector<OrgElement> elements;

@@ -9,9 +9,9 @@
 struct OrgElement {
     enum class Type { Heading, Link, Item, Rule };
     Type type = Type::Item;
-    int level = 0;     // a heading's
-    std::string text;  // a heading's title, a link's description, an item's whole text
-    std::string link;  // a link's target, unescaped as Org unescapes it
+    int level = 0;    // a heading's
+    std::string text; // a heading's title, a link's description, an item's whole text
+    std::string link; // a link's target, unescaped as Org unescapes it
 
     bool operator==(const OrgElement&) const = default;
 };

@@ -92,14 +92,24 @@ TEST(XbelExport, charactersXmlCannotHoldBecomeReplacementCharacters)
         std::string read;
     };
     const Row rows[] = {
-        {"a C0 control", "a\x01" "b", "a\xEF\xBF\xBD" "b"},
-        {"a NUL", std::string("a\0b", 3), "a\xEF\xBF\xBD" "b"},
+        {"a C0 control",
+         "a\x01"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"a NUL", std::string("a\0b", 3),
+         "a\xEF\xBF\xBD"
+         "b"},
         {"escape and form feed", "\x1B[0m\x0C", "\xEF\xBF\xBD[0m\xEF\xBF\xBD"},
         {"U+FFFE, no character", "x\xEF\xBF\xBEy", "x\xEF\xBF\xBDy"},
         {"a byte that is no UTF-8", "caf\xE9", "caf\xEF\xBF\xBD"},
         {"a cut sequence at the end", "\xE6\x97", "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"tab and line breaks are XML's, collapsed on reading", "a\tb\r\nc", "a b c"},
-        {"DEL and C1 controls are allowed", "a\x7F" "b\xC2\x85", "a\x7F" "b\xC2\x85"},
+        {"DEL and C1 controls are allowed",
+         "a\x7F"
+         "b\xC2\x85",
+         "a\x7F"
+         "b\xC2\x85"},
     };
     for (const Row& row : rows) {
         BookmarkTree tree;

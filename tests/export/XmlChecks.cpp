@@ -41,10 +41,10 @@ std::string xbelValidityErrors(std::string_view document)
 {
     std::string errors;
     xmlSetStructuredErrorFunc(&errors, collectError);
-    xmlDocPtr doc = xmlReadMemory(document.data(), static_cast<int>(document.size()), nullptr, nullptr,
-                                  XML_PARSE_NONET);
-    xmlParserInputBufferPtr input =
-        xmlParserInputBufferCreateMem(XbelDtd.data(), static_cast<int>(XbelDtd.size()), XML_CHAR_ENCODING_UTF8);
+    xmlDocPtr doc =
+        xmlReadMemory(document.data(), static_cast<int>(document.size()), nullptr, nullptr, XML_PARSE_NONET);
+    xmlParserInputBufferPtr input = xmlParserInputBufferCreateMem(
+        XbelDtd.data(), static_cast<int>(XbelDtd.size()), XML_CHAR_ENCODING_UTF8);
     xmlDtdPtr dtd = xmlIOParseDTD(nullptr, input, XML_CHAR_ENCODING_UTF8); // frees the input
     if (!doc || !dtd) {
         errors += !doc ? "not well formed; " : "the DTD does not parse; ";
@@ -68,8 +68,8 @@ XmlShape xmlShape(std::string_view document)
     } walk;
     xmlSAXHandler sax{};
     sax.initialized = XML_SAX2_MAGIC;
-    sax.startElementNs = [](void* context, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**,
-                            int, int, const xmlChar**) {
+    sax.startElementNs = [](void* context, const xmlChar*, const xmlChar*, const xmlChar*, int,
+                            const xmlChar**, int, int, const xmlChar**) {
         auto* at = static_cast<Walk*>(context);
         ++at->shape.elements;
         at->shape.deepest = std::max(at->shape.deepest, at->depth++);

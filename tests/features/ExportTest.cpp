@@ -13,8 +13,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTextBlock>
@@ -99,7 +99,8 @@ std::string XmlText(const xmlNode* node)
 Bookmarks XbelBookmarks(const std::string& text)
 {
     Bookmarks found;
-    xmlDoc* document = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_NONET);
+    xmlDoc* document =
+        xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_NONET);
     EXPECT_NE(document, nullptr);
     if (!document)
         return found;
@@ -283,7 +284,8 @@ TEST_F(ExportTest, ExportsEachFormatReadBackByItsParser)
          [](const std::string& text) {
              const std::optional<std::vector<OrgElement>> elements = readOrgWithEmacs(text);
              if (!elements) {
-                 std::printf("emacs is not installed (Debian's emacs-nox): the Org export is not read back\n");
+                 std::printf(
+                     "emacs is not installed (Debian's emacs-nox): the Org export is not read back\n");
                  return;
              }
              Bookmarks links;
@@ -492,7 +494,9 @@ TEST_F(ExportTest, CopyAsMarkdownOfAFileGoneSinceGoesToTheErrorBox)
 // commands say so with its name, and leave the clipboard and the target alone.
 TEST_F(ExportTest, ExportAndCopyOfAFileWithoutBookmarksSayWhy)
 {
-    const QString binary = writeFile("program", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0 text", 15));
+    const QString binary = writeFile("program", QByteArray("\x7f"
+                                                           "ELF\x02\x01\x01\0\0\0 text",
+                                                           15));
     const QString expected = binary + QStringLiteral(": not a bookmark file.");
     nameField()->setText(binary);
     click("BT_Restore");

@@ -66,18 +66,19 @@ TEST(LinkChecker, everyBehaviourGivesItsStatus)
         {"headers that never end", at("trickle"), LinkStatus::Unknown, 0, at("trickle"), "timed out"},
         {"a body that never ends is never read: its 200 stands", at("endless"), LinkStatus::Ok, 200,
          at("endless"), ""},
-        {"a cookie set on the way is not sent back", at("cookie"), LinkStatus::Ok, 200, at("cookie-check"), ""},
+        {"a cookie set on the way is not sent back", at("cookie"), LinkStatus::Ok, 200, at("cookie-check"),
+         ""},
         {"a closed port", links.closedPortUrl(), LinkStatus::Dead, 0, links.closedPortUrl(), "refused"},
-        {"a name that never resolves", "http://nothing.invalid/", LinkStatus::Dead, 0, "http://nothing.invalid/",
-         "host not found"},
+        {"a name that never resolves", "http://nothing.invalid/", LinkStatus::Dead, 0,
+         "http://nothing.invalid/", "host not found"},
         {"an international name that never resolves", "http://bücher.invalid/", LinkStatus::Dead, 0,
          "http://bücher.invalid/", "host not found"},
         {"a self-signed certificate", links.tlsUrl("ok"), LinkStatus::Unknown, 0, links.tlsUrl("ok"),
          "certificate"},
         {"a port out of range", "http://127.0.0.2:99999/", LinkStatus::Dead, 0, "http://127.0.0.2:99999/",
          "not a valid URL"},
-        {"userinfo", "http://user:secret@" + Host + at("ok").substr(at("ok").find(':', 5)), LinkStatus::Ok, 200,
-         "", ""},
+        {"userinfo", "http://user:secret@" + Host + at("ok").substr(at("ok").find(':', 5)), LinkStatus::Ok,
+         200, "", ""},
         {"spaces, sent percent-encoded", at("gone-404 with spaces"), LinkStatus::Dead, 404,
          at("gone-404%20with%20spaces"), "404"},
         {"another scheme", "mailto:someone@example.org", LinkStatus::NotChecked, 0, "", ""},
@@ -91,7 +92,8 @@ TEST(LinkChecker, everyBehaviourGivesItsStatus)
     for (const BehaviourRow& row : rows) {
         const LinkCheck* check = report.find(row.url);
         ASSERT_NE(check, nullptr) << row.name;
-        EXPECT_EQ(linkStatusName(check->status), linkStatusName(row.status)) << row.name << ": " << check->reason;
+        EXPECT_EQ(linkStatusName(check->status), linkStatusName(row.status))
+            << row.name << ": " << check->reason;
         EXPECT_EQ(check->httpStatus, row.httpStatus) << row.name;
         if (!row.finalUrl.empty()) {
             EXPECT_EQ(check->finalUrl, row.finalUrl) << row.name;
@@ -99,7 +101,8 @@ TEST(LinkChecker, everyBehaviourGivesItsStatus)
         if (row.reasonHas.empty()) {
             EXPECT_EQ(check->reason, "") << row.name;
         } else {
-            EXPECT_NE(check->reason.find(row.reasonHas), std::string::npos) << row.name << ": " << check->reason;
+            EXPECT_NE(check->reason.find(row.reasonHas), std::string::npos)
+                << row.name << ": " << check->reason;
         }
         if (row.status != LinkStatus::NotChecked) {
             EXPECT_GT(check->checkedAt, 0) << row.name;

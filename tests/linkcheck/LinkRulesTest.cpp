@@ -70,7 +70,8 @@ TEST(LinkRules, eachAnswerLeadsToItsStepAndStatus)
          LinkStatus::Dead},
         {"connection refused: dead", failed(RequestMethod::Head, Failure::Refused), Action::Finish,
          LinkStatus::Dead},
-        {"timeout: unknown", failed(RequestMethod::Head, Failure::TimedOut), Action::Finish, LinkStatus::Unknown},
+        {"timeout: unknown", failed(RequestMethod::Head, Failure::TimedOut), Action::Finish,
+         LinkStatus::Unknown},
         {"TLS: unknown", failed(RequestMethod::Head, Failure::Tls), Action::Finish, LinkStatus::Unknown},
         {"headers too large: unknown", failed(RequestMethod::Get, Failure::TooLarge), Action::Finish,
          LinkStatus::Unknown},
@@ -143,7 +144,8 @@ TEST(LinkRules, queuesKeepBothLimitsAndTakeHostsInTurn)
         }
         const QueueRun run = drain(queues, hostOf);
         EXPECT_EQ(run.order.size(), hostOf.size()) << row.name;
-        EXPECT_EQ(std::set<std::size_t>(run.order.begin(), run.order.end()).size(), hostOf.size()) << row.name;
+        EXPECT_EQ(std::set<std::size_t>(run.order.begin(), run.order.end()).size(), hostOf.size())
+            << row.name;
         std::size_t mostOfAnyHost = 0;
         for (const auto& [host, most] : run.mostPerHost) {
             EXPECT_LE(most, row.perHost) << row.name << ": " << host;
@@ -229,8 +231,13 @@ TEST(LinkRules, progressLineCountsAndEstimatesTheTimeLeft)
          "1,234 of 8,314 checked, 12 dead, 3 unknown, about 0:40 left"},
         {"no estimate before the first", {0, 10, 0, 0}, seconds(3), "0 of 10 checked, 0 dead, 0 unknown"},
         {"no estimate at the end", {10, 10, 1, 2}, seconds(3), "10 of 10 checked, 1 dead, 2 unknown"},
-        {"minutes", {1, 1000001, 0, 0}, seconds(1), "1 of 1,000,001 checked, 0 dead, 0 unknown, about 16666:40 left"},
-        {"less than a second so far", {1, 3, 0, 0}, std::chrono::milliseconds(600),
+        {"minutes",
+         {1, 1000001, 0, 0},
+         seconds(1),
+         "1 of 1,000,001 checked, 0 dead, 0 unknown, about 16666:40 left"},
+        {"less than a second so far",
+         {1, 3, 0, 0},
+         std::chrono::milliseconds(600),
          "1 of 3 checked, 0 dead, 0 unknown, about 0:01 left"},
     };
     for (const Row& row : rows)
@@ -256,10 +263,12 @@ TEST(LinkRules, dropDeadAndUpdateMovedChangeOnlyThoseBookmarks)
     tree.add(BookmarkTree::Root, bookmark("mailto:a@example.org"));
     tree.add(BookmarkTree::Root, bookmark("https://example.org/gone"));
 
-    EXPECT_EQ(bookmarkUrls(tree), (std::vector<std::string>{"https://example.org/gone", "https://example.org/old",
-                                                             "https://example.org/fine", "mailto:a@example.org"}));
+    EXPECT_EQ(bookmarkUrls(tree),
+              (std::vector<std::string>{"https://example.org/gone", "https://example.org/old",
+                                        "https://example.org/fine", "mailto:a@example.org"}));
     LinkReport report;
-    report.add("https://example.org/gone", {LinkStatus::Dead, 404, "https://example.org/gone", 1, "HTTP 404"});
+    report.add("https://example.org/gone",
+               {LinkStatus::Dead, 404, "https://example.org/gone", 1, "HTTP 404"});
     report.add("https://example.org/old", {LinkStatus::Moved, 200, "https://example.org/new", 1, {}});
     report.add("https://example.org/fine", {LinkStatus::Ok, 200, "https://example.org/fine", 1, {}});
     report.add("mailto:a@example.org", {});
@@ -270,7 +279,8 @@ TEST(LinkRules, dropDeadAndUpdateMovedChangeOnlyThoseBookmarks)
     EXPECT_EQ(dropDeadBookmarks(tree, report), 2u);
     std::vector<std::string> left;
     for (const BookmarkNode& node : tree.nodes())
-        left.push_back(node.kind == BookmarkNode::Kind::Bookmark ? std::string(node.url) : "folder " + std::string(node.title));
+        left.push_back(node.kind == BookmarkNode::Kind::Bookmark ? std::string(node.url)
+                                                                 : "folder " + std::string(node.title));
     EXPECT_EQ(left, (std::vector<std::string>{"folder ", "folder Only dead inside", "https://example.org/new",
                                               "https://example.org/fine", "mailto:a@example.org"}));
     // The moved bookmark keeps its check under its new URL.

@@ -12,8 +12,7 @@
 
 // The tree rebuilt from its nodes, each changed by carry; a bookmark left with no URL is dropped,
 // as every reader drops it.
-template <typename Carry>
-BookmarkTree carriedTree(const BookmarkTree& tree, Carry carry)
+template <typename Carry> BookmarkTree carriedTree(const BookmarkTree& tree, Carry carry)
 {
     const std::vector<BookmarkNode> nodes = tree.nodes();
     std::vector<std::size_t> indexOf(nodes.size(), BookmarkTree::Root);
@@ -48,7 +47,8 @@ inline BookmarkTree carriedByXbel(const BookmarkTree& tree)
             return carried;
         carried.title = collapseWhitespace(xmlText(node.title));
         if (node.description)
-            if (std::string description = collapseWhitespace(xmlText(*node.description)); !description.empty())
+            if (std::string description = collapseWhitespace(xmlText(*node.description));
+                !description.empty())
                 carried.description = std::move(description);
         if (node.depth == 0) // the document's title and desc, and no attributes
             return carried;

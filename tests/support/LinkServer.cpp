@@ -34,8 +34,9 @@ LinkServer::LinkServer(const Setup& setup) : tlsHost_(setup.tlsHost)
     std::string hosts;
     for (const std::string& host : setup.hosts)
         hosts += (hosts.empty() ? "" : ",") + host;
-    std::vector<std::string> arguments = {ORVILANE_PYTHON, ORVILANE_LINK_SERVER, "--hosts", hosts, "--lifetime",
-                                          std::to_string(setup.lifetimeSeconds)};
+    std::vector<std::string> arguments = {ORVILANE_PYTHON, ORVILANE_LINK_SERVER,
+                                          "--hosts",       hosts,
+                                          "--lifetime",    std::to_string(setup.lifetimeSeconds)};
     if (!setup.tlsHost.empty()) {
         arguments.push_back("--tls-host");
         arguments.push_back(setup.tlsHost);
@@ -126,8 +127,8 @@ std::string LinkServer::readLine()
             buffered_.erase(0, end + 1);
             return line;
         }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         pollfd ready = {fromServer_, POLLIN, 0};
         const int polled = ::poll(&ready, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
         if (polled < 0 && errno == EINTR)

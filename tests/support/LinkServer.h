@@ -14,7 +14,7 @@ class LinkServer
 public:
     struct Setup {
         std::vector<std::string> hosts; // loopback addresses, 127.0.0.2 and on
-        std::string tlsHost;            // a loopback address for an https server with a self-signed certificate
+        std::string tlsHost; // a loopback address for an https server with a self-signed certificate
         int lifetimeSeconds = 120;
     };
 

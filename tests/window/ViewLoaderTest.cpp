@@ -184,8 +184,7 @@ TEST(ViewLoaderTest, ShowsConvertedTitlesWithTheirUrlsAsWritten)
     for (const char* line : file)
         lines.add(ConvertBookmarkLine(line, UrlStyle::Dash, false));
     ViewLoader loader;
-    const std::unique_ptr<ViewDocument> shown =
-        loader.load(Source(ViewLoader::htmlOfLines(lines)));
+    const std::unique_ptr<ViewDocument> shown = loader.load(Source(ViewLoader::htmlOfLines(lines)));
     QStringList shownLines = shown->toPlainText().split(u'\n', Qt::SkipEmptyParts);
     for (QString& line : shownLines)
         line = line.trimmed();

@@ -6,13 +6,14 @@
 #   ./build.sh test-tsan        the same suite built with ThreadSanitizer
 #   ./build.sh test-gcc         the same suite built with GCC (g++ 12) and warnings as errors
 #   ./build.sh format-check     every source laid out as .clang-format says (clang-format --dry-run -Werror)
+#   ./build.sh format           lay every source out so
 # JOBS=N sets how many compilations and tests run at once (all processors by default).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 # Whether "test" fails on a source that .clang-format would lay out otherwise (no: it only says how many
-# files differ). To lay a tree out again: git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+# files differ). To lay the tree out again: ./build.sh format
 FORMAT_ENFORCED=yes
 
 install_missing_packages() {
@@ -36,8 +37,10 @@ build() { # build DIR [cmake options...]; a later -DCMAKE_CXX_COMPILER wins over
     cmake --build "$dir" -j "$JOBS"
 }
 
+# Every C++ source of the project, build folders left out; found without git, which a copy of the
+# tree need not have.
 sources() {
-    git ls-files -z '*.cpp' '*.h'
+    find . \( -path './build*' -o -path './.git' \) -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print0
 }
 
 check_format() {
@@ -98,8 +101,11 @@ test-gcc)
 format-check)
     check_format
     ;;
+format)
+    sources | xargs -0 clang-format -i
+    ;;
 *)
-    echo "usage: $0 run|test|test-sanitized|test-tsan|test-gcc|format-check" >&2
+    echo "usage: $0 run|test|test-sanitized|test-tsan|test-gcc|format-check|format" >&2
     exit 2
     ;;
 esac

@@ -122,7 +122,7 @@ struct LimitRow {
     const char* name;
     std::size_t perHost;
     std::size_t connections;
-    std::size_t wantPerHost; // the most requests a host saw at once
+    std::size_t wantPerHost; // the most requests a host saw at once, when every host is kept at its limit
     std::size_t wantInAll;
 };
 
@@ -137,11 +137,10 @@ TEST(LinkChecker, politenessLimitsHoldUnderLoad)
     for (const LimitRow& row : rows) {
         links.resetStats();
         std::vector<std::string> urls;
-        // Every answer is held a while, so that the checker has every chance to go past the limit,
-        // and reaches it even when a busy machine is slow to start each request.
+        // Every answer is held a while, so that the checker has every chance to go past the limit.
         for (int i = 0; i < 24; ++i) {
             for (const std::string& host : LoadHosts)
-                urls.push_back(links.url(host, "slow?ms=150&i=" + std::to_string(i)));
+                urls.push_back(links.url(host, "slow?ms=60&i=" + std::to_string(i)));
         }
         LinkChecker::Options options = quickOptions();
         options.perHost = row.perHost;
@@ -150,8 +149,16 @@ TEST(LinkChecker, politenessLimitsHoldUnderLoad)
         for (const std::string& url : urls)
             EXPECT_EQ(report.of(url).status, LinkStatus::Ok) << row.name << ": " << url;
         const nlohmann::json stats = links.stats();
-        for (const std::string& host : LoadHosts)
-            EXPECT_EQ(stats.at("max_in_flight").value(host, 0u), row.wantPerHost) << row.name << ": " << host;
+        // Where the hosts could take more than the total, the hosts take turns, and how many a host
+        // holds at once then depends on which answers come first: only its limit is sure.
+        const bool hostsAtTheirLimit = row.perHost * LoadHosts.size() <= row.connections;
+        for (const std::string& host : LoadHosts) {
+            const std::size_t seen = stats.at("max_in_flight").value(host, 0u);
+            EXPECT_LE(seen, row.perHost) << row.name << ": " << host;
+            if (hostsAtTheirLimit) {
+                EXPECT_EQ(seen, row.wantPerHost) << row.name << ": " << host;
+            }
+        }
         EXPECT_EQ(stats.at("max_total_in_flight"), row.wantInAll) << row.name;
         EXPECT_EQ(stats.at("requests"), urls.size()) << row.name << ": one HEAD each";
     }

@@ -3,6 +3,7 @@
 #include "BookmarkDate.h"
 #include "BookmarkTreeCursor.h"
 #include "FolderPathWalker.h"
+#include "KeptNodes.h"
 #include "NodeEncoding.h"
 #include "SamePageGroups.h"
 #include "UrlTable.h"
@@ -236,15 +237,8 @@ std::size_t removeDuplicates(BookmarkTree& tree, UniqueUrls unique)
 
 std::size_t keepOnly(BookmarkTree& tree, const std::function<bool(BookmarkNode&)>& edit)
 {
-    // Only bookmarks and separators go, so every folder stays: a kept node's parent is the kept
-    // folder last opened at the depth above, whose new index the walk keeps by depth. The tree is
-    // encoded, so its nodes are not changed in place: the kept ones are written into a new tree.
-    BookmarkTree kept;
-    // About as much as the tree: growing by doubling copied it over and over and left each smaller
-    // copy's pages behind.
-    kept.reserve(tree.encoded().size());
-    kept.root() = tree.root();
-    std::vector<std::size_t> keptFolders{BookmarkTree::Root};
+    // Only bookmarks and separators go, so every folder stays.
+    KeptNodes kept(tree);
     std::size_t removed = 0;
     BookmarkNode node;
     for (BookmarkTreeCursor cursor(tree); cursor.next();) {
@@ -255,12 +249,9 @@ std::size_t keepOnly(BookmarkTree& tree, const std::function<bool(BookmarkNode&)
             ++removed;
             continue;
         }
-        keptFolders.resize(node.depth);
-        const std::size_t index = kept.add(keptFolders.back(), node);
-        if (node.kind == Kind::Folder)
-            keptFolders.push_back(index);
+        kept.keep(node);
     }
-    tree = std::move(kept);
+    tree = kept.take();
     return removed;
 }
 

@@ -1,6 +1,7 @@
 #include "TreePruning.h"
 
 #include "BookmarkTreeCursor.h"
+#include "KeptNodes.h"
 
 #include <optional>
 #include <vector>
@@ -33,11 +34,8 @@ std::vector<bool> foldersWithBookmarks(const BookmarkTree& tree)
 std::size_t pruneEmptyFolders(BookmarkTree& tree)
 {
     const std::vector<bool> holds = foldersWithBookmarks(tree);
-    // As keepOnly copies: a kept node's parent is the kept folder last opened at the depth above.
     // An empty folder's subtree holds nothing worth keeping, and is passed over whole.
-    BookmarkTree kept;
-    kept.root() = tree.root();
-    std::vector<std::size_t> keptFolders{BookmarkTree::Root};
+    KeptNodes kept(tree);
     std::optional<std::size_t> skippedDepth;
     std::size_t removed = 0;
     BookmarkTreeCursor cursor(tree);
@@ -53,11 +51,8 @@ std::size_t pruneEmptyFolders(BookmarkTree& tree)
             ++removed;
             continue;
         }
-        keptFolders.resize(node.depth);
-        const std::size_t index = kept.add(keptFolders.back(), node);
-        if (node.kind == Kind::Folder)
-            keptFolders.push_back(index);
+        kept.keep(node);
     }
-    tree = std::move(kept);
+    tree = kept.take();
     return removed;
 }

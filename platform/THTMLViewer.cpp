@@ -202,6 +202,11 @@ bool THTMLViewer::IsLoadingInBackground() const
     return loader_->isBuilding();
 }
 
+bool THTMLViewer::endsSlowly() const
+{
+    return loader_->isBuilding() || document()->blockCount() > ViewLoader::BackgroundLoadLines;
+}
+
 int THTMLViewer::SelLength() const
 {
     const QTextCursor cursor = textCursor();

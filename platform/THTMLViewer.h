@@ -64,6 +64,9 @@ public:
     // Waits for a build in the background and swaps it in now.
     void FinishLoading();
     bool IsLoadingInBackground() const;
+    // Whether ending with what the view holds takes long: a build in the background to wait for,
+    // or a document of many paragraphs to free.
+    bool endsSlowly() const;
 
     bool ViewImages() const { return settings_.viewImages; }
     void SetViewImages(bool on) { settings_.viewImages = on; }

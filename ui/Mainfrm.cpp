@@ -73,6 +73,11 @@ TFM_Orvilane::~TFM_Orvilane()
         FM_Orvilane = nullptr;
 }
 
+bool TFM_Orvilane::endsSlowly() const
+{
+    return ui->HTMLViewer->endsSlowly();
+}
+
 void TFM_Orvilane::connectHandlers()
 {
     // "&Convert Now" and "&Copy to Clipboard" share Alt+C. Qt would only move the focus between

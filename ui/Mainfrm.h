@@ -34,6 +34,8 @@ public:
     // The bookmark file the view shows, as it is or converted; empty until one is shown. The
     // commands that read the file again (Copy as Markdown, Export) take this one.
     const QString& currentFile() const { return currentFile_; }
+    // Whether the window's objects take long to end: see THTMLViewer::endsSlowly.
+    bool endsSlowly() const;
 
     TOpenDialog OpenDialog;
     TSaveDialog SaveDialog1;

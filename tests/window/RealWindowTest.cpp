@@ -498,3 +498,31 @@ TEST(RealWindowTest, TheViewsKeysOpenItsMenuLeaveItAndCopyWithoutBlanks)
 
     endProgram(program, window);
 }
+
+// Exit while a long file is still being built in the background: the program ends at once rather
+// than after the build, and it ends as a program should: its exit code, and no word from Qt of a
+// thread destroyed while it ran.
+TEST(RealWindowTest, ExitDuringALongLoadEndsNormally)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString longFile = dir.filePath(QStringLiteral("long.html"));
+    QFile file(longFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<DL><p>");
+    const QByteArray bookmark = R"(<DT><A HREF="https://example.com/a" ADD_DATE="1600000000">A title</A>)";
+    for (int i = 0; i < 400'000; ++i) // about 28 MB on one line: seconds to build
+        file.write(bookmark);
+    file.write("</DL><p>\n");
+    file.close();
+
+    QProcess program;
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(startProgram(program, window));
+    runTool({"type", "--delay", "2", longFile});
+    runTool({"key", "Escape"});
+    runTool({"key", "alt+r"});
+    endProgram(program, window);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_FALSE(program.readAllStandardError().contains("QThread"));
+}

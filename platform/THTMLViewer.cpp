@@ -94,9 +94,14 @@ void THTMLViewer::LoadFromFile(const QString& fileName)
 
 void THTMLViewer::LoadStrings(const LineList& lines, const QString& baseFileName)
 {
+    LoadHtml(ViewLoader::htmlOfLines(lines), baseFileName);
+}
+
+void THTMLViewer::LoadHtml(const QByteArray& html, const QString& baseFileName)
+{
     shownSettings_ = settings_;
     shownSettings_.baseUrl = baseFileName.isEmpty() ? QUrl() : folderOf(baseFileName);
-    showLoaded(loader_->load({ViewLoader::htmlOfLines(lines), shownSettings_}));
+    showLoaded(loader_->load({html, shownSettings_}));
 }
 
 void THTMLViewer::TakeFocus()

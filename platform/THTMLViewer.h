@@ -49,6 +49,8 @@ public:
     // Shows the lines, in order and each followed by a line break, as one HTML document from its
     // top. Relative links resolve against baseFileName's folder. The lines are only read.
     void LoadStrings(const LineList& lines, const QString& baseFileName = {});
+    // The same for the lines already joined, as ViewLoader::htmlOfLines joins them.
+    void LoadHtml(const QByteArray& html, const QString& baseFileName = {});
     void TakeFocus();
 
     // Selection, for the output commands.

@@ -1,6 +1,7 @@
 #include "Mainfrm.h"
 #include "ui_Mainfrm.h"
 
+#include "AnsweringWait.h"
 #include "Application.h"
 #include "BookmarkClipboard.h"
 #include "BookmarkFileKind.h"
@@ -18,6 +19,7 @@
 #include "ShownSource.h"
 #include "Splash.h"
 #include "ViewActions.h"
+#include "ViewLoader.h"
 #include "WindowPlacement.h"
 
 #include <QAction>
@@ -27,6 +29,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -303,13 +306,23 @@ void TFM_Orvilane::showFile(const QString& fileName, Shown shown)
 {
     // The view reads a part from "#" on as an anchor to scroll to; the engine takes the name whole.
     const QString sourceFile = shown == Shown::Converted ? fileName : fileName.section(u'#', 0, 0);
+    // The window still answers while a large file is read, and a file dropped meanwhile waits
+    // for no one: the file being read is the one the user asked for first.
+    if (showingFile_)
+        return;
+    const QScopedValueRollback showing(showingFile_, true);
     auto source = std::make_unique<ShownSource>(sourceFile);
     if (shown == Shown::Converted) {
-        // The cursor comes back however the conversion ends; the engine closes its file itself.
-        const WaitCursor wait;
-        ConvertBookmarkFile(QFile::encodeName(source->shownFile(fileName)).toStdString(),
-                            urlStyleOf(*ui->CB_Style), ui->CHK_RemoveDate->isChecked(), *convertedLines_);
-        ui->HTMLViewer->LoadStrings(*convertedLines_, fileName);
+        // The engine closes its file itself, however the conversion ends.
+        const QString engineFile = source->shownFile(fileName);
+        const UrlStyle urlStyle = urlStyleOf(*ui->CB_Style);
+        const bool removeDates = ui->CHK_RemoveDate->isChecked();
+        LineList& lines = *convertedLines_;
+        const QByteArray html = waitAnswering(engineFile, [&] {
+            ConvertBookmarkFile(QFile::encodeName(engineFile).toStdString(), urlStyle, removeDates, lines);
+            return ViewLoader::htmlOfLines(lines);
+        });
+        ui->HTMLViewer->LoadHtml(html, fileName);
     } else {
         ui->HTMLViewer->LoadFromFile(source->shownFile(fileName));
     }

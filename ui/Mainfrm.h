@@ -79,6 +79,7 @@ private:
     QString currentFile_;
     // What the view shows for the current file; kept while it is shown.
     std::unique_ptr<ShownSource> shownSource_;
+    bool showingFile_ = false; // a file is being read for the view
     // Owns the printer and the job; a child, so that a job still running when the window goes is
     // cancelled and waited for.
     DocumentPrinter* documentPrinter_;

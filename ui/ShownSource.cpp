@@ -1,6 +1,6 @@
 #include "ShownSource.h"
 
-#include "Application.h"
+#include "AnsweringWait.h"
 #include "ConversionErrors.h"
 #include "ConversionService.h"
 #include "OpenedSource.h"
@@ -67,9 +67,8 @@ ShownSource::ShownSource(const QString& fileName)
     const std::optional<SourceKind> kind = otherKindOf(fileName);
     if (!kind)
         return;
-    const WaitCursor wait;
     try {
-        fd_ = netscapeFormOf(fileName, *kind);
+        fd_ = waitAnswering(fileName, [&] { return netscapeFormOf(fileName, *kind); });
     } catch (const std::exception& error) {
         throw PlatformError(fileName.toStdString() + ": " + error.what());
     }

@@ -13,9 +13,10 @@ class ShownSource
 {
 public:
     // Recognises the file's kind from its bytes and, when it is not HTML, reads it under the wait
-    // cursor. A reader's failure (truncated JSON, a corrupt database) throws PlatformError with the
-    // file's name and the reader's message. A file that cannot be opened, or is no ordinary file,
-    // counts as HTML: the view and the engine then say why, as they always have.
+    // cursor, a large one while the window goes on answering. A reader's failure (truncated JSON, a corrupt
+    // database) throws PlatformError with the file's name and the reader's message. A file that cannot be
+    // opened, or is no ordinary file, counts as HTML: the view and the engine then say why, as they always
+    // have.
     explicit ShownSource(const QString& fileName);
     ~ShownSource();
     ShownSource(const ShownSource&) = delete;

@@ -115,6 +115,8 @@ TEST_F(OtherSourcesTest, EachSourceIsConvertedShownAndSavedInItsNetscapeForm)
 {
     const SourceRow rows[] = {
         {"Chromium Bookmarks", [this] { return writeFile("Bookmarks", chromiumFile()); }},
+        {"Chromium Bookmarks of over a megabyte, read on a thread of its own",
+         [this] { return writeFile("Bookmarks", chromiumFile() + QByteArray(1024 * 1024, ' ')); }},
         {"XBEL", [this] { return writeFile("bookmarks.xbel", xbelFile()); }},
         {"places.sqlite with its -wal", [this] { return placesDatabase(); }},
         {"jsonlz4 backup",

@@ -221,6 +221,9 @@ TEST_F(MainWindowTest, FailingConversionLeavesTheCursorNormalAndTheViewUnchanged
     for (int i = 0; i < 16369; ++i)
         tooLong += "<DT><A HREF=\"http://example.org/\">x</A>\r\n";
     const QString longFile = writeTestFile(dir.filePath("long.txt"), tooLong);
+    // Over a megabyte: converted on a thread of its own, whose failure must reach the handler.
+    const QString largeFile =
+        writeTestFile(dir.filePath("large.txt"), tooLong + QByteArray(1024 * 1024, ' ') + "\n");
 
     struct Row {
         const char* what;
@@ -232,6 +235,8 @@ TEST_F(MainWindowTest, FailingConversionLeavesTheCursorNormalAndTheViewUnchanged
         {"wildcard passes the test, the open fails", dir.filePath("*.htm"), QStringLiteral("File not found."),
          0},
         {"more lines than the document holds", longFile, QStringLiteral("List index out of bounds."), 16368},
+        {"the same in a file of over a megabyte", largeFile, QStringLiteral("List index out of bounds."),
+         16368},
     };
     for (const Row& row : rows) {
         MessageBox::reset();

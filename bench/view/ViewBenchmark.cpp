@@ -6,9 +6,10 @@
 // Then Convert Now again and again in one window: the memory in use after 1, 2, 5 and 20
 // conversions, each read once the document is whole and laid out, and the peak until then.
 // Last, Restore Original of very large files of the shapes that once froze the window (a whole
-// export on one line, one huge title, millions of <HR>, and a normal export of many lines): the
-// longest stretch without event handling until the document is whole and laid out, that time,
-// and the peak memory beside the file's size.
+// export on one line, one huge title, millions of <HR>, and a normal export of many lines), Convert
+// Now of the one-line export, and Restore Original of a browser's own store (a Chromium Bookmarks
+// file, shown in its netscape form): the longest stretch without event handling until the
+// document is whole and laid out, that time, and the peak memory beside the file's size.
 //
 //   view_bench [runs] [conversions] [MB]  prints the tables (median of runs, 3 by default; up
 //                                    to conversions repeats, 20 by default; large files of
@@ -16,6 +17,7 @@
 //   view_bench --measure MODE FILE   one load in this process; MODE is "window" or "naive"
 //   view_bench --repeat N FILE       N conversions in this process
 //   view_bench --restore FILE        Restore Original of FILE in this process
+//   view_bench --convert FILE        Convert Now of FILE in this process, measured as a restore
 //
 // A measurement that fails ends the benchmark with a message and a non-zero exit.
 
@@ -231,14 +233,16 @@ private:
 
 // Restore Original of a large file: the longest stall and the time until the document is whole
 // and its layout has stopped growing, and the memory before and at the peak.
-int Restore(int argc, char** argv)
+// Restore Original, or Convert Now with convert, of the file named in argv[2].
+int Restore(int argc, char** argv, bool convert)
 {
     const QString fileName = QString::fromLocal8Bit(argv[2]);
     Application app(argc, argv);
     Window shown(fileName);
-    auto* restore = shown.window.findChild<QAbstractButton*>(QStringLiteral("BT_Restore"));
+    auto* restore = shown.window.findChild<QAbstractButton*>(convert ? QStringLiteral("BT_Convert")
+                                                                     : QStringLiteral("BT_Restore"));
     if (restore == nullptr)
-        fail("the main window lacks Restore Original");
+        fail("the main window lacks Restore Original or Convert Now");
     {
         // The window shown and settled first.
         QEventLoop settle;
@@ -256,7 +260,7 @@ int Restore(int argc, char** argv)
     clock.start();
     QTimer::singleShot(0, restore, &QAbstractButton::click);
     if (loop.exec() != 0 || shown.viewer->IsLoadingInBackground())
-        fail("Restore Original did not end with the whole document shown");
+        fail("the load did not end with the whole document shown");
     const qint64 wholeMs = clock.elapsed() - LayoutQuietMs;
     const long peakKb = statusKilobytes("VmHWM:");
     if (beforeKb <= 0 || peakKb <= 0)
@@ -378,6 +382,7 @@ void WriteRepeated(const QString& fileName, const QByteArray& head, const QByteA
 struct Shape {
     const char* name;
     QString fileName;
+    const char* mode = "--restore"; // how the window loads it
 };
 
 // The large files, of about megabytes each.
@@ -395,6 +400,8 @@ std::vector<Shape> WriteShapes(const QTemporaryDir& dir, int megabytes)
         {"one huge title", dir.filePath(QStringLiteral("huge-title.html"))},
         {"<HR> lines", dir.filePath(QStringLiteral("rules.html"))},
         {"multi-line export", dir.filePath(QStringLiteral("lines.html"))},
+        {"one line, Convert", dir.filePath(QStringLiteral("one-line.html")), "--convert"},
+        {"Chromium store", dir.filePath(QStringLiteral("Bookmarks"))},
     };
     WriteRepeated(shapes[0].fileName, QByteArray(head).replace('\n', ""), bookmark, tail, megabytes);
     WriteRepeated(shapes[1].fileName, head + "<DT><A HREF=\"https://www.example.org/\">",
@@ -402,6 +409,12 @@ std::vector<Shape> WriteShapes(const QTemporaryDir& dir, int megabytes)
     // 5 million at 100 MB.
     WriteRepeated(shapes[2].fileName, head, "<HR>\n", tail, megabytes / 4);
     WriteRepeated(shapes[3].fileName, head, "    " + bookmark + '\n', tail, megabytes);
+    WriteRepeated(
+        shapes[5].fileName,
+        R"({"roots": {"bookmark_bar": {"type": "folder", "name": "Bookmarks bar", "children": [)",
+        R"({"type": "url", "name": "Article on something worth keeping", )"
+        R"("url": "https://www.example.org/articles/page.html", "date_added": "13300000000000000"},)",
+        R"({"type": "url", "name": "Last", "url": "https://www.example.org/"}]}}, "version": 1})", megabytes);
     return shapes;
 }
 
@@ -410,14 +423,14 @@ bool PrintRestores(int megabytes, const QTemporaryDir& dir)
 {
     bool measured = true;
     std::printf(
-        "\nRestore Original of large files (about %d MB; <HR> lines a quarter of that), one run each\n",
+        "\nRestore Original (or Convert Now) of large files (about %d MB; <HR> lines a quarter of that), one "
+        "run each\n",
         megabytes);
     std::printf("%-18s %9s %20s %12s %10s %12s\n", "shape", "file (MB)", "longest stall (ms)", "whole (ms)",
                 "peak (MB)", "added/file");
     for (const Shape& shape : WriteShapes(dir, megabytes)) {
         const double fileMb = static_cast<double>(QFileInfo(shape.fileName).size()) / (1024.0 * 1024.0);
-        std::optional<QString> output = TryChild({QStringLiteral("--restore"), shape.fileName});
-        QFile::remove(shape.fileName);
+        std::optional<QString> output = TryChild({QString::fromLatin1(shape.mode), shape.fileName});
         if (!output) {
             std::printf("%-18s %9.1f %20s\n", shape.name, fileMb, "failed");
             measured = false;
@@ -459,6 +472,8 @@ int main(int argc, char** argv)
     if (argc == 4 && std::string(argv[1]) == "--repeat")
         return Repeat(argc, argv);
     if (argc == 3 && std::string(argv[1]) == "--restore")
-        return Restore(argc, argv);
+        return Restore(argc, argv, false);
+    if (argc == 3 && std::string(argv[1]) == "--convert")
+        return Restore(argc, argv, true);
     return Compare(argc, argv);
 }

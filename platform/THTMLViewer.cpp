@@ -158,7 +158,7 @@ void THTMLViewer::showDocument(std::unique_ptr<ViewDocument> document, bool keep
     ViewDocument* shown = document.release();
     shown->setParent(this);
     setDocument(shown);
-    pacer_->pace(shown);
+    pacer_->pace(this);
     if (previousIsOurs) {
         // Later, as a link of the old document may be what is being handled; on the loader's
         // thread, as freeing a document of millions of paragraphs takes seconds.

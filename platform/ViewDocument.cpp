@@ -35,9 +35,12 @@ std::vector<int> BreakPositions(const QString& text, int limit)
     int start = 0;
     while (text.size() - start > limit) {
         int at = start + limit;
-        const qsizetype space = text.lastIndexOf(u' ', at - 1);
-        if (space > start + limit / 2)
-            at = int(space) + 1;
+        // Only the piece's second half is searched: searching on back through the text before it
+        // made a paragraph with no space in it cost the square of its length.
+        const int half = start + limit / 2 + 1;
+        const qsizetype space = QStringView(text).sliced(half, at - half).lastIndexOf(u' ');
+        if (space >= 0)
+            at = half + int(space) + 1;
         else if (text.at(at - 1).isHighSurrogate())
             --at;
         breaks.push_back(at);

@@ -35,7 +35,7 @@ TEST(LayoutPacerTest, LaysTheWholeDocumentOutAndTheViewScrollsToItsEnd)
     view.setDocument(document);
     LayoutPacer pacer;
     QSignalSpy sizes(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged);
-    pacer.pace(document);
+    pacer.pace(&view);
     EXPECT_TRUE(pacer.isPacing());
     EXPECT_FALSE(LaidOut(document->lastBlock()));
 
@@ -58,10 +58,66 @@ TEST(LayoutPacerTest, ADocumentDeletedWhilePacedEndsThePacing)
     document->setHtml(Rules(20000));
     view.setDocument(document);
     LayoutPacer pacer;
-    pacer.pace(document);
+    pacer.pace(&view);
     view.setDocument(nullptr);
     delete document;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !pacer.isPacing(); }, 10000));
+}
+
+// Past about 21 million pixels or characters laid out, Qt's own estimate of the height overflows
+// and gives the scroll bar a range of nothing; the bar then went, the view grew wider, and the
+// layout was thrown away and begun again, over and over. Such a range is set here by hand.
+TEST(LayoutPacerTest, TheScrollBarStaysWhileTheDocumentIsLaidOut)
+{
+    QTextBrowser view;
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto* document = new QTextDocument(&view);
+    document->setHtml(Rules(100000));
+    view.setDocument(document);
+    LayoutPacer pacer;
+    pacer.pace(&view);
+    ASSERT_TRUE(view.verticalScrollBar()->isVisible());
+    const int width = view.viewport()->width();
+    const QTextBlock quarter = document->findBlockByNumber(document->blockCount() / 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LaidOut(quarter); }, 60000));
+    ASSERT_TRUE(pacer.isPacing());
+
+    view.verticalScrollBar()->setRange(0, 0);
+    QCoreApplication::sendPostedEvents(); // the view hides or shows its scroll bars in a queued call
+    EXPECT_TRUE(view.verticalScrollBar()->isVisible());
+    EXPECT_EQ(view.viewport()->width(), width);
+    EXPECT_TRUE(LaidOut(quarter)) << "the layout was thrown away";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pacer.isPacing(); }, 60000));
+    EXPECT_TRUE(LaidOut(document->lastBlock()));
+    EXPECT_EQ(view.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded) << "the view's own again";
+}
+
+// A new width lays the document out again from its top; the pacer starts there again too, so that
+// no single call has to lay out everything up to where it was.
+TEST(LayoutPacerTest, AfterANewWidthThePacerGoesOnFromTheTop)
+{
+    QTextBrowser view;
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto* document = new QTextDocument(&view);
+    document->setHtml(Rules(200000));
+    view.setDocument(document);
+    LayoutPacer pacer;
+    pacer.pace(&view);
+    const QTextBlock middle = document->findBlockByNumber(document->blockCount() / 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LaidOut(middle); }, 60000));
+    ASSERT_TRUE(pacer.isPacing());
+
+    view.resize(300, 300);
+    ASSERT_FALSE(LaidOut(middle)) << "the new width lays the document out again";
+    QTest::qWait(LayoutPacer::SliceMs);
+    EXPECT_FALSE(LaidOut(middle)) << "a slice went straight back to where it was";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pacer.isPacing(); }, 60000));
+    EXPECT_TRUE(LaidOut(document->lastBlock()));
 }
 
 } // namespace

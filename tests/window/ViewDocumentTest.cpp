@@ -54,6 +54,7 @@ TEST(ViewDocumentTest, LongParagraphsAreBrokenIntoShortOnes)
     } rows[] = {
         {"title of many words: broken after spaces", "<p>" + spaced + "</p>", spaced},
         {"no space at all: broken at the limit", "<p>" + unspaced + "</p>", unspaced},
+        {"a space only far back: broken at the limit", "<p>a " + unspaced + "</p>", "a " + unspaced},
         {"characters beyond the BMP: no pair is split", "<p>" + pairs + "</p>", pairs},
     };
     for (const auto& row : rows) {

@@ -279,8 +279,10 @@ std::optional<QString> TryChild(const QStringList& arguments)
     child.start(QCoreApplication::applicationFilePath(), arguments);
     const bool ended = child.waitForFinished(RestoreLimitMs + 60000);
     if (!ended || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-        if (!ended)
+        if (!ended) {
             child.kill();
+            child.waitForFinished();
+        }
         std::fflush(stdout);
         std::fprintf(stderr, "view_bench: measuring with %s failed%s\n", qPrintable(arguments.join(u' ')),
                      ended ? qPrintable(": " + QString::fromLocal8Bit(child.readAllStandardError()).trimmed())

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -58,8 +59,14 @@ ParallelHtmlReader::ParallelHtmlReader(InputFile& file, HtmlTokenizerOptions opt
         return;
     }
     textStart_ = *start;
-    for (unsigned i = 0; i < threads; ++i)
-        workers_.emplace_back([this] { work(); });
+    try {
+        for (unsigned i = 0; i < threads; ++i)
+            workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the threads started stop, and the file is read as it would be
+        // without them.
+        startSequential();
+    }
 }
 
 ParallelHtmlReader::~ParallelHtmlReader()

@@ -1,7 +1,8 @@
 // A bookmark file's tree that grows as a writer walks it: the file is read block by block in a
-// thread of its own while the writer walks what has been read, so that an export starts as soon as
-// its first block is read (a pipe to "head -1" ends at once) and takes about as long as the
-// longer of reading and writing rather than both.
+// thread of its own (a large one in chunks on several threads, ParallelHtmlReader) while the
+// writer walks what has been read, so that an export starts as soon as its first block is read (a
+// pipe to "head -1" ends at once) and takes about as long as the longer of reading and writing
+// rather than both.
 #pragma once
 
 #include "BookmarkTree.h"

@@ -32,10 +32,12 @@ std::unique_ptr<BookmarkFileStream> BookmarkFileStream::open(const std::string& 
 {
     std::unique_ptr<BookmarkFileStream> stream(new BookmarkFileStream(fileName));
     InputFile& file = stream->file_;
-    if (!file.regular() || !Utf8BlockReader::wholeFileIsUtf8(file, BookmarkFileBlock))
+    const bool parallel = file.regular() && file.size() >= ParallelFileSize && readingThreads() > 1;
+    if (!file.regular() || !(parallel ? ParallelHtmlReader::wholeFileIsUtf8(file, readingThreads())
+                                      : Utf8BlockReader::wholeFileIsUtf8(file, BookmarkFileBlock)))
         return nullptr;
     file.rewind();
-    if (file.size() >= ParallelFileSize && readingThreads() > 1) {
+    if (parallel) {
         stream->parallel_ =
             std::make_unique<ParallelHtmlReader>(file, options, ParallelChunkSize, readingThreads());
         stream->walked_.root() = stream->parallel_->root();

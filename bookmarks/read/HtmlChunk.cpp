@@ -20,23 +20,6 @@ constexpr std::size_t BoundarySearch = 64 * 1024;
 // How much of the line before a boundary is looked at.
 constexpr std::size_t LineBefore = 4096;
 
-// Up to size bytes at offset; fewer only at the end of the file.
-std::size_t readAt(int fd, char* at, std::size_t size, std::size_t offset)
-{
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::pread(fd, at + done, size - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw InOutError::fromErrno(errno);
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
-}
-
 // Whether the line at text[start] begins, after blanks, with <DT>, and the line before it, whole
 // in text, ends a bookmark with </A>: the line start a browser's export comes back to after each
 // bookmark, nothing left being read (a <DD> line before would still be read on).
@@ -60,7 +43,7 @@ std::size_t boundaryAt(int fd, std::size_t nominal)
     // line's "<DT>".
     const std::size_t from = nominal - std::min(nominal, LineBefore);
     std::string window(nominal - from + BoundarySearch + 16, '\0');
-    window.resize(readAt(fd, window.data(), window.size(), from));
+    window.resize(readFileAt(fd, window.data(), window.size(), from));
     const std::size_t at = nominal - from;
     if (window.size() <= at)
         return from + window.size();
@@ -81,14 +64,14 @@ void readText(int fd, std::size_t begin, std::optional<std::size_t> end, std::st
 {
     if (end) {
         text.resize(*end - begin);
-        text.resize(readAt(fd, text.data(), text.size(), begin));
+        text.resize(readFileAt(fd, text.data(), text.size(), begin));
         return;
     }
     text.clear();
     for (std::size_t piece = 1 << 20;; piece *= 2) {
         const std::size_t had = text.size();
         text.resize(had + piece);
-        const std::size_t got = readAt(fd, text.data() + had, piece, begin + had);
+        const std::size_t got = readFileAt(fd, text.data() + had, piece, begin + had);
         text.resize(had + got);
         if (got < piece)
             return;
@@ -126,16 +109,32 @@ void build(HtmlChunk& chunk, std::string_view text, bool first, HtmlTokenizerOpt
 
 } // namespace
 
+std::size_t readFileAt(int fd, char* at, std::size_t size, std::size_t offset)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, at + done, size - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw InOutError::fromErrno(errno);
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
 HtmlChunk readHtmlChunk(int fd, const ChunkLayout& layout, std::size_t index, std::size_t textStart,
                         HtmlTokenizerOptions options, std::string& text, std::vector<unsigned char> room)
 {
     HtmlChunk chunk;
     try {
         const std::size_t begin =
-            index == 0 ? textStart : std::max(textStart, boundaryAt(fd, index * layout.size));
+            index == 0 ? textStart : std::max(textStart, boundaryAt(fd, layout.nominal(index)));
         std::optional<std::size_t> end;
         if (index + 1 < layout.count)
-            end = std::max(begin, boundaryAt(fd, (index + 1) * layout.size));
+            end = std::max(begin, boundaryAt(fd, layout.nominal(index + 1)));
         readText(fd, begin, end, text);
         chunk.last = !end || text.size() < *end - begin;
         if (wholeUtf8Prefix(text) != text.size()) {

@@ -14,11 +14,21 @@
 #include <string>
 #include <vector>
 
-// Where the chunks of a file lie: chunk k from the boundary at or after k * size to the one at or
-// after (k + 1) * size, the last to the end of the file.
+// Where the chunks of a file lie: chunk k from the boundary at or after nominal(k) to the one at or
+// after nominal(k + 1), the last to the end of the file. The first is smaller, for the writing to
+// start soon.
 struct ChunkLayout {
+    std::size_t first = 0;
     std::size_t size = 0;
     std::size_t count = 0;
+
+    ChunkLayout(std::size_t fileSize, std::size_t firstSize, std::size_t chunkSize)
+        : first(firstSize), size(chunkSize),
+          count(fileSize <= firstSize ? 1 : 1 + (fileSize - firstSize + chunkSize - 1) / chunkSize)
+    {
+    }
+    std::size_t nominal(std::size_t index) const { return index == 0 ? 0 : first + (index - 1) * size; }
+
     // The folders a chunk after the first assumes it starts in: more than any real file nests,
     // few enough that most depths still take one byte.
     static constexpr std::size_t AssumedFolders = 64;
@@ -41,6 +51,10 @@ struct HtmlChunk {
     bool rootTitleSeen = false;
     TreeBuilder::ChunkState state;
 };
+
+// Up to size bytes of the file open at fd from offset on; fewer only where it ends. Throws
+// InOutError.
+std::size_t readFileAt(int fd, char* at, std::size_t size, std::size_t offset);
 
 // Reads chunk index of the file open at fd; textStart is where the first chunk's text starts
 // (after a byte-order mark). Never throws: a failure is kept in the chunk. The bytes are read into

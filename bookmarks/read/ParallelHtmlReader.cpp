@@ -3,11 +3,14 @@
 #include "BookmarkReader.h"
 #include "NodeEncoding.h"
 #include "TextDecoder.h"
+#include "Utf8Decoding.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -23,14 +26,41 @@ constexpr std::size_t CharsetWindow = 1024;
 std::optional<std::size_t> textStartOf(int fd)
 {
     std::string head(CharsetWindow, '\0');
-    ssize_t got;
-    do
-        got = ::pread(fd, head.data(), head.size(), 0);
-    while (got < 0 && errno == EINTR);
-    if (got < 0)
-        return std::nullopt;
-    head.resize(static_cast<std::size_t>(got));
+    head.resize(readFileAt(fd, head.data(), head.size(), 0));
     return utf8TextStart(head);
+}
+
+// The first character's start at or after offset: past at most three continuation bytes, which
+// is all a character has.
+std::size_t characterStart(int fd, std::size_t offset)
+{
+    char bytes[3];
+    const std::size_t got = readFileAt(fd, bytes, sizeof bytes, offset);
+    std::size_t skipped = 0;
+    while (skipped < got && (static_cast<unsigned char>(bytes[skipped]) & 0xC0) == 0x80)
+        ++skipped;
+    return offset + skipped;
+}
+
+// Whether the bytes from begin to end (to the end of the file, when none) are whole UTF-8
+// characters, read block by block as Utf8BlockReader reads them.
+bool isUtf8Piece(int fd, std::size_t begin, std::optional<std::size_t> end)
+{
+    std::string block(BookmarkFileBlock, '\0');
+    std::size_t kept = 0; // the start of a character cut at the last block's end
+    for (std::size_t at = begin;;) {
+        const std::size_t wanted = std::min(block.size() - kept, end ? *end - at : block.size());
+        const std::size_t got = wanted == 0 ? 0 : readFileAt(fd, block.data() + kept, wanted, at);
+        if (got == 0)
+            return kept == 0;
+        at += got;
+        const std::size_t filled = kept + got;
+        const std::size_t whole = wholeUtf8Prefix(std::string_view(block.data(), filled));
+        if (whole == std::string_view::npos)
+            return false;
+        kept = filled - whole;
+        std::memmove(block.data(), block.data() + whole, kept);
+    }
 }
 
 // The encoding from the node after the first skip nodes on.
@@ -49,10 +79,9 @@ void dropNodes(ParallelHtmlReader::Block& block, std::size_t skip)
 
 ParallelHtmlReader::ParallelHtmlReader(InputFile& file, HtmlTokenizerOptions options, std::size_t chunkSize,
                                        unsigned threads)
-    : file_(file), options_(options), window_(std::size_t{threads} + 2)
+    : file_(file), options_(options), layout_(file.size(), std::min(chunkSize, BookmarkFileBlock), chunkSize),
+      window_(std::size_t{threads} + 2)
 {
-    layout_.size = chunkSize;
-    layout_.count = std::max<std::size_t>(1, (file.size() + chunkSize - 1) / chunkSize);
     const std::optional<std::size_t> start = textStartOf(file.descriptor());
     if (!start) {
         startSequential();
@@ -67,6 +96,44 @@ ParallelHtmlReader::ParallelHtmlReader(InputFile& file, HtmlTokenizerOptions opt
         // without them.
         startSequential();
     }
+}
+
+bool ParallelHtmlReader::wholeFileIsUtf8(InputFile& file, unsigned threads)
+{
+    const int fd = file.descriptor();
+    const std::optional<std::size_t> start = textStartOf(fd);
+    if (!start)
+        return false;
+    // Piece k from the character start at or after its share of the file; the last to the end.
+    const std::size_t size = std::max(file.size(), *start);
+    std::vector<std::size_t> begins{*start};
+    for (unsigned k = 1; k < threads; ++k)
+        begins.push_back(std::max(begins.back(), characterStart(fd, *start + (size - *start) / threads * k)));
+    std::vector<char> whole(threads, 0);
+    std::vector<std::exception_ptr> failures(threads);
+    std::vector<std::thread> checks;
+    try {
+        for (unsigned k = 0; k < threads; ++k)
+            checks.emplace_back([&, k] {
+                try {
+                    const std::optional<std::size_t> end =
+                        k + 1 < threads ? std::optional(begins[k + 1]) : std::nullopt;
+                    whole[k] = isUtf8Piece(fd, begins[k], end);
+                } catch (...) {
+                    failures[k] = std::current_exception();
+                }
+            });
+    } catch (const std::system_error&) {
+        for (std::thread& check : checks)
+            check.join();
+        return Utf8BlockReader::wholeFileIsUtf8(file, BookmarkFileBlock);
+    }
+    for (std::thread& check : checks)
+        check.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+    return std::all_of(whole.begin(), whole.end(), [](char piece) { return piece != 0; });
 }
 
 ParallelHtmlReader::~ParallelHtmlReader()

@@ -40,6 +40,10 @@ public:
         std::ptrdiff_t depthShift = 0;
     };
 
+    // Whether the file is UTF-8 from end to end, as Utf8BlockReader::wholeFileIsUtf8 finds it,
+    // with a piece of it checked on each of that many threads. Throws InOutError.
+    static bool wholeFileIsUtf8(InputFile& file, unsigned threads);
+
     // Starts reading file, a regular file found to be UTF-8 as a whole, on that many threads.
     ParallelHtmlReader(InputFile& file, HtmlTokenizerOptions options, std::size_t chunkSize,
                        unsigned threads);

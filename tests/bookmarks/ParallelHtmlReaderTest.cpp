@@ -8,6 +8,7 @@
 #include "NodeEncoding.h"
 #include "SampleBookmarks.h"
 #include "TestFiles.h"
+#include "Utf8BlockReader.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,42 @@ TEST(ParallelHtmlReader, GivesTheSequentialReadingsNodes)
             EXPECT_EQ(firstDifference(read.nodes, sequential.nodes()), "same");
             if (row.joinsEveryChunk)
                 EXPECT_FALSE(read.sequentially);
+        }
+    }
+}
+
+// The check on several threads finds a file UTF-8 exactly where the sequential check does, with
+// pieces that start at every place in a character.
+TEST(ParallelHtmlReader, FindsUTF8AsTheSequentialCheckDoes)
+{
+    const std::string accented =
+        repeated("<DT><A HREF=\"http://x/\">\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\x9A</A>\n", 97);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } rows[] = {
+        {"nominal: characters of two, three and four bytes", Head + accented},
+        {"nominal: a byte-order mark", "\xEF\xBB\xBF" + Head + accented},
+        {"nominal: empty", ""},
+        {"robustness: a character cut by the end", Head + accented + "\xE2\x82"},
+        {"robustness: a Latin-1 byte in the middle", Head + accented + "caf\xE9 " + accented},
+        {"robustness: a continuation byte alone", Head + accented + "\x80" + accented},
+        {"robustness: an overlong form", Head + accented + "\xC0\xAF" + accented},
+        {"robustness: a surrogate", Head + accented + "\xED\xA0\x80" + accented},
+        {"robustness: five continuation bytes", Head + accented + "\xF0\x9F\x93\x9A\x9A\x9A" + accented},
+        {"robustness: a charset declared", "<META CONTENT=\"text/html; charset=windows-1252\">\n" + accented},
+        {"robustness: UTF-16", std::string("\xFF\xFE<\0D\0L\0>\0", 10)},
+    };
+    for (const auto& row : rows) {
+        TempDir dir;
+        const std::string name = dir.file("input.html");
+        writeFile(name, row.bytes);
+        InputFile sequential(name);
+        const bool expected = Utf8BlockReader::wholeFileIsUtf8(sequential, BookmarkFileBlock);
+        for (unsigned threads = 1; threads <= 9; ++threads) {
+            SCOPED_TRACE(std::string(row.name) + ", " + std::to_string(threads) + " threads");
+            InputFile file(name);
+            EXPECT_EQ(ParallelHtmlReader::wholeFileIsUtf8(file, threads), expected);
         }
     }
 }

@@ -240,6 +240,16 @@ std::optional<ParallelHtmlReader::Block> ParallelHtmlReader::next()
             break;
         }
         const bool joined = joinAfter(chunk);
+        if (joined && !chunk.last && !chunk.state.describableSet) {
+            // The chunk decided nothing of the held chunk's last bookmark (blanks only, or no
+            // bytes at all where two boundaries fall on one line start), so a <DD> further on
+            // may still describe it: the chunk held waits on for the next. Deciding nothing, it
+            // placed no node; one that did is not understood, and read sequentially.
+            if (chunk.nodes == 0)
+                continue;
+            startSequential();
+            break;
+        }
         std::optional<Block> block = handOver();
         if (joined)
             held_ = std::move(chunk);

@@ -85,8 +85,8 @@ private:
     std::optional<BookmarkNode> root_;
     std::deque<Block> ready_;
     std::size_t handed_ = 0;
-    // The chunk joined last, handed over once the next one is known to start where it ends (a
-    // <DD> there would describe its last bookmark).
+    // The chunk joined last, handed over once a later one is known to start where it ends and
+    // to decide whether a <DD> describes its last bookmark.
     std::optional<HtmlChunk> held_;
     // The file's state at the end of the chunk held: the lists of each open folder, the root
     // first; whether a <DD> would describe the last bookmark; whether the chunk ended clean.

@@ -125,6 +125,10 @@ const ShapeRow ShapeRows[] = {
     {"robustness: a description over several lines",
      Head + bookmarkList(repeated(Lines + "<DT><A HREF=\"http://d/\">d</A>\n<DD>one\ntwo\n\nthree\n", 40)),
      false},
+    {"robustness: descriptions after lines longer than two chunks, whose chunks between fall empty",
+     Head + bookmarkList(repeated(
+                "<DT><A HREF=\"http://long/" + std::string(500, 'x') + "\">long</A>\n<DD>described\n", 20)),
+     false},
     {"robustness: a <DD> after a heading, a list and a separator",
      Head + bookmarkList(repeated(Lines + "<DT><H3>h</H3>\n<DD>not a description\n<DL><p>\n<DD>nor this\n" +
                                       Lines + "</DL><p>\n<HR>\n<DD>nor this\n",

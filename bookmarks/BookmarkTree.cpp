@@ -51,9 +51,10 @@ std::vector<unsigned char> BookmarkTree::handOverEncoded(std::vector<unsigned ch
 }
 
 std::vector<unsigned char> BookmarkTree::takeOverEncoded(std::vector<unsigned char> encoded,
-                                                         std::size_t nodes)
+                                                         std::size_t nodes, std::ptrdiff_t depthShift)
 {
     forgotten_ += encoded_.size();
+    depthShift_ = depthShift;
     size_ += nodes;
     std::swap(encoded_, encoded);
     return encoded;

@@ -98,8 +98,13 @@ public:
     // that a cursor's offsets hold across; what is let go is returned, for its room to be used
     // again. A cursor that has walked past the nodes let go walks on; one that has not cannot walk
     // this tree any more.
+    // The nodes taken over may be encoded at depths off by depthShift from their own, as a chunk
+    // of a file read before the chunks ahead of it tell how deep it starts.
     std::vector<unsigned char> handOverEncoded(std::vector<unsigned char> room);
-    std::vector<unsigned char> takeOverEncoded(std::vector<unsigned char> encoded, std::size_t nodes);
+    std::vector<unsigned char> takeOverEncoded(std::vector<unsigned char> encoded, std::size_t nodes,
+                                               std::ptrdiff_t depthShift = 0);
+    // What a cursor adds to each depth encoded in encoded().
+    std::ptrdiff_t depthShift() const { return depthShift_; }
     // How many bytes of encoded nodes were let go: the offset in the encoding of encoded()'s first.
     std::size_t forgotten() const { return forgotten_; }
 
@@ -115,6 +120,7 @@ private:
     BookmarkNode root_;
     std::vector<unsigned char> encoded_;
     std::size_t forgotten_ = 0;
+    std::ptrdiff_t depthShift_ = 0;
     std::size_t size_ = 1;
     // The index of the open folder at each depth, the root first: what a new node may go into.
     std::vector<std::size_t> openFolders_{Root};

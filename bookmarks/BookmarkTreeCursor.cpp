@@ -25,6 +25,7 @@ bool BookmarkTreeCursor::next()
     const std::size_t forgotten = tree_->forgotten();
     nodeOffset_ = offset_;
     offset_ = forgotten + decodeNode(tree_->encoded(), offset_ - forgotten, node_);
+    node_.depth = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(node_.depth) + tree_->depthShift());
     ++index_;
     // The folder it is in is the last one opened at the depth above; what was open below closes.
     const std::size_t depth = node_.depth;

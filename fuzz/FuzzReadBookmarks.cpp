@@ -1,5 +1,6 @@
-// Fuzzes the structure reader on raw text and on the decoder's text of the same bytes. Whatever
-// the input, the tree is sound (each node after its folder, one level below it), titles and
+// Fuzzes the structure reader on raw text and on the decoder's text of the same bytes, and on the
+// file read block by block and in chunks on several threads. Whatever the input, the tree is
+// sound (each node after its folder, one level below it), titles and
 // descriptions are whitespace-collapsed valid UTF-8, every node comes from a tag of its own, and
 // where no character reference or NUL can change a value, every URL is found in the input. Every
 // tree also goes through the writers: the JSON always parses, the CSV is well formed, and both
@@ -13,7 +14,11 @@
 #include "FuzzReadBackChecks.h"
 #include "FuzzTreeChecks.h"
 #include "HtmlTokenStreams.h"
+#include "InputFile.h"
+#include "NodeEncoding.h"
+#include "ParallelHtmlReader.h"
 #include "TextDecoder.h"
+#include "Utf8BlockReader.h"
 
 #include <cmark.h>
 #include <nlohmann/json.hpp>
@@ -177,6 +182,39 @@ void checkUtf8Decoding(std::string_view bytes)
     require(decodeHtmlText(declared) == decodeUtf8AsTheStandardSays(declared));
 }
 
+// A file that is UTF-8 as a whole, read on several threads in chunks so small that nearly every
+// line is one, gives the sequential reading's root and nodes, whatever the chunks could not know.
+void checkParallelReading(const std::string& name, const BookmarkTree& whole)
+{
+    {
+        InputFile file(name);
+        if (!Utf8BlockReader::wholeFileIsUtf8(file, 1024))
+            return;
+    }
+    const std::vector<BookmarkNode> expected = whole.nodes();
+    for (const std::size_t chunkSize : {7, 64}) {
+        InputFile file(name);
+        ParallelHtmlReader reader(file, {}, chunkSize, 2);
+        require(reader.root() == whole.root());
+        std::size_t next = 1;
+        BookmarkNode node;
+        while (const std::optional<ParallelHtmlReader::Block> block = reader.next()) {
+            const std::string_view encoded(reinterpret_cast<const char*>(block->encoded.data()),
+                                           block->encoded.size());
+            std::size_t offset = 0;
+            for (std::size_t i = 0; i < block->nodes; ++i, ++next) {
+                offset = decodeNode(encoded, offset, node);
+                node.depth =
+                    static_cast<std::size_t>(static_cast<std::ptrdiff_t>(node.depth) + block->depthShift);
+                require(next < expected.size());
+                node.parent = expected[next].parent; // not encoded
+                require(node == expected[next]);
+            }
+        }
+        require(next == expected.size());
+    }
+}
+
 // The file read block by block, in blocks small enough for the end of one to fall inside the
 // input, gives the tree of the bytes decoded whole. The file lives in memory, reached by name.
 void checkBlockReading(std::string_view bytes, const BookmarkTree& whole)
@@ -190,6 +228,7 @@ void checkBlockReading(std::string_view bytes, const BookmarkTree& whole)
     }
     const std::string name = "/proc/self/fd/" + std::to_string(fd);
     require(readBookmarkFile(name, 1024) == whole);
+    checkParallelReading(name, whole);
     ::close(fd);
 }
 

@@ -2,6 +2,7 @@
 
 #include "BookmarkReader.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -11,6 +12,19 @@ namespace {
 // long, few enough that what is held stays a few blocks.
 constexpr std::size_t BlocksAhead = 4;
 
+// A file this large is read in chunks on several threads: a smaller one is read before the
+// threads would be worth their start. The chunks are large enough that their joining costs
+// nothing beside their reading, small enough that a few in flight on each thread stay a few
+// tens of megabytes.
+constexpr std::size_t ParallelFileSize = 8 << 20;
+constexpr std::size_t ParallelChunkSize = 2 << 20;
+constexpr unsigned MostReadingThreads = 8;
+
+unsigned readingThreads()
+{
+    return std::min(MostReadingThreads, std::thread::hardware_concurrency());
+}
+
 } // namespace
 
 std::unique_ptr<BookmarkFileStream> BookmarkFileStream::open(const std::string& fileName,
@@ -18,9 +32,19 @@ std::unique_ptr<BookmarkFileStream> BookmarkFileStream::open(const std::string& 
 {
     std::unique_ptr<BookmarkFileStream> stream(new BookmarkFileStream(fileName));
     InputFile& file = stream->file_;
-    if (!file.regular() || !Utf8BlockReader::wholeFileIsUtf8(file, BookmarkFileBlock))
+    const bool parallel = file.regular() && file.size() >= ParallelFileSize && readingThreads() > 1;
+    if (!file.regular() || !(parallel ? ParallelHtmlReader::wholeFileIsUtf8(file, readingThreads())
+                                      : Utf8BlockReader::wholeFileIsUtf8(file, BookmarkFileBlock)))
         return nullptr;
     file.rewind();
+    if (parallel) {
+        stream->parallel_ =
+            std::make_unique<ParallelHtmlReader>(file, options, ParallelChunkSize, readingThreads());
+        stream->walked_.root() = stream->parallel_->root();
+        stream->walked_.setReadOn([raw = stream.get()] { return raw->walkOn(); });
+        stream->reading_ = std::thread([raw = stream.get()] { raw->readAll(); });
+        return stream;
+    }
     Utf8BlockReader& reader = stream->reader_.emplace(file, BookmarkFileBlock, options);
     // The text and Markdown exports start with the root's title: it is read before anything is
     // written (on the fourth line of a browser's export; a file with none is read whole).
@@ -61,7 +85,7 @@ bool BookmarkFileStream::readBlock()
         break;
     }
     // It was all UTF-8 when it was opened.
-    throw std::runtime_error("the file changed while it was read");
+    throw std::runtime_error(std::string(FileChangedWhileRead));
 }
 
 BookmarkFileStream::Block BookmarkFileStream::handOver()
@@ -83,8 +107,8 @@ BookmarkFileStream::Block BookmarkFileStream::handOver()
 void BookmarkFileStream::readAll()
 {
     try {
-        while (readBlock()) {
-            Block block = handOver();
+        while (std::optional<Block> next = nextBlock()) {
+            Block block = std::move(*next);
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [this] { return blocks_.size() < BlocksAhead || stopping_; });
             if (stopping_)
@@ -104,6 +128,15 @@ void BookmarkFileStream::readAll()
     changed_.notify_all();
 }
 
+std::optional<BookmarkFileStream::Block> BookmarkFileStream::nextBlock()
+{
+    if (parallel_)
+        return parallel_->next();
+    if (!readBlock())
+        return std::nullopt;
+    return handOver();
+}
+
 bool BookmarkFileStream::walkOn()
 {
     std::unique_lock lock(mutex_);
@@ -117,7 +150,12 @@ bool BookmarkFileStream::walkOn()
     blocks_.pop_front();
     lock.unlock();
     changed_.notify_all();
-    std::vector<unsigned char> walked = walked_.takeOverEncoded(std::move(block.encoded), block.nodes);
+    std::vector<unsigned char> walked =
+        walked_.takeOverEncoded(std::move(block.encoded), block.nodes, block.depthShift);
+    if (parallel_) {
+        parallel_->reuse(std::move(walked));
+        return true;
+    }
     lock.lock();
     room_.push_back(std::move(walked));
     return true;

@@ -1,11 +1,13 @@
 // A bookmark file's tree that grows as a writer walks it: the file is read block by block in a
-// thread of its own while the writer walks what has been read, so that an export starts as soon as
-// its first block is read (a pipe to "head -1" ends at once) and takes about as long as the
-// longer of reading and writing rather than both.
+// thread of its own (a large one in chunks on several threads, ParallelHtmlReader) while the
+// writer walks what has been read, so that an export starts as soon as its first block is read (a
+// pipe to "head -1" ends at once) and takes about as long as the longer of reading and writing
+// rather than both.
 #pragma once
 
 #include "BookmarkTree.h"
 #include "InputFile.h"
+#include "ParallelHtmlReader.h"
 #include "Utf8BlockReader.h"
 
 #include <condition_variable>
@@ -41,10 +43,7 @@ public:
 
 private:
     // What one block of the file encoded to, handed from the reading thread to the walking one.
-    struct Block {
-        std::vector<unsigned char> encoded;
-        std::size_t nodes = 0;
-    };
+    using Block = ParallelHtmlReader::Block;
 
     explicit BookmarkFileStream(const std::string& fileName) : file_(fileName) {}
     // Reads and takes the next block into the reader's tree; false once the file is read.
@@ -52,11 +51,14 @@ private:
     // The reading thread: hands each block's nodes over, waiting while the walker is behind.
     void readAll();
     Block handOver();
+    // The next block read, by either reader; nullopt once the file is read.
+    std::optional<Block> nextBlock();
     // The walker's side: the next block's nodes into walked_; false after the last.
     bool walkOn();
 
     InputFile file_;
-    std::optional<Utf8BlockReader> reader_; // the reading thread's alone once it started
+    std::optional<Utf8BlockReader> reader_;        // the reading thread's alone once it started
+    std::unique_ptr<ParallelHtmlReader> parallel_; // a large file's reader, in place of reader_
     bool ended_ = false;
     std::size_t handedNodes_ = 1;
     BookmarkTree walked_; // the walker's alone

@@ -39,6 +39,8 @@ public:
 
     // Where the tokenizer stands in the text.
     std::size_t position() const { return pos_; }
+    // Whether it stands inside the content of a raw-text element.
+    bool inRawText() const { return !rawTextEnd_.empty(); }
 
     // Goes on with the next piece, which starts with the part of the last one from position()
     // on; the state there (inside a <script>, say) is kept.

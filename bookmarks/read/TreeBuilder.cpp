@@ -219,7 +219,7 @@ void TreeBuilder::addBookmark()
 {
     if (const std::optional<std::size_t> parent = std::exchange(bookmarkParent_, std::nullopt))
         tree_.add(*parent, bookmark_);
-    describable_ = false;
+    setDescribable(false);
 }
 
 void TreeBuilder::startTag(const HtmlToken& token)
@@ -230,7 +230,7 @@ void TreeBuilder::startTag(const HtmlToken& token)
     case HtmlTag::H1:
         if (!rootTitleSeen_ && open_.size() == 1)
             startCollecting(Collecting::RootTitle);
-        describable_ = false;
+        setDescribable(false);
         break;
     case HtmlTag::H2:
     case HtmlTag::H3:
@@ -246,11 +246,13 @@ void TreeBuilder::startTag(const HtmlToken& token)
         openList();
         break;
     case HtmlTag::Dd:
+        if (chunk_ && describableUnknown_)
+            chunk_->describedUnknown = true;
         if (describable_)
             startCollecting(Collecting::Description);
         break;
     case HtmlTag::Hr:
-        addNode(currentFolder(), BookmarkNode{.kind = BookmarkNode::Kind::Separator});
+        addNode(placeNode(), BookmarkNode{.kind = BookmarkNode::Kind::Separator});
         break;
     default:
         break;
@@ -289,21 +291,22 @@ void TreeBuilder::endTag(const HtmlToken& token)
 void TreeBuilder::startFolder(const HtmlToken& token)
 {
     // A heading right after a heading with no list: the first folder ends where it stands.
+    noteDecisionOnTop();
     if (open_.size() > 1 && open_.back().lists == 0)
-        open_.pop_back();
+        popFolder();
     heading_ = BookmarkNode{.kind = BookmarkNode::Kind::Folder};
     const KnownAttributes attributes(token);
     heading_.added = dateAttribute(attributes[Attribute::AddDate]);
     heading_.modified = dateAttribute(attributes[Attribute::LastModified]);
     heading_.toolbar = attributes[Attribute::Toolbar] != nullptr;
     heading_.unfiled = attributes[Attribute::Unfiled] != nullptr;
-    describable_ = false;
+    setDescribable(false);
     startCollecting(Collecting::FolderTitle);
 }
 
 void TreeBuilder::startBookmark(const HtmlToken& token)
 {
-    describable_ = false;
+    setDescribable(false);
     const KnownAttributes attributes(token);
     if (!attributes[Attribute::Href])
         return; // a named anchor, no bookmark
@@ -311,7 +314,7 @@ void TreeBuilder::startBookmark(const HtmlToken& token)
     if (url.empty())
         return; // a browser skips a link to nowhere
     addBookmark();
-    bookmarkParent_ = currentFolder();
+    bookmarkParent_ = placeNode();
     // Assigned field by field, so that the strings keep what they have grown to.
     BookmarkNode& bookmark = bookmark_;
     bookmark.title.clear();
@@ -326,7 +329,7 @@ void TreeBuilder::startBookmark(const HtmlToken& token)
     bookmark.description.reset();
     assignText(bookmark.icon, attributes, Attribute::Icon, value_);
     assignText(bookmark.iconUri, attributes, Attribute::IconUri, value_);
-    describable_ = true;
+    setDescribable(true);
     startCollecting(Collecting::BookmarkTitle);
 }
 
@@ -349,7 +352,7 @@ void TreeBuilder::finishCollecting()
     case Collecting::FolderTitle: {
         heading_.title = text_.take();
         addBookmark();
-        const std::size_t folder = tree_.add(currentFolder(), heading_);
+        const std::size_t folder = tree_.add(placeNode(), heading_);
         open_.push_back({folder, 0});
         return;
     }
@@ -360,14 +363,14 @@ void TreeBuilder::finishCollecting()
     case Collecting::Description:
         if (std::string description = text_.take(); describable_ && !description.empty())
             bookmark_.description = std::move(description);
-        describable_ = false;
+        setDescribable(false);
         return;
     }
 }
 
 void TreeBuilder::openList()
 {
-    describable_ = false;
+    setDescribable(false);
     ++open_.back().lists;
 }
 
@@ -375,10 +378,67 @@ void TreeBuilder::openList()
 // ignored.
 void TreeBuilder::closeList()
 {
-    describable_ = false;
+    setDescribable(false);
+    noteDecisionOnTop();
     OpenFolder& folder = open_.back();
     if (folder.lists > 0)
         --folder.lists;
     if (open_.size() > 1 && folder.lists == 0)
-        open_.pop_back();
+        popFolder();
+}
+
+void TreeBuilder::assumeLineStartInside(std::size_t folders)
+{
+    for (std::size_t i = 0; i < folders; ++i)
+        open_.push_back({tree_.add(currentFolder(), BookmarkNode::Kind::Folder), 1});
+    // The folders stand for the file's, which are not read here: let go, their room kept.
+    tree_.handOverEncoded(tree_.handOverEncoded({}));
+    rootTitleSeen_ = true;
+    describableUnknown_ = true;
+    assumedFolders_ = folders;
+    chunk_ = ChunkState();
+    chunk_->lowestOpen = open_.size();
+    chunk_->lowestPlaced = open_.size();
+}
+
+void TreeBuilder::flushAtChunkEnd()
+{
+    if (!chunk_)
+        chunk_ = ChunkState();
+    chunk_->collecting = collecting_ != Collecting::Nothing;
+    chunk_->describable = describable_;
+    chunk_->describableSet = !describableUnknown_;
+    chunk_->lists.clear();
+    for (const OpenFolder& folder : open_)
+        chunk_->lists.push_back(folder.lists);
+    // The true reading adds this bookmark before the next chunk's first node, unless the next
+    // chunk describes it first, which its describedUnknown tells.
+    addBookmark();
+}
+
+std::size_t TreeBuilder::placeNode()
+{
+    if (chunk_)
+        chunk_->lowestPlaced = chunk_->lowestOpen;
+    return currentFolder();
+}
+
+void TreeBuilder::popFolder()
+{
+    open_.pop_back();
+    if (chunk_)
+        chunk_->lowestOpen = std::min(chunk_->lowestOpen, open_.size());
+}
+
+void TreeBuilder::noteDecisionOnTop()
+{
+    // The root and the assumed folders are the first nodes, numbered from 0.
+    if (chunk_ && open_.back().node <= assumedFolders_)
+        chunk_->lowestDecided = std::min(chunk_->lowestDecided, open_.size() - 1);
+}
+
+void TreeBuilder::setDescribable(bool describable)
+{
+    describable_ = describable;
+    describableUnknown_ = false;
 }

@@ -37,6 +37,8 @@ struct StreamRow {
 const StreamRow StreamRows[] = {
     {"a browser's export of several blocks", [](const std::string& name) { writeRealisticFile(name, 5'000); },
      true},
+    {"a browser's export large enough to be read on several threads",
+     [](const std::string& name) { writeRealisticFile(name, 60'000); }, true},
     {"two-byte characters across every block's end",
      [](const std::string& name) { writeFile(name, accentedLines(40'000)); }, true},
     {"the root's title after a few blocks of bookmarks",

@@ -184,7 +184,7 @@ void checkUtf8Decoding(std::string_view bytes)
 
 // A file that is UTF-8 as a whole, read on several threads in chunks so small that nearly every
 // line is one, gives the sequential reading's root and nodes, whatever the chunks could not know.
-void checkParallelReading(const std::string& name, const BookmarkTree& whole)
+void checkParallelReading(const std::string& name, std::size_t size, const BookmarkTree& whole)
 {
     {
         InputFile file(name);
@@ -192,7 +192,9 @@ void checkParallelReading(const std::string& name, const BookmarkTree& whole)
             return;
     }
     const std::vector<BookmarkNode> expected = whole.nodes();
-    for (const std::size_t chunkSize : {7, 64}) {
+    // And a size the input chooses, so that chunk ends fall everywhere over the runs.
+    const std::size_t chosenSize = 1 + (size * 7919 + expected.size()) % 300;
+    for (const std::size_t chunkSize : {std::size_t{7}, std::size_t{64}, chosenSize}) {
         InputFile file(name);
         ParallelHtmlReader reader(file, {}, chunkSize, 2);
         require(reader.root() == whole.root());
@@ -228,7 +230,7 @@ void checkBlockReading(std::string_view bytes, const BookmarkTree& whole)
     }
     const std::string name = "/proc/self/fd/" + std::to_string(fd);
     require(readBookmarkFile(name, 1024) == whole);
-    checkParallelReading(name, whole);
+    checkParallelReading(name, bytes.size(), whole);
     ::close(fd);
 }
 

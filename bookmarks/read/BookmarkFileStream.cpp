@@ -1,6 +1,7 @@
 #include "BookmarkFileStream.h"
 
 #include "BookmarkReader.h"
+#include "QuietThread.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -42,7 +43,7 @@ std::unique_ptr<BookmarkFileStream> BookmarkFileStream::open(const std::string& 
             std::make_unique<ParallelHtmlReader>(file, options, ParallelChunkSize, readingThreads());
         stream->walked_.root() = stream->parallel_->root();
         stream->walked_.setReadOn([raw = stream.get()] { return raw->walkOn(); });
-        stream->reading_ = std::thread([raw = stream.get()] { raw->readAll(); });
+        stream->reading_ = startQuietThread([raw = stream.get()] { raw->readAll(); });
         return stream;
     }
     Utf8BlockReader& reader = stream->reader_.emplace(file, BookmarkFileBlock, options);
@@ -55,7 +56,7 @@ std::unique_ptr<BookmarkFileStream> BookmarkFileStream::open(const std::string& 
     stream->readingDone_ = stream->ended_;
     stream->walked_.setReadOn([raw = stream.get()] { return raw->walkOn(); });
     if (!stream->ended_)
-        stream->reading_ = std::thread([raw = stream.get()] { raw->readAll(); });
+        stream->reading_ = startQuietThread([raw = stream.get()] { raw->readAll(); });
     return stream;
 }
 

@@ -2,6 +2,7 @@
 
 #include "BookmarkReader.h"
 #include "NodeEncoding.h"
+#include "QuietThread.h"
 #include "TextDecoder.h"
 #include "Utf8Decoding.h"
 
@@ -88,9 +89,10 @@ ParallelHtmlReader::ParallelHtmlReader(InputFile& file, HtmlTokenizerOptions opt
         return;
     }
     textStart_ = *start;
+    workers_.reserve(threads); // a started thread is never dropped for want of room
     try {
         for (unsigned i = 0; i < threads; ++i)
-            workers_.emplace_back([this] { work(); });
+            workers_.push_back(startQuietThread([this] { work(); }));
     } catch (const std::system_error&) {
         // No thread to be had: the threads started stop, and the file is read as it would be
         // without them.
@@ -112,9 +114,10 @@ bool ParallelHtmlReader::wholeFileIsUtf8(InputFile& file, unsigned threads)
     std::vector<char> whole(threads, 0);
     std::vector<std::exception_ptr> failures(threads);
     std::vector<std::thread> checks;
+    checks.reserve(threads); // a started thread is never dropped for want of room
     try {
         for (unsigned k = 0; k < threads; ++k)
-            checks.emplace_back([&, k] {
+            checks.push_back(startQuietThread([&, k] {
                 try {
                     const std::optional<std::size_t> end =
                         k + 1 < threads ? std::optional(begins[k + 1]) : std::nullopt;
@@ -122,7 +125,7 @@ bool ParallelHtmlReader::wholeFileIsUtf8(InputFile& file, unsigned threads)
                 } catch (...) {
                     failures[k] = std::current_exception();
                 }
-            });
+            }));
     } catch (const std::system_error&) {
         for (std::thread& check : checks)
             check.join();

@@ -177,8 +177,9 @@ TEST(ParallelHtmlReader, GivesTheSequentialReadingsNodes)
             const Read read = readInChunks(name, chunkSize);
             EXPECT_EQ(read.root, sequential.root());
             EXPECT_EQ(firstDifference(read.nodes, sequential.nodes()), "same");
-            if (row.joinsEveryChunk)
+            if (row.joinsEveryChunk) {
                 EXPECT_FALSE(read.sequentially);
+            }
         }
     }
 }

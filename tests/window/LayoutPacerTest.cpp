@@ -24,15 +24,24 @@ QString Rules(int count)
            QStringLiteral("<p>end</p>");
 }
 
+// Shows view, at the size the tests use, with a document of count rules, which it returns.
+QTextDocument* ShowRules(QTextBrowser& view, int count)
+{
+    view.resize(400, 300);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return nullptr;
+    auto* document = new QTextDocument(&view);
+    document->setHtml(Rules(count));
+    view.setDocument(document);
+    return document;
+}
+
 TEST(LayoutPacerTest, LaysTheWholeDocumentOutAndTheViewScrollsToItsEnd)
 {
     QTextBrowser view;
-    view.resize(400, 300);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    auto* document = new QTextDocument(&view);
-    document->setHtml(Rules(20000));
-    view.setDocument(document);
+    QTextDocument* document = ShowRules(view, 20000);
+    ASSERT_NE(document, nullptr) << "the view was never shown";
     LayoutPacer pacer;
     QSignalSpy sizes(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged);
     pacer.pace(&view);
@@ -70,12 +79,8 @@ TEST(LayoutPacerTest, ADocumentDeletedWhilePacedEndsThePacing)
 TEST(LayoutPacerTest, TheScrollBarStaysWhileTheDocumentIsLaidOut)
 {
     QTextBrowser view;
-    view.resize(400, 300);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    auto* document = new QTextDocument(&view);
-    document->setHtml(Rules(100000));
-    view.setDocument(document);
+    QTextDocument* document = ShowRules(view, 100000);
+    ASSERT_NE(document, nullptr) << "the view was never shown";
     LayoutPacer pacer;
     pacer.pace(&view);
     ASSERT_TRUE(view.verticalScrollBar()->isVisible());
@@ -100,12 +105,8 @@ TEST(LayoutPacerTest, TheScrollBarStaysWhileTheDocumentIsLaidOut)
 TEST(LayoutPacerTest, AfterANewWidthThePacerGoesOnFromTheTop)
 {
     QTextBrowser view;
-    view.resize(400, 300);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    auto* document = new QTextDocument(&view);
-    document->setHtml(Rules(200000));
-    view.setDocument(document);
+    QTextDocument* document = ShowRules(view, 200000);
+    ASSERT_NE(document, nullptr) << "the view was never shown";
     LayoutPacer pacer;
     pacer.pace(&view);
     const QTextBlock middle = document->findBlockByNumber(document->blockCount() / 2);

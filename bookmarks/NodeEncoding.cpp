@@ -115,6 +115,8 @@ public:
         return view;
     }
 
+    void skipText() { at_ += number(); }
+
     std::optional<std::int64_t> dateIf(bool present)
     {
         return present ? std::optional(date()) : std::nullopt;
@@ -215,4 +217,27 @@ NodeSortFields sortFieldsOf(std::string_view encoded, std::size_t offset)
     in.dateIf(present & HasModified);
     fields.visited = in.dateIf(present & HasVisited);
     return fields;
+}
+
+NodeOutline outlineOf(std::string_view encoded, std::size_t offset)
+{
+    Decoder in(encoded, offset);
+    const unsigned present = in.byte();
+    NodeOutline outline;
+    outline.kind = static_cast<Kind>(present & KindBits);
+    outline.depth = in.number();
+    for (const unsigned text : {HasTitle, HasUrl})
+        if (present & text)
+            in.skipText();
+    for (const unsigned date : {HasAdded, HasModified, HasVisited})
+        if (present & date)
+            in.number();
+    const unsigned rare = (present & HasRare) ? in.byte() : 0;
+    for (std::uint64_t tags = (rare & HasTags) ? in.number() : 0; tags > 0; --tags)
+        in.skipText();
+    for (const unsigned text : {HasKeyword, HasDescription, HasIcon, HasIconUri})
+        if (rare & text)
+            in.skipText();
+    outline.next = in.offsetIn(encoded);
+    return outline;
 }

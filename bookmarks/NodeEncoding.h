@@ -19,6 +19,15 @@ void encodeNode(std::vector<unsigned char>& encoded, const BookmarkNode& node, s
 // offset of the next node.
 std::size_t decodeNode(std::string_view encoded, std::size_t offset, BookmarkNode& node);
 
+// A node's kind and depth, read without its texts, and the offset of the node after it: for a
+// walk that only follows where folders open and close.
+struct NodeOutline {
+    BookmarkNode::Kind kind = BookmarkNode::Kind::Bookmark;
+    std::size_t depth = 0;
+    std::size_t next = 0;
+};
+NodeOutline outlineOf(std::string_view encoded, std::size_t offset);
+
 // What a tree is sorted by, read in place without copying: the texts are views into the encoding.
 struct NodeSortFields {
     BookmarkNode::Kind kind = BookmarkNode::Kind::Bookmark;

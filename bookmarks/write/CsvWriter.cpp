@@ -1,11 +1,12 @@
 #include "CsvWriter.h"
 
 #include "BookmarkDate.h"
-#include "BookmarkTreeCursor.h"
 #include "ByteKernels.h"
 #include "FolderPathWalker.h"
 #include "LinkReport.h"
+#include "ParallelNodeWriter.h"
 
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -142,6 +143,32 @@ void appendRow(std::string& csv, std::string_view folder, const BookmarkNode& bo
     csv += RowEnd;
 }
 
+// The rows of a stretch of the walk: only the folder path goes on from node to node, and it
+// follows from the folders open where the stretch starts.
+class CsvRows : public ParallelNodeWriter::Formatter
+{
+public:
+    CsvRows(const ParallelNodeWriter::Start& start, const RowStyle& style, const LinkReport* links)
+        : style_(style), links_(links)
+    {
+        for (const BookmarkNode& folder : start.openFolders)
+            paths_.visit(folder);
+    }
+
+    void write(const BookmarkNode& node, std::size_t, std::string& csv) override
+    {
+        const std::string_view folder = paths_.visit(node);
+        if (node.kind == BookmarkNode::Kind::Bookmark)
+            appendRow(csv, folder, node, style_, dates_, links_);
+    }
+
+private:
+    const RowStyle style_;
+    const LinkReport* const links_;
+    FolderPathWalker paths_;
+    LastDate dates_;
+};
+
 } // namespace
 
 void appendCsvField(std::string& row, std::string_view field, bool guardFormulas)
@@ -161,17 +188,13 @@ void writeCsvExport(const BookmarkTree& tree, const ExportOptions& options, bool
                     ExportOutput& out)
 {
     const RowStyle style{!options.removeDates, forSpreadsheets};
-    std::string& csv = out.text();
-    appendCsvStart(csv, options.links ? std::string(Header) + std::string(LinkHeader) : std::string(Header),
+    appendCsvStart(out.text(),
+                   options.links ? std::string(Header) + std::string(LinkHeader) : std::string(Header),
                    options.bom || forSpreadsheets);
-    FolderPathWalker paths;
-    LastDate dates;
-    for (BookmarkTreeCursor cursor(tree); cursor.next();) {
-        const BookmarkNode& node = cursor.node();
-        const std::string_view folder = paths.visit(node);
-        if (node.kind == BookmarkNode::Kind::Bookmark) {
-            appendRow(csv, folder, node, style, dates, options.links);
-            out.entryDone();
-        }
-    }
+    ParallelNodeWriter::write(
+        tree,
+        [&](const ParallelNodeWriter::Start& start) {
+            return std::make_unique<CsvRows>(start, style, options.links);
+        },
+        out);
 }

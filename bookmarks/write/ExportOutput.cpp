@@ -14,6 +14,19 @@ void ExportOutput::finish()
         flush();
 }
 
+void ExportOutput::put(std::string_view bytes)
+{
+    if (!sink_) {
+        text_ += bytes;
+        return;
+    }
+    if (bytes.empty())
+        return;
+    if (!text_.empty())
+        flush();
+    sink_(bytes);
+}
+
 void ExportOutput::flush()
 {
     sink_(text_);

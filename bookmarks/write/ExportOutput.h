@@ -28,6 +28,8 @@ public:
         if (sink_ && text_.size() >= BlockSize)
             flush();
     }
+    // Bytes written elsewhere go on after what is kept, without a copy when there is a sink.
+    void put(std::string_view bytes);
     // What is left goes on to the sink; nothing is written after it.
     void finish();
     // The whole export, when there is no sink.

@@ -1,9 +1,11 @@
 #include "JsonWriter.h"
 
 #include "BookmarkDate.h"
-#include "BookmarkTreeCursor.h"
 #include "JsonObjectWriter.h"
 #include "LinkReport.h"
+#include "ParallelNodeWriter.h"
+
+#include <memory>
 
 namespace {
 
@@ -71,40 +73,60 @@ void nodeObject(Json& object, const BookmarkNode& node, bool withDates, const Li
         addLinkCheck(object, links->of(node.url));
 }
 
-} // namespace
-
 // nlohmann/json builds and dumps nested values by recursion, and a file can nest folders a
 // hundred thousand deep: a single json value of the whole tree would overflow the stack. So each
 // node's own object is written on its own, and the "children" arrays that nest them are opened
-// and closed here along the flat node list, with the depth as the only stack.
-void writeJsonExport(const BookmarkTree& tree, const ExportOptions& options, ExportOutput& out)
+// and closed along the flat node list, with the depth as the only stack.
+class JsonNodes : public ParallelNodeWriter::Formatter
 {
-    const bool withDates = !options.removeDates;
-    std::string& json = out.text();
-    std::size_t openDepth = 0; // depth of the innermost folder whose children are being written
-    bool firstChild = true;
-    for (BookmarkTreeCursor cursor(tree); cursor.next();) {
-        const BookmarkNode& node = cursor.node();
-        for (; cursor.index() > 0 && openDepth >= node.depth; --openDepth) {
+public:
+    JsonNodes(const ParallelNodeWriter::Start& start, bool withDates, const LinkReport* links)
+        : withDates_(withDates), links_(links), openDepth_(start.innermostDepth()),
+          firstChild_(start.index == 0 || start.afterFolder)
+    {
+    }
+
+    void write(const BookmarkNode& node, std::size_t index, std::string& json) override
+    {
+        for (; index > 0 && openDepth_ >= node.depth; --openDepth_) {
             json += "]}";
-            firstChild = false;
+            firstChild_ = false;
         }
-        if (!firstChild)
+        if (!firstChild_)
             json += ',';
         Json object(json);
-        nodeObject(object, node, withDates, options.links);
-        firstChild = false;
+        nodeObject(object, node, withDates_, links_);
+        firstChild_ = false;
         if (node.kind == Kind::Folder) {
             // The object stays open: the children go in first.
             json += ",\"children\":[";
-            openDepth = node.depth;
-            firstChild = true;
+            openDepth_ = node.depth;
+            firstChild_ = true;
         } else {
             object.close();
         }
-        out.entryDone();
     }
-    for (std::size_t depth = 0; depth <= openDepth; ++depth)
+
+private:
+    const bool withDates_;
+    const LinkReport* const links_;
+    std::size_t openDepth_; // depth of the innermost folder whose children are being written
+    bool firstChild_;
+};
+
+} // namespace
+
+void writeJsonExport(const BookmarkTree& tree, const ExportOptions& options, ExportOutput& out)
+{
+    const bool withDates = !options.removeDates;
+    const ParallelNodeWriter::Start end = ParallelNodeWriter::write(
+        tree,
+        [&](const ParallelNodeWriter::Start& start) {
+            return std::make_unique<JsonNodes>(start, withDates, options.links);
+        },
+        out);
+    std::string& json = out.text();
+    for (std::size_t depth = 0; depth <= end.innermostDepth(); ++depth)
         json += "]}";
     json += '\n';
 }

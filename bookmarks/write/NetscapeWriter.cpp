@@ -1,11 +1,12 @@
 #include "NetscapeWriter.h"
 
-#include "BookmarkTreeCursor.h"
+#include "ParallelNodeWriter.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
+#include <memory>
 #include <string>
 #include <string_view>
 #if defined(__SSE2__)
@@ -193,44 +194,61 @@ void appendListEnd(std::string& out, std::size_t level)
     out += "</DL><p>\n";
 }
 
-} // namespace
-
 // One loop along the flat node list: the open folders' lists are closed by depth alone, so
 // nothing recurses however deep the folders nest.
-void writeNetscapeExport(const BookmarkTree& tree, const ExportOptions& options, ExportOutput& out)
+class NetscapeLines : public ParallelNodeWriter::Formatter
 {
-    const bool withDates = !options.removeDates;
-    std::string& text = out.text();
-    std::size_t openDepth = 0; // depth of the innermost folder whose list is open
-    for (BookmarkTreeCursor cursor(tree); cursor.next();) {
-        const BookmarkNode& node = cursor.node();
-        if (cursor.index() == BookmarkTree::Root) {
+public:
+    NetscapeLines(const ParallelNodeWriter::Start& start, bool withDates)
+        : withDates_(withDates), openDepth_(start.innermostDepth())
+    {
+    }
+
+    void write(const BookmarkNode& node, std::size_t index, std::string& text) override
+    {
+        if (index == BookmarkTree::Root) {
             appendHead(text, node);
-            continue;
+            return;
         }
-        for (; openDepth >= node.depth; --openDepth)
-            appendListEnd(text, openDepth);
+        for (; openDepth_ >= node.depth; --openDepth_)
+            appendListEnd(text, openDepth_);
         appendIndent(text, node.depth);
         switch (node.kind) {
         case Kind::Separator:
             text += "<HR>\n";
             break;
         case Kind::Bookmark:
-            appendBookmark(text, node, withDates);
+            appendBookmark(text, node, withDates_);
             appendDescription(text, node, node.depth);
             break;
         case Kind::Folder:
-            appendFolder(text, node, withDates);
+            appendFolder(text, node, withDates_);
             appendDescription(text, node, node.depth);
             appendIndent(text, node.depth);
             text += "<DL><p>\n";
-            openDepth = node.depth;
+            openDepth_ = node.depth;
             break;
         }
-        out.entryDone();
     }
-    for (;; --openDepth) {
-        appendListEnd(text, openDepth);
+
+private:
+    const bool withDates_;
+    std::size_t openDepth_; // depth of the innermost folder whose list is open
+};
+
+} // namespace
+
+void writeNetscapeExport(const BookmarkTree& tree, const ExportOptions& options, ExportOutput& out)
+{
+    const bool withDates = !options.removeDates;
+    const ParallelNodeWriter::Start end = ParallelNodeWriter::write(
+        tree,
+        [&](const ParallelNodeWriter::Start& start) {
+            return std::make_unique<NetscapeLines>(start, withDates);
+        },
+        out);
+    for (std::size_t openDepth = end.innermostDepth();; --openDepth) {
+        appendListEnd(out.text(), openDepth);
         if (openDepth == 0)
             break;
     }

@@ -17,6 +17,7 @@
 #include "InputFile.h"
 #include "NodeEncoding.h"
 #include "ParallelHtmlReader.h"
+#include "ParallelNodeWriter.h"
 #include "TextDecoder.h"
 #include "Utf8BlockReader.h"
 
@@ -105,7 +106,21 @@ void checkNetscapeReadBack(const BookmarkTree& tree)
     require(std::equal(readNodes.begin() + 1, readNodes.end(), nodes.begin() + 1));
 }
 
-void checkExports(const BookmarkTree& tree)
+// The exports written in stretches on several threads give the bytes of one stretch. Handing
+// stretches of a node or two to the threads costs more than the rest of a run, so each input
+// checks one of the formats, with stretches of a length it chooses.
+void checkStretchedExports(const BookmarkTree& tree, std::size_t choice)
+{
+    constexpr ExportFormat Formats[] = {ExportFormat::Csv, ExportFormat::Json, ExportFormat::Netscape};
+    const ExportFormat format = Formats[choice % std::size(Formats)];
+    const std::string whole = writeExport(tree, format, {});
+    ParallelNodeWriter::setStretchBytes(1 + choice / std::size(Formats) % 64);
+    const bool same = writeExport(tree, format, {}) == whole;
+    ParallelNodeWriter::setStretchBytes(0);
+    require(same);
+}
+
+void checkExports(const BookmarkTree& tree, std::size_t choice)
 {
     const std::size_t bookmarks = countBookmarks(tree);
     // nlohmann's own parser keeps its nesting on the heap; a deep tree is fine.
@@ -124,6 +139,7 @@ void checkExports(const BookmarkTree& tree)
     require(countMarkdownLinks(writeExport(tree, ExportFormat::Markdown, {})) == bookmarks);
     checkNetscapeReadBack(tree);
     checkReadBack(tree);
+    checkStretchedExports(tree, choice);
 }
 
 } // namespace
@@ -252,7 +268,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkUtf8Decoding(bytes);
     const BookmarkTree tree = readBookmarks(decoded);
     checkTree(tree, decoded);
-    checkExports(tree);
+    // The input's size picks what the stretched writing checks, so that runs cover every choice.
+    checkExports(tree, size);
     checkBlockReading(bytes, tree);
     checkShortcut(decoded);
     checkShortcut(bytes);

@@ -44,6 +44,23 @@ std::size_t BookmarkTree::add(std::size_t parent, BookmarkNode::Kind kind)
     return add(parent, BookmarkNode{.kind = kind});
 }
 
+void BookmarkTree::appendEncoded(std::string_view encoded, std::ptrdiff_t depthShift)
+{
+    for (std::size_t offset = 0; offset < encoded.size();) {
+        const NodeOutline outline = outlineOf(encoded, offset);
+        const auto depth = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(outline.depth) + depthShift);
+        if (depth == 0 || depth > openFolders_.size())
+            throw std::invalid_argument("a node is appended to a folder that is not open, at depth " +
+                                        std::to_string(depth));
+        appendAtDepth(encoded_, encoded, offset, outline, depth);
+        openFolders_.resize(depth);
+        if (outline.kind == BookmarkNode::Kind::Folder)
+            openFolders_.push_back(size_);
+        ++size_;
+        offset = outline.next;
+    }
+}
+
 std::vector<unsigned char> BookmarkTree::handOverEncoded(std::vector<unsigned char> room)
 {
     room.clear();

@@ -71,6 +71,9 @@ public:
     std::size_t add(std::size_t parent, const BookmarkNode& node);
     // The same for an empty node of that kind.
     std::size_t add(std::size_t parent, BookmarkNode::Kind kind);
+    // Appends nodes encoded as another tree's encoded() holds them, their depths moved by
+    // depthShift, as add would add them one by one; the first of them goes into an open folder.
+    void appendEncoded(std::string_view encoded, std::ptrdiff_t depthShift);
 
     // Room for nodes encoded in that many bytes, taken from the system only as they come. A
     // reader that knows about how large its tree gets says so first: a tree that moves as it grows

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "BookmarkFileKind.h"
+#include "BookmarkFileStream.h"
 #include "BookmarkReader.h"
 #include "ChromiumReader.h"
 #include "Conversion.h"
@@ -172,6 +173,9 @@ SourceReading readSource(const SourceInput& source, SourceKind kind, std::string
 {
     switch (kind) {
     case SourceKind::NetscapeHtml:
+        if (!source.path.empty())
+            if (std::optional<BookmarkTree> tree = BookmarkFileStream::readWhole(source.path, htmlOptions))
+                return treeOnly(std::move(*tree));
         return treeOnly(readBookmarkFile(source.fd, legacyCharset, htmlOptions));
     case SourceKind::ChromiumJson:
         return readChromiumBookmarks(bytesOf(source, SourceBytes::Padding));

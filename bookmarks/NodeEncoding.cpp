@@ -241,3 +241,19 @@ NodeOutline outlineOf(std::string_view encoded, std::size_t offset)
     outline.next = in.offsetIn(encoded);
     return outline;
 }
+
+void appendAtDepth(std::vector<unsigned char>& out, std::string_view encoded, std::size_t offset,
+                   const NodeOutline& outline, std::size_t depth)
+{
+    Decoder in(encoded, offset);
+    in.byte();
+    in.number(); // the depth it had
+    const std::size_t rest = in.offsetIn(encoded);
+    const std::size_t start = out.size();
+    out.resize(start + 1 + MaxNumberBytes + (outline.next - rest));
+    unsigned char* at = out.data() + start;
+    *at++ = static_cast<unsigned char>(encoded[offset]);
+    at = putNumber(at, depth);
+    std::memcpy(at, encoded.data() + rest, outline.next - rest);
+    out.resize(static_cast<std::size_t>(at - out.data()) + (outline.next - rest));
+}

@@ -28,6 +28,11 @@ struct NodeOutline {
 };
 NodeOutline outlineOf(std::string_view encoded, std::size_t offset);
 
+// Appends the node encoded at offset, which outline describes, to out at another depth; its other
+// bytes are copied as they are.
+void appendAtDepth(std::vector<unsigned char>& out, std::string_view encoded, std::size_t offset,
+                   const NodeOutline& outline, std::size_t depth);
+
 // What a tree is sorted by, read in place without copying: the texts are views into the encoding.
 struct NodeSortFields {
     BookmarkNode::Kind kind = BookmarkNode::Kind::Bookmark;

@@ -10,7 +10,22 @@
 #include <iostream>
 #include <string_view>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
+
+// A large file is read and written on several threads, each of which allocates and frees blocks of
+// megabytes. glibc gives each thread an arena of its own and keeps what a thread freed there, out
+// of the others' reach: a file read whole on eight threads kept a tenth more memory than one read
+// on one. One arena for every thread keeps the peak at what one thread needs, and took no longer.
+void shareOneMemoryArena()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
 
 int printOnStandardOutput(std::string_view text)
 {
@@ -37,6 +52,7 @@ int listProfiles()
 
 int main(int argc, char* argv[])
 {
+    shareOneMemoryArena();
     holdClosedStandardDescriptors();
     removeUnfinishedSaveOnSignals();
     const CommandLine commandLine = parseCommandLine(argc, argv);

@@ -32,32 +32,58 @@ std::unique_ptr<BookmarkFileStream> BookmarkFileStream::open(const std::string& 
                                                              HtmlTokenizerOptions options)
 {
     std::unique_ptr<BookmarkFileStream> stream(new BookmarkFileStream(fileName));
-    InputFile& file = stream->file_;
-    const bool parallel = file.regular() && file.size() >= ParallelFileSize && readingThreads() > 1;
-    if (!file.regular() || !(parallel ? ParallelHtmlReader::wholeFileIsUtf8(file, readingThreads())
-                                      : Utf8BlockReader::wholeFileIsUtf8(file, BookmarkFileBlock)))
+    if (!stream->start(options))
         return nullptr;
-    file.rewind();
+    return stream;
+}
+
+std::optional<BookmarkTree> BookmarkFileStream::readWhole(const std::string& fileName,
+                                                          HtmlTokenizerOptions options)
+{
+    BookmarkFileStream stream(fileName);
+    if (!stream.readsInParallel() || !stream.start(options))
+        return std::nullopt;
+    BookmarkTree whole;
+    whole.root() = stream.walked_.root();
+    // The nodes take less room than their HTML.
+    whole.reserve(stream.file_.size());
+    // Each block as it is read, its depths moved to the file's as it is copied.
+    while (stream.walkOn())
+        whole.appendEncoded(stream.walked_.encoded(), stream.walked_.depthShift());
+    return whole;
+}
+
+bool BookmarkFileStream::readsInParallel() const
+{
+    return file_.regular() && file_.size() >= ParallelFileSize && readingThreads() > 1;
+}
+
+bool BookmarkFileStream::start(HtmlTokenizerOptions options)
+{
+    const bool parallel = readsInParallel();
+    if (!file_.regular() || !(parallel ? ParallelHtmlReader::wholeFileIsUtf8(file_, readingThreads())
+                                       : Utf8BlockReader::wholeFileIsUtf8(file_, BookmarkFileBlock)))
+        return false;
+    file_.rewind();
     if (parallel) {
-        stream->parallel_ =
-            std::make_unique<ParallelHtmlReader>(file, options, ParallelChunkSize, readingThreads());
-        stream->walked_.root() = stream->parallel_->root();
-        stream->walked_.setReadOn([raw = stream.get()] { return raw->walkOn(); });
-        stream->reading_ = startQuietThread([raw = stream.get()] { raw->readAll(); });
-        return stream;
+        parallel_ = std::make_unique<ParallelHtmlReader>(file_, options, ParallelChunkSize, readingThreads());
+        walked_.root() = parallel_->root();
+        walked_.setReadOn([this] { return walkOn(); });
+        reading_ = startQuietThread([this] { readAll(); });
+        return true;
     }
-    Utf8BlockReader& reader = stream->reader_.emplace(file, BookmarkFileBlock, options);
+    Utf8BlockReader& reader = reader_.emplace(file_, BookmarkFileBlock, options);
     // The text and Markdown exports start with the root's title: it is read before anything is
     // written (on the fourth line of a browser's export; a file with none is read whole).
-    while (!reader.builder().rootTitleSeen() && stream->readBlock()) {
+    while (!reader.builder().rootTitleSeen() && readBlock()) {
     }
-    stream->walked_.root() = reader.tree().root();
-    stream->blocks_.push_back(stream->handOver());
-    stream->readingDone_ = stream->ended_;
-    stream->walked_.setReadOn([raw = stream.get()] { return raw->walkOn(); });
-    if (!stream->ended_)
-        stream->reading_ = startQuietThread([raw = stream.get()] { raw->readAll(); });
-    return stream;
+    walked_.root() = reader.tree().root();
+    blocks_.push_back(handOver());
+    readingDone_ = ended_;
+    walked_.setReadOn([this] { return walkOn(); });
+    if (!ended_)
+        reading_ = startQuietThread([this] { readAll(); });
+    return true;
 }
 
 BookmarkFileStream::~BookmarkFileStream()

@@ -30,6 +30,11 @@ public:
     // it. Throws InOutError when the file cannot be opened or read.
     static std::unique_ptr<BookmarkFileStream> open(const std::string& fileName,
                                                     HtmlTokenizerOptions options = {});
+    // The whole tree of a file large enough to be read on several threads, the same as
+    // readBookmarkFile reads; nullopt when it has to be read as readBookmarkFile reads it: it is
+    // smaller, no regular file, or not UTF-8 from end to end. Throws as open and a walk do.
+    static std::optional<BookmarkTree> readWhole(const std::string& fileName,
+                                                 HtmlTokenizerOptions options = {});
     // Stops the reading where it is.
     ~BookmarkFileStream();
 
@@ -46,6 +51,10 @@ private:
     using Block = ParallelHtmlReader::Block;
 
     explicit BookmarkFileStream(const std::string& fileName) : file_(fileName) {}
+    bool readsInParallel() const;
+    // Starts the reading, in parallel or in a thread of its own; false when the file has to be
+    // read whole instead.
+    bool start(HtmlTokenizerOptions options);
     // Reads and takes the next block into the reader's tree; false once the file is read.
     bool readBlock();
     // The reading thread: hands each block's nodes over, waiting while the walker is behind.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -84,6 +85,50 @@ TEST(BookmarkFileStream, GivesTheTreeTheWholeFileGives)
         EXPECT_EQ(stream->tree().root(), whole.root());
         EXPECT_EQ(stream->tree().nodes(), whole.nodes());
         EXPECT_EQ(stream->tree().size(), whole.size());
+    }
+}
+
+// Folders nested deeper than a chunk read on its own thread assumes it starts in, each holding
+// enough bookmarks that the file is read on several threads.
+std::string deeplyNested(std::size_t depth, std::size_t bookmarksEach)
+{
+    std::string text = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<H1>Deep</H1>\n<DL><p>\n";
+    for (std::size_t level = 0; level < depth; ++level) {
+        text += "<DT><H3 ADD_DATE=\"1700000000\">Level " + std::to_string(level) + "</H3>\n<DL><p>\n";
+        text += numberedBookmarks(
+            {.count = bookmarksEach, .first = level * bookmarksEach, .url = "https://deep.example/"});
+    }
+    for (std::size_t level = 0; level <= depth; ++level)
+        text += "</DL><p>\n";
+    return text;
+}
+
+// A large file read whole on several threads is the tree readBookmarkFile reads; any other file
+// is left to readBookmarkFile.
+TEST(BookmarkFileStream, ReadWholeGivesTheTreeOfTheSequentialReading)
+{
+    const StreamRow rows[] = {
+        {"a browser's export large enough to be read on several threads",
+         [](const std::string& name) { writeRealisticFile(name, 60'000); }, true},
+        {"folders nested deeper than a chunk assumes",
+         [](const std::string& name) { writeFile(name, deeplyNested(150, 1000)); }, true},
+        {"a file too small to be read on several threads",
+         [](const std::string& name) { writeRealisticFile(name, 5'000); }, false},
+        {"a large file with a byte that is not UTF-8",
+         [](const std::string& name) {
+             writeFile(name, accentedLines(250'000) + "<DT><A HREF=\"http://z/\">\xE9</A>\n");
+         },
+         false},
+    };
+    for (const StreamRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        const std::string name = dir.file("input.html");
+        row.write(name);
+        const std::optional<BookmarkTree> tree = BookmarkFileStream::readWhole(name);
+        ASSERT_EQ(tree.has_value(), row.streamed);
+        if (tree)
+            EXPECT_TRUE(*tree == readBookmarkFile(name));
     }
 }
 

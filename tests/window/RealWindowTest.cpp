@@ -527,7 +527,10 @@ TEST(RealWindowTest, TheViewsKeysOpenItsMenuLeaveItAndCopyWithoutBlanks)
 
     runTool({"key", "ctrl+a"});
     runTool({"key", "ctrl+c"});
-    const QString copied = clipboardText();
+    // Read once the program has taken the keys: before, the clipboard is still empty.
+    QString copied;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !(copied = clipboardText()).isEmpty(); }))
+        << "Ctrl+C copied nothing";
     ASSERT_NO_FATAL_FAILURE(copyToClipboard(window));
     EXPECT_EQ(copied, clipboardText()) << "Ctrl+C and Copy to Clipboard copy the same";
     EXPECT_TRUE(copied.contains(u'\n'));

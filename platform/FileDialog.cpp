@@ -4,9 +4,14 @@
 #include "FileTests.h"
 #include "ListingIconProvider.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 
 namespace {
 
@@ -18,6 +23,29 @@ struct SeamAnswer {
 
 AnswerQueue<SeamAnswer> answers;
 int dialogsShown = 0;
+
+// Qt's dialog selects in its list the entry the typed name names, and unselects it on the next key
+// only if the name field has the focus just then. On a busy machine a key of a name typed through
+// a folder ("/tmp/x/name") reached the field while it was without the focus, the folder stayed
+// selected, and as the selection wins over the typed name in Qt's dialog, Return entered the
+// folder instead of taking the name. After each key, an entry the name no longer names is
+// unselected here too.
+void keepSelectionToTypedName(QFileDialog& dialog)
+{
+    // The dialog's own object names, the only way to its parts.
+    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    if (!field || !list)
+        return;
+    QObject::connect(field, &QLineEdit::textEdited, &dialog, [&dialog, list](const QString& typed) {
+        const QString named = QDir::cleanPath(dialog.directory().absoluteFilePath(typed));
+        QItemSelectionModel* selection = list->selectionModel();
+        for (const QModelIndex& row : selection->selectedRows()) {
+            if (QDir::cleanPath(row.data(QFileSystemModel::FilePathRole).toString()) != named)
+                selection->select(row, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+        }
+    });
+}
 
 } // namespace
 
@@ -82,6 +110,7 @@ std::optional<FileDialog::Answer> FileDialog::run(Mode mode, const QString& filt
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(mode == Mode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    keepSelectionToTypedName(dialog);
     if (!title.isEmpty())
         dialog.setWindowTitle(title);
     const QStringList filters = nameFilters(filter);

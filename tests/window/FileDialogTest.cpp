@@ -85,6 +85,34 @@ TEST_F(SaveDialogTest, ShowsItsTitle)
     }
 }
 
+// Qt's dialog selects in its list a folder the name is typed through and unselects it on the next
+// key only while the name field has the focus; a selection left over then wins over the typed name,
+// and Return enters the folder. Here the keys reach the field while it has no focus, as some did on
+// a busy machine.
+TEST_F(SaveDialogTest, TakesANameTypedThroughAFolderWhileTheFieldHasNoFocus)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    const QString typed = dir.filePath("sub/exported.md");
+    TSaveDialog dialog;
+    dialog.Filter = QStringLiteral("All files|*");
+    dialog.FileName = dir.filePath("start.md");
+    QString stayedIn;
+    const ModalAnswerer<QFileDialog> answerer([&](QFileDialog& shown) {
+        auto* nameField = shown.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(nameField);
+        nameField->clearFocus();
+        nameField->clear();
+        QTest::keyClicks(nameField, typed);
+        QTest::keyClick(nameField, Qt::Key_Return);
+        if (shown.isVisible()) {
+            stayedIn = shown.directory().absolutePath();
+            QMetaObject::invokeMethod(&shown, "reject");
+        }
+    });
+    EXPECT_TRUE(dialog.Execute()) << "Return left the dialog open, in " << stayedIn.toStdString();
+    EXPECT_EQ(dialog.FileName, typed);
+}
+
 class OpenDialogTest : public SeamTest
 {
 };

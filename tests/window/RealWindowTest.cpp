@@ -71,12 +71,27 @@ QString windowNamed(const QString& title, int timeoutMs = 20000)
         .first();
 }
 
+// Gives the window the keys, and returns once X11 says it has them: a key typed before would go
+// to the window that had them. Qt hands them on to a modal box the program has not closed yet, so
+// they are asked for again until they stay.
+void giveKeysTo(const QString& window)
+{
+    runTool({"windowfocus", "--sync", window});
+    const bool hasKeys = QTest::qWaitFor([&] {
+        if (runTool({"getwindowfocus", "-f"}) == window)
+            return true;
+        runTool({"windowfocus", window});
+        return false;
+    });
+    ASSERT_TRUE(hasKeys) << "window " << window.toStdString() << " did not get the keys";
+}
+
 // Waits for the window of this title and gives it the keys; missing is the failure when none appears.
 void focusWindowNamed(const QString& title, const char* missing)
 {
     const QString found = windowNamed(title);
     ASSERT_FALSE(found.isEmpty()) << missing;
-    runTool({"windowfocus", "--sync", found});
+    ASSERT_NO_FATAL_FAILURE(giveKeysTo(found));
 }
 
 // Clicks the middle of a control, given by its place in the window's design.
@@ -94,6 +109,32 @@ QString clipboardText()
     if (!xclip.waitForFinished(10000) || xclip.exitCode() != 0)
         return {};
     return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
+// What the focused text field holds, read as another program would read it: selected whole
+// and copied.
+QString focusedFieldText()
+{
+    runTool({"key", "ctrl+a", "ctrl+c"});
+    return clipboardText();
+}
+
+// Types a name into the focused file dialog and confirms it. Return waits until the name field
+// holds the whole name: only then has the dialog taken every key typed before, which it may
+// still be busy with while it lists the folders the name passes through. Returns once the
+// dialog has closed.
+void confirmName(const QString& dialogTitle, const QString& name, int keyDelayMs = 2)
+{
+    runTool({"type", "--delay", QString::number(keyDelayMs), name});
+    QString field;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (field = focusedFieldText()) == name; }))
+        << dialogTitle.toStdString() << ": the name field holds \"" << field.toStdString() << "\", typed: \""
+        << name.toStdString() << '"';
+    runTool({"key", "Return"});
+    const bool closed = QTest::qWaitFor([&] {
+        return runTool({"search", "--onlyvisible", "--name", "^" + dialogTitle + "$"}).isEmpty();
+    });
+    ASSERT_TRUE(closed) << dialogTitle.toStdString() << " stayed open after Return";
 }
 
 QByteArray readFile(const QString& path)
@@ -128,7 +169,7 @@ void startProgram(QProcess& program, QString& window)
     ASSERT_TRUE(program.waitForStarted());
     window = windowNamed(QStringLiteral("Orvilane"));
     ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
-    runTool({"windowfocus", "--sync", window});
+    ASSERT_NO_FATAL_FAILURE(giveKeysTo(window));
 }
 
 // Starts the program, types the file's name into the focused name field and presses Alt+C;
@@ -157,7 +198,7 @@ void copyToClipboard(const QString& window)
 
 void endProgram(QProcess& program, const QString& window)
 {
-    runTool({"windowfocus", "--sync", window});
+    giveKeysTo(window);
     runTool({"key", "alt+e"});
     EXPECT_TRUE(program.waitForFinished(10000)) << "Exit did not end the program";
     if (program.state() != QProcess::NotRunning) {
@@ -179,7 +220,7 @@ TEST(RealWindowTest, ConvertsARealExportTypedIntoTheNameField)
     const QString id = runTool({"search", "--sync", "--onlyvisible", "--name", "^Orvilane$"}, 20000);
     ASSERT_FALSE(id.isEmpty()) << "the main window did not appear";
     const WId window = id.split(u'\n').first().toULongLong();
-    runTool({"windowfocus", "--sync", QString::number(window)});
+    ASSERT_NO_FATAL_FAILURE(giveKeysTo(QString::number(window)));
 
     QImage before;
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -235,8 +276,7 @@ TEST(RealWindowTest, CopiesToTheClipboardAndSavesThroughTheFileDialog)
     clickAt(window, saveButton);
     ASSERT_NO_FATAL_FAILURE(focusWindowNamed(QStringLiteral("Save As"), "no file dialog"));
     // Typed without extension: the dialog adds HTM.
-    runTool({"type", "--delay", "2", dir.filePath("saved")});
-    runTool({"key", "Return"});
+    ASSERT_NO_FATAL_FAILURE(confirmName(QStringLiteral("Save As"), dir.filePath("saved")));
     const QString saved = dir.filePath("saved.HTM");
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(saved); }, 10000)) << "nothing saved";
 
@@ -273,13 +313,12 @@ TEST(RealWindowTest, FindsATitleCopiesJustItAndExportsMarkdownWithTheKeys)
     EXPECT_EQ(clipboardText(), QStringLiteral("calendar")) << "just the match";
 
     // From the name field, which on X11 would take Ctrl+E as "end of line".
-    runTool({"windowfocus", "--sync", window});
+    ASSERT_NO_FATAL_FAILURE(giveKeysTo(window));
     clickAt(window, nameField);
     runTool({"key", "ctrl+e"});
     ASSERT_NO_FATAL_FAILURE(focusWindowNamed(QStringLiteral("Export"), "no file dialog"));
     const QString exported = dir.filePath("exported.md");
-    runTool({"type", "--delay", "2", exported});
-    runTool({"key", "Return"});
+    ASSERT_NO_FATAL_FAILURE(confirmName(QStringLiteral("Export"), exported));
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(exported); }, 10000)) << "nothing exported";
     EXPECT_EQ(markdownLinkTo(readFile(exported), "WebMail"),
               "http://home.netscape.com/bookmark/4_76/ptwebmail.html")
@@ -324,7 +363,7 @@ TEST(RealWindowTest, AClickAfterAWholeNameReachesPrint)
         clickAt(window, printButton);
         const QString printDialog = windowNamed(QStringLiteral("Print"), 5000);
         ASSERT_FALSE(printDialog.isEmpty()) << "the click did not reach Print";
-        runTool({"windowfocus", "--sync", printDialog});
+        ASSERT_NO_FATAL_FAILURE(giveKeysTo(printDialog));
         runTool({"key", "Escape"});
         ASSERT_TRUE(QTest::qWaitFor([&] {
             return runTool({"search", "--onlyvisible", "--name", "^Print$"}).isEmpty();
@@ -346,8 +385,7 @@ TEST(RealWindowTest, ExportAfterAFailureInProcStillAnswers)
 
     runTool({"key", "ctrl+e"});
     ASSERT_NO_FATAL_FAILURE(focusWindowNamed(QStringLiteral("Export"), "no file dialog"));
-    runTool({"type", "--delay", "20", "/proc/x.csv"});
-    runTool({"key", "Return"});
+    ASSERT_NO_FATAL_FAILURE(confirmName(QStringLiteral("Export"), QStringLiteral("/proc/x.csv"), 20));
     // The error box has the main window's caption: two windows of that name.
     QString errorBox;
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -355,10 +393,10 @@ TEST(RealWindowTest, ExportAfterAFailureInProcStillAnswers)
         errorBox = named.size() == 2 ? (named[0] == window ? named[1] : named[0]) : QString();
         return !errorBox.isEmpty();
     })) << "no error box";
-    runTool({"windowfocus", "--sync", errorBox});
+    ASSERT_NO_FATAL_FAILURE(giveKeysTo(errorBox));
     runTool({"key", "Return"});
 
-    runTool({"windowfocus", "--sync", window});
+    ASSERT_NO_FATAL_FAILURE(giveKeysTo(window));
     runTool({"key", "ctrl+e"});
     ASSERT_NO_FATAL_FAILURE(focusWindowNamed(QStringLiteral("Export"), "no file dialog the second time"));
     runTool({"type", "--delay", "20", "km"});
@@ -489,7 +527,10 @@ TEST(RealWindowTest, TheViewsKeysOpenItsMenuLeaveItAndCopyWithoutBlanks)
 
     runTool({"key", "ctrl+a"});
     runTool({"key", "ctrl+c"});
-    const QString copied = clipboardText();
+    // Read once the program has taken the keys: before, the clipboard is still empty.
+    QString copied;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !(copied = clipboardText()).isEmpty(); }))
+        << "Ctrl+C copied nothing";
     ASSERT_NO_FATAL_FAILURE(copyToClipboard(window));
     EXPECT_EQ(copied, clipboardText()) << "Ctrl+C and Copy to Clipboard copy the same";
     EXPECT_TRUE(copied.contains(u'\n'));

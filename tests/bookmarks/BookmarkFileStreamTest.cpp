@@ -127,8 +127,9 @@ TEST(BookmarkFileStream, ReadWholeGivesTheTreeOfTheSequentialReading)
         row.write(name);
         const std::optional<BookmarkTree> tree = BookmarkFileStream::readWhole(name);
         ASSERT_EQ(tree.has_value(), row.streamed);
-        if (tree)
+        if (tree) {
             EXPECT_TRUE(*tree == readBookmarkFile(name));
+        }
     }
 }
 

@@ -3,8 +3,16 @@
 #include "NodeEncoding.h"
 
 #include <stdexcept>
+#include <utility>
 
 BookmarkTreeCursor::BookmarkTreeCursor(const BookmarkTree& tree) : tree_(&tree) {}
+
+BookmarkTreeCursor::BookmarkTreeCursor(const BookmarkTree& tree, std::size_t offset, std::size_t index,
+                                       std::vector<std::size_t> openFolders)
+    : tree_(&tree), offset_(tree.forgotten() + offset), index_(index - 1), started_(true),
+      openFolders_(std::move(openFolders))
+{
+}
 
 bool BookmarkTreeCursor::next()
 {

@@ -12,6 +12,11 @@ class BookmarkTreeCursor
 public:
     // Before the root: the first next() gives the root.
     explicit BookmarkTreeCursor(const BookmarkTree& tree);
+    // Before the node at offset in the tree's encoded(), whose index is index, inside the open
+    // folders of those indexes (the root first): for a walk of a stretch of the nodes the tree
+    // holds, which ends before they run out.
+    BookmarkTreeCursor(const BookmarkTree& tree, std::size_t offset, std::size_t index,
+                       std::vector<std::size_t> openFolders);
 
     // Moves to the next node; false after the last.
     bool next();
@@ -20,6 +25,8 @@ public:
     // Where the node is in the tree's encoded(), for a reader of its texts in place (NodeEncoding's
     // sortFieldsOf); not for the root, which is not encoded.
     std::size_t encodedOffset() const { return nodeOffset_ - tree_->forgotten(); }
+    // Where the node after it is in the tree's encoded().
+    std::size_t nextOffset() const { return offset_ - tree_->forgotten(); }
 
 private:
     const BookmarkTree* tree_;

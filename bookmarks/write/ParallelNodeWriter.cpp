@@ -1,5 +1,6 @@
 #include "ParallelNodeWriter.h"
 
+#include "BookmarkTreeCursor.h"
 #include "NodeEncoding.h"
 #include "QuietThread.h"
 
@@ -33,10 +34,10 @@ constexpr std::size_t MostStretchesAhead = 2 * MostThreads;
 struct Stretch {
     Start start;
     bool withRoot = false; // the stretch starts with the root, which is not encoded
-    std::string_view encoded;
+    const BookmarkTree* tree = nullptr;
+    // Where it starts and ends in the tree's encoded().
     std::size_t from = 0;
     std::size_t to = 0;
-    std::ptrdiff_t depthShift = 0;
     // Written by the thread that formats it.
     std::string text;
     std::exception_ptr failure;
@@ -44,31 +45,24 @@ struct Stretch {
     bool done = false;
 };
 
-// The nodes of a stretch, decoded as a cursor decodes them, each written and then afterEach run.
+// The nodes of a stretch, each written and then afterEach run.
 template <typename AfterEach>
-void formatStretch(const Stretch& stretch, const BookmarkNode& root, std::string& text, AfterEach afterEach,
+void formatStretch(const Stretch& stretch, std::string& text, AfterEach afterEach,
                    const ParallelNodeWriter::MakeFormatter& makeFormatter)
 {
     const std::unique_ptr<ParallelNodeWriter::Formatter> formatter = makeFormatter(stretch.start);
-    std::vector<std::size_t> openIndexes = stretch.start.openIndexes;
-    std::size_t index = stretch.start.index;
-    BookmarkNode node;
+    BookmarkTreeCursor cursor =
+        stretch.withRoot
+            ? BookmarkTreeCursor(*stretch.tree)
+            : BookmarkTreeCursor(*stretch.tree, stretch.from, stretch.start.index, stretch.start.openIndexes);
     if (stretch.withRoot) {
-        node = root;
-        node.parent = BookmarkTree::Root;
-        node.depth = 0;
-        formatter->write(node, index++, text);
-        openIndexes.assign(1, BookmarkTree::Root);
+        cursor.next();
+        formatter->write(cursor.node(), cursor.index(), text);
         afterEach();
     }
-    for (std::size_t offset = stretch.from; offset < stretch.to; ++index) {
-        offset = decodeNode(stretch.encoded, offset, node);
-        node.depth = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(node.depth) + stretch.depthShift);
-        openIndexes.resize(node.depth);
-        node.parent = openIndexes[node.depth - 1];
-        if (node.kind == Kind::Folder)
-            openIndexes.push_back(index);
-        formatter->write(node, index, text);
+    // Never past the stretch: a cursor at the end of what the tree holds would read on.
+    while (cursor.nextOffset() < stretch.to && cursor.next()) {
+        formatter->write(cursor.node(), cursor.index(), text);
         afterEach();
     }
 }
@@ -77,8 +71,8 @@ void formatStretch(const Stretch& stretch, const BookmarkNode& root, std::string
 class StretchPool
 {
 public:
-    StretchPool(const BookmarkNode& root, const ParallelNodeWriter::MakeFormatter& makeFormatter)
-        : root_(root), makeFormatter_(makeFormatter)
+    explicit StretchPool(const ParallelNodeWriter::MakeFormatter& makeFormatter)
+        : makeFormatter_(makeFormatter)
     {
     }
 
@@ -129,7 +123,7 @@ private:
             }
             try {
                 formatStretch(
-                    *stretch, root_, stretch->text, [] {}, makeFormatter_);
+                    *stretch, stretch->text, [] {}, makeFormatter_);
             } catch (...) {
                 stretch->failure = std::current_exception();
             }
@@ -141,7 +135,6 @@ private:
         }
     }
 
-    const BookmarkNode& root_;
     const ParallelNodeWriter::MakeFormatter& makeFormatter_;
     std::mutex mutex_;
     std::condition_variable work_;
@@ -217,9 +210,8 @@ void writeHeld(const BookmarkTree& tree, std::size_t offset, Start& walk, Stretc
         Stretch& stretch = stretches.emplace_back();
         stretch.start = walk;
         stretch.withRoot = walk.index == BookmarkTree::Root;
-        stretch.encoded = encoded;
+        stretch.tree = &tree;
         stretch.from = from;
-        stretch.depthShift = depthShift;
         if (stretch.withRoot)
             passRoot(walk, tree.root());
     };
@@ -241,7 +233,7 @@ void writeHeld(const BookmarkTree& tree, std::size_t offset, Start& walk, Stretc
     stretches.back().to = offset;
     if (!shared) {
         formatStretch(
-            stretches.back(), tree.root(), out.text(), [&out] { out.entryDone(); }, makeFormatter);
+            stretches.back(), out.text(), [&out] { out.entryDone(); }, makeFormatter);
         return;
     }
     pool.submit(stretches.back());
@@ -254,7 +246,7 @@ void writeHeld(const BookmarkTree& tree, std::size_t offset, Start& walk, Stretc
 Start ParallelNodeWriter::write(const BookmarkTree& tree, const MakeFormatter& makeFormatter,
                                 ExportOutput& out)
 {
-    StretchPool pool(tree.root(), makeFormatter);
+    StretchPool pool(makeFormatter);
     Start walk;
     // Where the next node is in the tree's whole encoding, the nodes it let go counted.
     std::size_t position = tree.forgotten();

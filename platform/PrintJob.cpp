@@ -37,8 +37,9 @@ bool isWholePdf(const QString& fileName)
 
 } // namespace
 
-PrintJob::PrintJob(ViewSource source, QPrinter& printer, int fromPage, int toPage)
-    : source_(std::move(source)), printer_(printer), fromPage_(fromPage), toPage_(toPage)
+PrintJob::PrintJob(ViewSource source, QPrinter& printer, int fromPage, int toPage,
+                   const DocumentParts::Limits& limits)
+    : source_(std::move(source)), limits_(limits), printer_(printer), fromPage_(fromPage), toPage_(toPage)
 {
 }
 
@@ -57,21 +58,42 @@ void PrintJob::run(const std::atomic<bool>& cancelled, const std::function<void(
     cancelled_ = &cancelled;
     progress_ = &progress;
     report(0);
-    // Made, used and deleted in this thread, which owns it; built before it has a layout, as the
-    // view's are, so the pages hold what the view shows.
-    const std::unique_ptr<ViewDocument> document = ViewDocument::build(source_);
-    source_.html = QByteArray();
-    if (document->isEmpty())
-        return;
-    setUpPages(*document);
-    if (cancelled || !layOut(*document))
-        return;
-    // The range is known only now; checking it before the painter opens keeps a range past the end from
-    // producing a blank sheet.
-    const std::vector<int> pages = pagesToPrint(document->pageCount());
+    const std::string_view html(source_.html.constData(), std::size_t(source_.html.size()));
+    parts_ = std::make_shared<const ViewDocument::Parts>(DocumentParts::split(html, limits_));
+    // The range is known only once every part is laid out; checking it before the painter opens
+    // keeps a range past the end from producing a blank sheet. One part is kept for painting; the
+    // others are built again then, as holding them all is what cutting the text spares.
+    std::unique_ptr<ViewDocument> kept;
+    int pageCount = 0;
+    for (int part = 0; part < int(parts_->size()); ++part) {
+        std::unique_ptr<ViewDocument> document = laidOutPart(part, part, int(parts_->size()));
+        if (!document)
+            return;
+        firstPages_.push_back(pageCount + 1);
+        pageCount += document->isEmpty() ? 0 : document->pageCount();
+        if (parts_->size() == 1)
+            kept = std::move(document);
+    }
+    const std::vector<int> pages = pagesToPrint(pageCount);
     if (pages.empty())
         return;
-    printSheets(*document, sheetsInOrder(pages));
+    printSheets(std::move(kept), sheetsInOrder(pages));
+}
+
+// Made, used and deleted in this thread, which owns it; built before it has a layout, as the
+// view's are, so the pages hold what the view shows. Null when cancelled.
+std::unique_ptr<ViewDocument> PrintJob::laidOutPart(int part, int step, int steps)
+{
+    std::unique_ptr<ViewDocument> document = ViewDocument::buildPart(source_, parts_, part);
+    setUpPages(*document);
+    if (*cancelled_ || !layOut(*document, step, steps))
+        return nullptr;
+    return document;
+}
+
+int PrintJob::partOfPage(int page) const
+{
+    return int(std::upper_bound(firstPages_.begin(), firstPages_.end(), page) - firstPages_.begin()) - 1;
 }
 
 void PrintJob::setUpPages(QTextDocument& document)
@@ -90,7 +112,7 @@ void PrintJob::setUpPages(QTextDocument& document)
 
 // Set after the paint device and margins, the page size starts the layout once. Asking for a block's
 // place then makes it reach that block and no further, so Cancel is looked at between stretches.
-bool PrintJob::layOut(QTextDocument& document)
+bool PrintJob::layOut(QTextDocument& document, int step, int steps)
 {
     document.setPageSize(body_.size());
     QAbstractTextDocumentLayout* layout = document.documentLayout();
@@ -102,7 +124,7 @@ bool PrintJob::layOut(QTextDocument& document)
         layout->blockBoundingRect(block);
         if (*cancelled_)
             return false;
-        report(PaintingStarts * blockNumber / blockCount);
+        report(int(PaintingStarts * (step + double(blockNumber) / blockCount) / steps));
     }
     return true;
 }
@@ -134,7 +156,8 @@ std::vector<int> PrintJob::sheetsInOrder(const std::vector<int>& pages) const
 
 void PrintJob::paintPage(const QTextDocument& document, QPainter& painter, int page) const
 {
-    const QRectF onDocument = body_.translated(0, (page - 1) * body_.height());
+    const int pageInPart = page - firstPages_[std::size_t(partOfPage(page))];
+    const QRectF onDocument = body_.translated(0, pageInPart * body_.height());
     painter.save();
     painter.translate(0, -onDocument.top());
     painter.setClipRect(onDocument);
@@ -158,8 +181,9 @@ void PrintJob::paintPage(const QTextDocument& document, QPainter& painter, int p
     painter.restore();
 }
 
-void PrintJob::printSheets(const QTextDocument& document, const std::vector<int>& sheets)
+void PrintJob::printSheets(std::unique_ptr<ViewDocument> document, const std::vector<int>& sheets)
 {
+    int shownPart = document ? 0 : -1;
     QPainter painter;
     if (!painter.begin(&printer_)) {
         if (!printer_.outputFileName().isEmpty())
@@ -171,7 +195,14 @@ void PrintJob::printSheets(const QTextDocument& document, const std::vector<int>
             painter.end();
             throwWriteError();
         }
-        paintPage(document, painter, sheets[sheet]);
+        const int part = partOfPage(sheets[sheet]);
+        if (part != shownPart) {
+            document.reset();
+            document = laidOutPart(part, 0, 1);
+            shownPart = part;
+        }
+        if (document)
+            paintPage(*document, painter, sheets[sheet]);
         if (*cancelled_) {
             printer_.abort();
             painter.end();

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -21,7 +22,12 @@ public:
     // Pages fromPage to toPage (1-based; a toPage past the end means up to the end) of the document of
     // source, and only those of printer.pageRanges() when it holds any. The printer must be left alone
     // until run() returns.
-    PrintJob(ViewSource source, QPrinter& printer, int fromPage, int toPage);
+    // A long text is printed in parts within limits, each part from a new page.
+    // At a printer's resolution a line is a few hundred of the layout's pixels: parts far shorter
+    // than the view's keep a long text within what Qt can lay out.
+    static constexpr DocumentParts::Limits PartLimits{32 * 1024 * 1024, 50'000, 4 * 1024 * 1024, 25'000};
+    PrintJob(ViewSource source, QPrinter& printer, int fromPage, int toPage,
+             const DocumentParts::Limits& limits = PartLimits);
     ~PrintJob();
     PrintJob(const PrintJob&) = delete;
     PrintJob& operator=(const PrintJob&) = delete;
@@ -33,16 +39,23 @@ public:
     void run(const std::atomic<bool>& cancelled, const std::function<void(int percent)>& progress);
 
 private:
+    std::unique_ptr<ViewDocument> laidOutPart(int part, int step, int steps);
+    int partOfPage(int page) const;
     void setUpPages(QTextDocument& document);
-    bool layOut(QTextDocument& document);
+    bool layOut(QTextDocument& document, int step, int steps);
     std::vector<int> pagesToPrint(int pageCount) const;
     std::vector<int> sheetsInOrder(const std::vector<int>& pages) const;
-    void printSheets(const QTextDocument& document, const std::vector<int>& sheets);
+    void printSheets(std::unique_ptr<ViewDocument> document, const std::vector<int>& sheets);
     void paintPage(const QTextDocument& document, QPainter& painter, int page) const;
     void report(int percent);
     [[noreturn]] void throwWriteError() const;
 
     ViewSource source_;
+    // A long text is printed part after part, each from a new page; firstPages_ holds the number
+    // of each part's first page.
+    DocumentParts::Limits limits_;
+    std::shared_ptr<const ViewDocument::Parts> parts_;
+    std::vector<int> firstPages_;
     QPrinter& printer_;
     int fromPage_;
     int toPage_;

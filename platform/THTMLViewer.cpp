@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "LayoutPacer.h"
 #include "LinkPolicy.h"
+#include "PartsBar.h"
 #include "PlainText.h"
 #include "PlatformError.h"
 #include "ViewLoader.h"
@@ -19,7 +20,11 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
+#include <QThread>
+
 #include <algorithm>
+#include <atomic>
+#include <vector>
 
 namespace {
 
@@ -42,7 +47,7 @@ QUrl folderOf(const QString& fileName)
 
 THTMLViewer::THTMLViewer(QWidget* parent)
     : QTextBrowser(parent), loader_(new ViewLoader(this)), pacer_(new LayoutPacer(this)),
-      loadingBar_(new QProgressBar(this))
+      loadingBar_(new QProgressBar(this)), partsBar_(new PartsBar(this))
 {
     // No figure to show: a parse cannot tell how far it got. A range of nothing makes a busy bar.
     loadingBar_->setObjectName(QStringLiteral("loadingProgress"));
@@ -56,6 +61,8 @@ THTMLViewer::THTMLViewer(QWidget* parent)
     connect(this, &QTextBrowser::anchorClicked, this, &THTMLViewer::followLink);
     connect(loader_, &ViewLoader::built, this, &THTMLViewer::swapInBuild);
     connect(loader_, &ViewLoader::failed, this, &THTMLViewer::loadFailed);
+    connect(partsBar_, &PartsBar::previousPart, this, [this] { ShowPart(partOnWay() - 1); });
+    connect(partsBar_, &PartsBar::nextPart, this, [this] { ShowPart(partOnWay() + 1); });
     viewport()->setCursor(Qt::IBeamCursor);
     // Leaving a link, Qt puts back the cursor it first saw, which need not be the I-beam.
     connect(this, &QTextBrowser::highlighted, this, [this](const QUrl& link) {
@@ -140,9 +147,62 @@ void THTMLViewer::showLoading(bool loading)
 void THTMLViewer::resizeEvent(QResizeEvent* event)
 {
     QTextBrowser::resizeEvent(event);
-    // In the view's bottom right corner, clear of the scroll bar and the frame.
+    placeBars();
+}
+
+void THTMLViewer::placeBars()
+{
+    // The busy bar in the view's bottom right corner, clear of the scroll bar and the frame; the
+    // parts strip in the margin kept for it under the view.
     const QRect area = viewport()->geometry();
     loadingBar_->move(area.right() - loadingBar_->width() - 4, area.bottom() - loadingBar_->height() - 4);
+    partsBar_->setGeometry(area.left(), area.bottom() + 1, area.width(), partsBar_->sizeHint().height());
+}
+
+const ViewDocument* THTMLViewer::shownDocument() const
+{
+    return qobject_cast<const ViewDocument*>(document());
+}
+
+void THTMLViewer::showPlace()
+{
+    const ViewDocument* shown = shownDocument();
+    const int count = shown ? shown->partCount() : 1;
+    partsBar_->showPlace(shown ? shown->partIndex() : 0, count);
+    // Setting margins lays the view out again, even the same margins.
+    const QMargins margins(0, 0, 0, count > 1 ? partsBar_->sizeHint().height() : 0);
+    if (viewportMargins() != margins) {
+        setViewportMargins(margins);
+        placeBars();
+    }
+}
+
+int THTMLViewer::PartIndex() const
+{
+    const ViewDocument* shown = shownDocument();
+    return shown ? shown->partIndex() : 0;
+}
+
+int THTMLViewer::PartCount() const
+{
+    const ViewDocument* shown = shownDocument();
+    return shown ? shown->partCount() : 1;
+}
+
+// A part asked for and not yet shown counts: a second press goes on from it.
+int THTMLViewer::partOnWay() const
+{
+    return partWanted_ >= 0 ? partWanted_ : PartIndex();
+}
+
+void THTMLViewer::ShowPart(int index)
+{
+    const ViewDocument* shown = shownDocument();
+    if (!shown || index < 0 || index >= shown->partCount() || index == partOnWay())
+        return;
+    partWanted_ = index;
+    loader_->loadPart(Source(), shown->parts(), index);
+    showLoading(true);
 }
 
 void THTMLViewer::showDocument(std::unique_ptr<ViewDocument> document, bool keepPosition)
@@ -158,6 +218,7 @@ void THTMLViewer::showDocument(std::unique_ptr<ViewDocument> document, bool keep
     ViewDocument* shown = document.release();
     shown->setParent(this);
     setDocument(shown);
+    showPlace();
     pacer_->pace(this);
     if (previousIsOurs) {
         // Later, as a link of the old document may be what is being handled; on the loader's
@@ -192,7 +253,10 @@ void THTMLViewer::swapInBuild()
     std::unique_ptr<ViewDocument> built = loader_->takeBuilt();
     if (!built)
         return;
-    showDocument(std::move(built), true);
+    // Another part starts at its top; the whole of a quick view's text stays where the quick view was.
+    const bool otherPart = partWanted_ >= 0;
+    partWanted_ = -1;
+    showDocument(std::move(built), !otherPart);
     showLoading(false);
     emit DocumentComplete();
 }
@@ -238,6 +302,49 @@ QTextDocumentFragment THTMLViewer::Selection()
 {
     FinishLoading();
     return textCursor().selection();
+}
+
+QString THTMLViewer::AllText()
+{
+    FinishLoading();
+    const ViewDocument* shown = shownDocument();
+    if (!shown || shown->partCount() <= 1) {
+        QTextCursor all(document());
+        all.select(QTextCursor::Document);
+        return PlainTextOf(all);
+    }
+    // Each part is built again, a few at a time: holding all of them at once is what showing
+    // the text in parts avoids.
+    const WaitCursor wait;
+    const ViewSource source = Source();
+    const std::shared_ptr<const ViewDocument::Parts> parts = shown->parts();
+    std::vector<QString> texts(parts->size());
+    std::atomic<std::size_t> nextPart = 0;
+    const auto buildTexts = [&] {
+        for (std::size_t index = nextPart++; index < parts->size(); index = nextPart++) {
+            const std::unique_ptr<ViewDocument> part = ViewDocument::buildPart(source, parts, int(index));
+            QTextCursor all(part.get());
+            all.select(QTextCursor::Document);
+            texts[index] = PlainTextOf(all);
+        }
+    };
+    std::vector<std::unique_ptr<QThread>> threads;
+    const int count = std::clamp(QThread::idealThreadCount(), 1, 4);
+    for (int k = 1; k < count; ++k) {
+        threads.emplace_back(QThread::create(buildTexts));
+        threads.back()->start();
+    }
+    buildTexts();
+    for (const auto& thread : threads)
+        thread->wait();
+    ViewLoader::releaseFreedMemory();
+    QString text;
+    for (const QString& part : texts) {
+        if (!text.isEmpty() && !part.isEmpty())
+            text += u'\n';
+        text += part;
+    }
+    return text;
 }
 
 const QTextDocument& THTMLViewer::FullDocument()
@@ -329,6 +436,13 @@ void THTMLViewer::keyPressEvent(QKeyEvent* event)
 {
     if (walkLinks(*event))
         return;
+    if (event->modifiers() == Qt::ControlModifier &&
+        (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp)) {
+        if (PartCount() > 1) {
+            ShowPart(partOnWay() + (event->key() == Qt::Key_PageDown ? 1 : -1));
+            return;
+        }
+    }
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
         openContextMenuFromKeyboard(event->modifiers());
         return;

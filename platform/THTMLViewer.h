@@ -10,6 +10,10 @@
 // one in the background, with a busy bar in the view's corner; the whole one is swapped in, at the
 // same scroll position, when it is ready. Selection and plain text wait for it; printing needs only
 // its source.
+//
+// A text too long for one document (DocumentParts) is shown a part at a time, with a strip under
+// the view to go from part to part; Ctrl+Page Down and Ctrl+Page Up do the same from the keyboard.
+// Find and the selection work in the part on view; AllText covers every part.
 #pragma once
 
 #include "ViewDocument.h"
@@ -22,6 +26,7 @@
 
 class LayoutPacer;
 class LineList;
+class PartsBar;
 class QProgressBar;
 class ViewLoader;
 
@@ -63,6 +68,14 @@ public:
     // What the latest document is built from, whole even while it is being built; waits for a long
     // file to have been read, and fails as LoadFromFile does when it could not be.
     ViewSource Source() const;
+    // The plain text of the whole document, of every part of a long one, as PlainTextOf gives it.
+    QString AllText();
+    // Which part of a long text is on view (from 0), of how many; 0 of 1 for a text shown whole.
+    int PartIndex() const;
+    int PartCount() const;
+    // Shows another part of a long text, from its top, once it is built in the background; an
+    // index out of range is ignored.
+    void ShowPart(int index);
     // Waits for a build in the background and swaps it in now.
     void FinishLoading();
     bool IsLoadingInBackground() const;
@@ -113,6 +126,10 @@ private:
     void openContextMenuFromKeyboard(Qt::KeyboardModifiers modifiers);
     void updateFrameColour();
     void showLoading(bool loading);
+    const ViewDocument* shownDocument() const;
+    void showPlace();
+    void placeBars();
+    int partOnWay() const;
 
     ViewSettings settings_;
     TBorderStyle borderStyle_ = htFocused;
@@ -122,4 +139,6 @@ private:
     ViewLoader* loader_;
     LayoutPacer* pacer_;
     QProgressBar* loadingBar_;
+    PartsBar* partsBar_;
+    int partWanted_ = -1; // the part being built to be shown next; -1: none
 };

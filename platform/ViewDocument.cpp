@@ -71,6 +71,20 @@ std::unique_ptr<ViewDocument> ViewDocument::build(const ViewSource& source)
     return document;
 }
 
+std::unique_ptr<ViewDocument> ViewDocument::buildPart(const ViewSource& source, std::shared_ptr<const Parts> parts,
+                                                     int index)
+{
+    if (!parts || parts->size() <= 1)
+        return build(source);
+    const std::string_view whole(source.html.constData(), std::size_t(source.html.size()));
+    const DocumentPart& part = parts->at(std::size_t(index));
+    std::unique_ptr<ViewDocument> document =
+        build({QByteArray::fromStdString(DocumentParts::textOf(whole, part)), source.settings});
+    document->parts_ = std::move(parts);
+    document->partIndex_ = index;
+    return document;
+}
+
 void ViewDocument::breakLongBlocks()
 {
     // One edit block: a cursor moved outside one lays its paragraph out to find its place.

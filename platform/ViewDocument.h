@@ -3,12 +3,15 @@
 // its own from the same source.
 #pragma once
 
+#include "DocumentParts.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTextDocument>
 #include <QUrl>
 
 #include <memory>
+#include <vector>
 
 struct ViewSettings {
     bool viewImages = false;
@@ -29,6 +32,8 @@ class ViewDocument : public QTextDocument
     Q_OBJECT
 
 public:
+    using Parts = std::vector<DocumentPart>;
+
     // No paragraph is longer than this: the layout of a paragraph is one step that nothing can
     // interrupt, and a paragraph of millions of characters takes the layout minutes.
     static constexpr int MaxBlockLength = 4096;
@@ -38,6 +43,15 @@ public:
     // The document of source, built in the calling thread: its HTML parsed, and every paragraph
     // longer than MaxBlockLength broken, at a space where there is one, into paragraphs no longer.
     static std::unique_ptr<ViewDocument> build(const ViewSource& source);
+
+    // The document of one part of source, and that place.
+    static std::unique_ptr<ViewDocument> buildPart(const ViewSource& source, std::shared_ptr<const Parts> parts,
+                                                   int index);
+
+    // Where the document stands in its text: one part of one, unless the text was too long to show whole.
+    int partIndex() const { return partIndex_; }
+    int partCount() const { return parts_ ? int(parts_->size()) : 1; }
+    const std::shared_ptr<const Parts>& parts() const { return parts_; }
 
     // What every image is drawn as while images are off.
     static QImage placeholderImage();
@@ -49,4 +63,6 @@ private:
     void breakLongBlocks();
 
     ViewSettings settings_;
+    std::shared_ptr<const Parts> parts_;
+    int partIndex_ = 0;
 };

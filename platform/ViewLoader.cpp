@@ -128,7 +128,7 @@ std::unique_ptr<ViewDocument> ViewLoader::load(const ViewSource& source)
         return ViewDocument::build(source);
     }
     std::unique_ptr<ViewDocument> preview = ViewDocument::build({previewOf(source.html), source.settings});
-    replaceBuild(Job{0, source, {}, {}, {}});
+    replaceBuild(Job{0, source, {}, {}, {}, {}, 0});
     return preview;
 }
 
@@ -144,8 +144,13 @@ std::unique_ptr<ViewDocument> ViewLoader::loadFile(const QString& path, const QS
     std::unique_ptr<ViewDocument> preview = ViewDocument::build({previewOf(head), settings});
     auto text = std::make_shared<std::promise<QByteArray>>();
     wholeText_ = text->get_future().share();
-    replaceBuild(Job{0, {{}, settings}, path, nameInError, std::move(text)});
+    replaceBuild(Job{0, {{}, settings}, path, nameInError, std::move(text), {}, 0});
     return preview;
+}
+
+void ViewLoader::loadPart(const ViewSource& source, std::shared_ptr<const ViewDocument::Parts> parts, int index)
+{
+    replaceBuild(Job{0, source, {}, {}, {}, std::move(parts), index});
 }
 
 bool ViewLoader::readText(Job& job)
@@ -279,7 +284,11 @@ void ViewLoader::finishJob(Job& job)
 {
     if (job.text && !readText(job))
         return;
-    std::unique_ptr<ViewDocument> document = ViewDocument::build(job.source);
+    if (!job.parts) {
+        const std::string_view html(job.source.html.constData(), std::size_t(job.source.html.size()));
+        job.parts = std::make_shared<const ViewDocument::Parts>(DocumentParts::split(html));
+    }
+    std::unique_ptr<ViewDocument> document = ViewDocument::buildPart(job.source, job.parts, job.part);
     job.source.html = QByteArray();
     const quint64 serial = job.serial;
     bool wanted = false;

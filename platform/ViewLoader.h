@@ -58,6 +58,9 @@ public:
     // Fails at once, as readHtmlFile does, when the file cannot be read at all.
     std::unique_ptr<ViewDocument> loadFile(const QString& path, const QString& nameInError,
                                            const ViewSettings& settings);
+    // Builds one part of the latest load's text in the background, its parts as the document of
+    // an earlier part of it holds them; built() tells when it is ready.
+    void loadPart(const ViewSource& source, std::shared_ptr<const ViewDocument::Parts> parts, int index);
     // The whole text of the latest load, waiting for the worker to have read it.
     QByteArray wholeText() const { return wholeText_.get(); }
     bool isBuilding() const { return wanted_ != 0; }
@@ -85,6 +88,9 @@ private:
         QString path;
         QString nameInError;
         std::shared_ptr<std::promise<QByteArray>> text;
+        // Where the text is cut, once known, and the part to build; no parts yet means its first.
+        std::shared_ptr<const ViewDocument::Parts> parts;
+        int part = 0;
     };
 
     // Drops the build of an older text, and starts job unless it is null.

@@ -214,11 +214,11 @@ void TFM_Orvilane::BitBtn1Click()
 {
     RunHandler([this] {
         THTMLViewer& view = *ui->HTMLViewer;
-        if (view.SelLength() == 0)
-            view.SelectAll();
+        // The selection, or all of the text, of every part when it is shown in parts.
+        const QString text = view.SelLength() > 0 ? PlainTextOf(view.Selection()) : view.AllText();
         // An empty view leaves the clipboard as it was.
-        if (view.SelLength() > 0)
-            QGuiApplication::clipboard()->setText(PlainTextOf(view.Selection()));
+        if (!text.isEmpty())
+            QGuiApplication::clipboard()->setText(text);
         view.SetSelLength(0);
         MessageBox::show(QMessageBox::Question, QStringLiteral("Confirm"),
                          QStringLiteral("Done! You may now paste the bookmark content to your text editor"),

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -400,6 +401,33 @@ TEST(DocumentPrinterImages, ImagesOnPaperAreTheViewsPlaceholders)
 } // namespace
 
 namespace {
+
+// A text too long for one document is printed part after part, each from a new page, numbered on
+// from the part before; a range picks pages of any part.
+TEST(DocumentPrinterParts, ALongTextIsPrintedInPartsEachFromANewPage)
+{
+    QTemporaryDir output;
+    const Shown shown(BookmarkLines(300));
+    constexpr DocumentParts::Limits hundredBlocks{0, 0, 1 << 30, 100};
+    const auto print = [&](const QString& name, int fromPage, int toPage) {
+        PdfPrinter pdf(output.filePath(name));
+        const std::atomic<bool> cancelled = false;
+        PrintJob(shown.source, pdf.printer, fromPage, toPage, hundredBlocks).run(cancelled, [](int) {});
+        return PdfPageTexts(output.filePath(name));
+    };
+    const QStringList pages = print("parts.pdf", 1, 9999);
+    ASSERT_GE(pages.size(), 4);
+    qsizetype at = 0;
+    for (int n = 1; n <= 300; ++n) {
+        const qsizetype found = pages.join(u' ').indexOf(QStringLiteral("Bookmark %1 - ").arg(n), at);
+        ASSERT_GE(found, at) << "bookmark " << n << " printed once, in order";
+        at = found;
+    }
+    for (int page = 1; page <= pages.size(); ++page)
+        EXPECT_TRUE(pages[page - 1].endsWith(QStringLiteral(" %1").arg(page))) << pages[page - 1].toStdString();
+    const qsizetype lastPages = pages.size();
+    EXPECT_EQ(print("range.pdf", 2, int(lastPages) - 1), pages.mid(1, lastPages - 2));
+}
 
 QProgressDialog* ProgressDialog()
 {

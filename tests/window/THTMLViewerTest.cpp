@@ -1,4 +1,5 @@
 #include "THTMLViewer.h"
+#include "PlainText.h"
 #include "PlatformError.h"
 #include "ViewLoader.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -18,6 +20,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QToolButton>
 
 #include <sys/stat.h>
 
@@ -498,3 +501,88 @@ TEST_F(BackgroundLoadTest, SelectionOperations)
 }
 
 } // namespace
+
+// Qt cannot lay out millions of rules in one document: the view shows such a text a part at a
+// time, and goes from part to part with the strip under it or the keys.
+class PartsTest : public ViewerTest
+{
+protected:
+    // 400,000 rules with a numbered paragraph every 50,000: four parts or more.
+    static QString WriteRules(const QTemporaryDir& dir)
+    {
+        QByteArray html = "<DL><p>\n";
+        for (int i = 0; i < 400000; ++i) {
+            if (i % 50000 == 0)
+                html += "<P>marker " + QByteArray::number(i / 50000) + "</P>";
+            html += "<HR>";
+        }
+        return writeTestFile(dir.filePath(QStringLiteral("rules.html")), html);
+    }
+
+    QString Place() { return viewer.findChild<QLabel*>(QStringLiteral("partPlace"))->text(); }
+    QToolButton* Button(const char* name) { return viewer.findChild<QToolButton*>(QLatin1String(name)); }
+    QWidget* Bar() { return viewer.findChild<QWidget*>(QStringLiteral("partsBar")); }
+
+    // Waits for the part asked for to be shown.
+    void ExpectPart(QSignalSpy& complete, int index)
+    {
+        ASSERT_TRUE(complete.wait(30000));
+        EXPECT_EQ(viewer.PartIndex(), index);
+        EXPECT_TRUE(Place().startsWith(QStringLiteral("Part %1 of %2").arg(index + 1).arg(viewer.PartCount())));
+        EXPECT_EQ(Button("previousPart")->isEnabled(), index > 0);
+        EXPECT_EQ(Button("nextPart")->isEnabled(), index + 1 < viewer.PartCount());
+        EXPECT_EQ(viewer.verticalScrollBar()->value(), 0) << "from its top";
+    }
+};
+
+TEST_F(PartsTest, ALongTextIsShownAPartAtATime)
+{
+    QTemporaryDir dir;
+    QSignalSpy complete(&viewer, &THTMLViewer::DocumentComplete);
+    viewer.LoadFromFile(WriteRules(dir));
+    ASSERT_TRUE(complete.wait(30000));
+    const int count = viewer.PartCount();
+    ASSERT_GE(count, 4);
+    EXPECT_EQ(viewer.PartIndex(), 0);
+    EXPECT_TRUE(Bar()->isVisible());
+    EXPECT_EQ(Bar()->geometry().top(), viewer.viewport()->geometry().bottom() + 1) << "under the view";
+    EXPECT_TRUE(Text().contains(QStringLiteral("marker 0")));
+    EXPECT_FALSE(Text().contains(QStringLiteral("marker 7")));
+    EXPECT_LE(viewer.document()->blockCount(), 110000);
+
+    complete.clear();
+    QTest::keyClick(&viewer, Qt::Key_PageDown, Qt::ControlModifier);
+    ExpectPart(complete, 1);
+    Button("nextPart")->click();
+    ExpectPart(complete, 2);
+    QTest::keyClick(&viewer, Qt::Key_PageUp, Qt::ControlModifier);
+    ExpectPart(complete, 1);
+
+    complete.clear();
+    viewer.ShowPart(3); // a hundred thousand blocks a part: rules 300,000 on
+    ExpectPart(complete, 3);
+    EXPECT_TRUE(Text().contains(QStringLiteral("marker 7")));
+    EXPECT_FALSE(Text().contains(QStringLiteral("marker 5")));
+    complete.clear();
+    viewer.ShowPart(count - 1);
+    ExpectPart(complete, count - 1);
+    QTest::keyClick(&viewer, Qt::Key_PageDown, Qt::ControlModifier);
+    viewer.ShowPart(count);
+    EXPECT_FALSE(viewer.IsLoadingInBackground()) << "no part after the last";
+
+    // Every part's text, as one document of the whole would give it.
+    const ViewSource source = viewer.Source();
+    const std::unique_ptr<ViewDocument> whole = ViewDocument::build(source);
+    QTextCursor all(whole.get());
+    all.select(QTextCursor::Document);
+    EXPECT_EQ(viewer.AllText(), PlainTextOf(all));
+
+    viewer.LoadStrings(Lines(3));
+    EXPECT_EQ(viewer.PartCount(), 1);
+    EXPECT_FALSE(Bar()->isVisible());
+    EXPECT_EQ(viewer.viewport()->geometry().bottom(), viewer.contentsRect().bottom() -
+                                                           (viewer.horizontalScrollBar()->isVisible()
+                                                                ? viewer.horizontalScrollBar()->height()
+                                                                : 0))
+        << "the view takes the strip's room back";
+}

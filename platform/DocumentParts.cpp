@@ -1,0 +1,304 @@
+#include "DocumentParts.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+// A scan of our own: a part may end only between tags, so only where tags, comments and raw text
+// begin and end matters, and nothing is decoded. A parser that builds a tree would cost as much as
+// the view's own build, which is what cutting into parts spares.
+namespace {
+
+constexpr std::size_t NoPosition = std::string_view::npos;
+// How far a cut in a long text looks on for a space to cut after.
+constexpr std::size_t SpaceSearch = 4096;
+
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isNameCharacter(char c)
+{
+    return isLetter(c) || (c >= '0' && c <= '9');
+}
+
+std::string lowered(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return result;
+}
+
+bool isOneOf(const std::string& name, std::initializer_list<std::string_view> names)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool isHeading(const std::string& name)
+{
+    return name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
+}
+
+// Tags that start a block of their own in the view.
+bool startsBlock(const std::string& name)
+{
+    return isHeading(name) ||
+           isOneOf(name, {"dt", "dd", "li", "p", "hr", "br", "div", "tr", "dl", "ul", "ol", "dir", "menu",
+                          "blockquote", "pre", "listing", "table", "address", "center", "form"});
+}
+
+// Elements that indent or keep what follows: a part that starts inside one opens it again.
+bool isContainer(const std::string& name)
+{
+    return isOneOf(name, {"dl", "ul", "ol", "dir", "menu", "blockquote", "pre", "listing"});
+}
+
+bool isPreformatted(const std::string& name)
+{
+    return name == "pre" || name == "listing";
+}
+
+// Elements whose text holds no tags: it runs to their end tag.
+bool isRawText(const std::string& name)
+{
+    return isOneOf(name, {"script", "style", "textarea", "title", "xmp"});
+}
+
+std::size_t findCaseless(std::string_view text, std::string_view what, std::size_t from)
+{
+    for (std::size_t at = text.find('<', from); at != NoPosition; at = text.find('<', at + 1)) {
+        if (text.size() - at >= what.size() && lowered(text.substr(at, what.size())) == what)
+            return at;
+    }
+    return NoPosition;
+}
+
+struct Tag {
+    std::size_t begin = 0;
+    std::size_t end = 0; // just after it, and after the raw text it opens
+    std::string name;    // lower case; empty for a comment or a declaration
+    bool closing = false;
+};
+
+class TagScanner
+{
+public:
+    explicit TagScanner(std::string_view html) : html_(html) {}
+
+    // The next tag from position on; false at the end of the text.
+    bool next(std::size_t from, Tag& tag) const
+    {
+        for (std::size_t at = html_.find('<', from); at != NoPosition; at = html_.find('<', at + 1)) {
+            if (read(at, tag))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    bool read(std::size_t at, Tag& tag) const
+    {
+        tag = Tag{at, at, {}, false};
+        if (html_.substr(at, 4) == "<!--") {
+            const std::size_t close = html_.find("-->", at + 4);
+            tag.end = close == NoPosition ? html_.size() : close + 3;
+            return true;
+        }
+        std::size_t name = at + 1;
+        if (name < html_.size() && (html_[name] == '!' || html_[name] == '?')) {
+            tag.end = endOfTag(name);
+            return true;
+        }
+        if (name < html_.size() && html_[name] == '/') {
+            tag.closing = true;
+            ++name;
+        }
+        if (name >= html_.size() || !isLetter(html_[name]))
+            return false; // a '<' of the text
+        std::size_t after = name;
+        while (after < html_.size() && isNameCharacter(html_[after]))
+            ++after;
+        tag.name = lowered(html_.substr(name, after - name));
+        tag.end = endOfTag(after);
+        if (!tag.closing && tag.name == "plaintext")
+            tag.end = html_.size();
+        else if (!tag.closing && isRawText(tag.name)) {
+            const std::size_t close = findCaseless(html_, "</" + tag.name, tag.end);
+            tag.end = close == NoPosition ? html_.size() : endOfTag(close + 2 + tag.name.size());
+        }
+        return true;
+    }
+
+    // Just after the '>' that ends a tag whose name ends at position; a quoted value may hold '>'.
+    std::size_t endOfTag(std::size_t at) const
+    {
+        while (at < html_.size()) {
+            const char c = html_[at];
+            if (c == '>')
+                return at + 1;
+            ++at;
+            if (c != '=')
+                continue;
+            while (at < html_.size() && (html_[at] == ' ' || html_[at] == '\t' || html_[at] == '\n' ||
+                                         html_[at] == '\r'))
+                ++at;
+            if (at < html_.size() && (html_[at] == '"' || html_[at] == '\'')) {
+                const std::size_t close = html_.find(html_[at], at + 1);
+                at = close == NoPosition ? html_.size() : close + 1;
+            }
+        }
+        return html_.size();
+    }
+
+    std::string_view html_;
+};
+
+// Where a text with no tag in reach may be cut, at or after position: after a space or a line end
+// close by, otherwise before the character and the reference that position falls in.
+// The text starts at textBegin.
+std::size_t cutInText(std::string_view html, std::size_t textBegin, std::size_t at)
+{
+    const std::size_t space = html.substr(at, SpaceSearch).find_first_of(" \n");
+    if (space != NoPosition)
+        return at + space + 1;
+    const std::size_t ampersand = html.substr(0, at).rfind('&');
+    if (ampersand != NoPosition && ampersand >= textBegin && at - ampersand < 32 &&
+        html.substr(ampersand, at - ampersand).find_first_of("; ") == NoPosition)
+        at = ampersand;
+    while (at > 0 && (static_cast<unsigned char>(html[at]) & 0xC0) == 0x80)
+        --at;
+    return at;
+}
+
+class Splitter
+{
+public:
+    Splitter(std::string_view html, const DocumentParts::Limits& limits) : html_(html), limits_(limits) {}
+
+    std::vector<DocumentPart> run()
+    {
+        TagScanner scanner(html_);
+        Tag tag;
+        std::size_t from = 0;
+        while (scanner.next(from, tag)) {
+            cutText(from, tag.begin);
+            if (tag.closing || tag.name.empty())
+                closeTag(tag);
+            else
+                openTag(tag);
+            from = std::max(tag.end, tag.begin + 1);
+        }
+        cutText(from, html_.size());
+        current_.end = html_.size();
+        parts_.push_back(current_);
+        return std::move(parts_);
+    }
+
+private:
+    void openTag(const Tag& tag)
+    {
+        if (startsBlock(tag.name)) {
+            // A heading stays with the bookmark or the paragraph that holds it.
+            const bool mayEnd = tableDepth_ == 0 && preformatted_ == 0 && !isHeading(tag.name);
+            if (isFull(tag.begin, mayEnd ? 1 : 2))
+                cut(tag.begin);
+            ++blocks_;
+        } else if (tag.begin - current_.begin >= 2 * limits_.partBytes) {
+            cut(tag.begin); // a long run of tags inside one block
+        }
+        if (tag.name == "table")
+            ++tableDepth_;
+        if (isContainer(tag.name)) {
+            open_.push_back(tag.name);
+            if (isPreformatted(tag.name))
+                ++preformatted_;
+        }
+    }
+
+    void closeTag(const Tag& tag)
+    {
+        if (tag.name == "table" && tableDepth_ > 0)
+            --tableDepth_;
+        if (!isContainer(tag.name))
+            return;
+        const auto match = std::find(open_.rbegin(), open_.rend(), tag.name);
+        if (match == open_.rend())
+            return;
+        for (auto closed = open_.rbegin(); closed != match + 1; ++closed)
+            if (isPreformatted(*closed))
+                --preformatted_;
+        open_.erase(std::next(match).base(), open_.end());
+    }
+
+    // A long text, from textBegin to textEnd, that takes a part past twice its bytes is cut inside,
+    // as often as it needs.
+    void cutText(std::size_t textBegin, std::size_t textEnd)
+    {
+        if (textEnd - textBegin <= limits_.partBytes)
+            return;
+        while (textEnd - current_.begin > 2 * limits_.partBytes) {
+            const std::size_t at =
+                cutInText(html_, textBegin, std::max(textBegin, current_.begin + limits_.partBytes));
+            if (at <= current_.begin || at >= textEnd)
+                return;
+            cut(at);
+        }
+    }
+
+    // Whether the part has reached times its limits by position at.
+    bool isFull(std::size_t at, std::size_t times) const
+    {
+        return blocks_ >= times * limits_.partBlocks || at - current_.begin >= times * limits_.partBytes;
+    }
+
+    void cut(std::size_t at)
+    {
+        if (at <= current_.begin)
+            return;
+        current_.end = at;
+        parts_.push_back(current_);
+        current_ = DocumentPart{at, at, {}};
+        for (const std::string& name : open_)
+            current_.opening += "<" + name + ">";
+        blocks_ = 0;
+    }
+
+    std::string_view html_;
+    DocumentParts::Limits limits_;
+    std::vector<DocumentPart> parts_;
+    DocumentPart current_;
+    std::vector<std::string> open_;
+    std::size_t blocks_ = 0;
+    std::size_t tableDepth_ = 0;
+    std::size_t preformatted_ = 0;
+};
+
+std::size_t countBlocks(std::string_view html, std::size_t enough)
+{
+    TagScanner scanner(html);
+    Tag tag;
+    std::size_t blocks = 0;
+    for (std::size_t from = 0; blocks <= enough && scanner.next(from, tag); from = std::max(tag.end, tag.begin + 1))
+        if (!tag.closing && startsBlock(tag.name))
+            ++blocks;
+    return blocks;
+}
+
+} // namespace
+
+std::vector<DocumentPart> DocumentParts::split(std::string_view html, const Limits& limits)
+{
+    if (html.size() <= limits.wholeBytes && countBlocks(html, limits.wholeBlocks) <= limits.wholeBlocks)
+        return {DocumentPart{0, html.size(), {}}};
+    return Splitter(html, limits).run();
+}
+
+std::string DocumentParts::textOf(std::string_view html, const DocumentPart& part)
+{
+    std::string text = part.opening;
+    text += html.substr(part.begin, part.end - part.begin);
+    return text;
+}

@@ -1,0 +1,44 @@
+// Where an HTML text too long for one document of the view is cut into parts the view shows one
+// at a time. Qt lays a document out in 26.6 fixed-point pixels: past about 33 million pixels (two
+// million rules, or a few million short lines) its layout never ends, and a document of a hundred
+// megabytes takes gigabytes. A part stays far below both.
+//
+// A part ends before a tag that starts a block (a bookmark, a rule, a paragraph, a list), outside
+// any table, preformatted text, comment or script, so each part reads as that stretch of the whole
+// did. It begins with the lists that are open where it starts, so its indentation is kept.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct DocumentPart {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::string opening; // the tags of the lists open at begin, outermost first
+
+    bool operator==(const DocumentPart&) const = default;
+};
+
+class DocumentParts
+{
+public:
+    struct Limits {
+        // A text within both is shown whole: a browser's export of tens of thousands of bookmarks,
+        // with their icons, is.
+        std::size_t wholeBytes = 32 * 1024 * 1024;
+        std::size_t wholeBlocks = 300'000;
+        // Otherwise each part ends at the first place it may end past either of these, or at the
+        // next place outside a tag past twice as much, when none comes sooner.
+        std::size_t partBytes = 4 * 1024 * 1024;
+        std::size_t partBlocks = 100'000;
+    };
+
+    // The parts of html, in order, end to end; one part for a text shown whole.
+    static std::vector<DocumentPart> split(std::string_view html, const Limits& limits);
+    static std::vector<DocumentPart> split(std::string_view html) { return split(html, Limits{}); }
+
+    // The HTML of one part: the lists open where it starts, then its own text.
+    static std::string textOf(std::string_view html, const DocumentPart& part);
+};

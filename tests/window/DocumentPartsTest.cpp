@@ -1,0 +1,100 @@
+#include "DocumentParts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Limits of a few tags or a few bytes a part, and no text shown whole.
+constexpr DocumentParts::Limits TwoBlocks{0, 0, 1000, 2};
+constexpr DocumentParts::Limits TenBytes{0, 0, 10, 1000};
+
+std::string Repeat(const std::string& text, int times)
+{
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+// The parts lie end to end over the whole text, none empty.
+void ExpectEndToEnd(const std::string& html, const std::vector<DocumentPart>& parts)
+{
+    ASSERT_FALSE(parts.empty());
+    EXPECT_EQ(parts.front().begin, 0u);
+    EXPECT_EQ(parts.back().end, html.size());
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        EXPECT_LT(parts[k].begin, parts[k].end) << "part " << k;
+        if (k > 0)
+            EXPECT_EQ(parts[k].begin, parts[k - 1].end) << "part " << k;
+    }
+}
+
+std::vector<std::string> Texts(const std::string& html, const std::vector<DocumentPart>& parts)
+{
+    std::vector<std::string> texts;
+    for (const DocumentPart& part : parts)
+        texts.push_back(DocumentParts::textOf(html, part));
+    return texts;
+}
+
+TEST(DocumentPartsTest, WhereATextIsCut)
+{
+    struct Row {
+        const char* what;
+        DocumentParts::Limits limits;
+        std::string html;
+        std::vector<std::string> parts; // each with the lists it opens again
+    };
+    const std::vector<Row> rows = {
+        {"within the limits: whole", {20, 3, 1, 1}, "<DL><DT>a<DT>b</DL>", {"<DL><DT>a<DT>b</DL>"}},
+        {"bookmarks: before a bookmark once a part has its blocks, with its lists opened again", TwoBlocks,
+         "<DL><p><DT><A>1</A><DT><A>2</A><DT><A>3</A><DT><A>4</A></DL>",
+         {"<DL><p>", "<dl><DT><A>1</A><DT><A>2</A>", "<dl><DT><A>3</A><DT><A>4</A></DL>"}},
+        {"nested lists: every open one, outermost first; a folder's title stays with it", TwoBlocks,
+         "<DL><DT><H3>f</H3><DL><DT><A>1</A><DT><A>2</A></DL><DT><A>3</A></DL>",
+         {"<DL><DT><H3>f</H3>", "<dl><DL><DT><A>1</A>", "<dl><dl><DT><A>2</A></DL><DT><A>3</A></DL>"}},
+        {"rules: before a rule", TwoBlocks, Repeat("<HR>", 8), {"<HR><HR>", "<HR><HR>", "<HR><HR>", "<HR><HR>"}},
+        {"a comment, a script and a quoted value hold no place to cut", TwoBlocks,
+         "<DL><!-- <HR><HR><HR><HR> --><SCRIPT><HR><HR><HR><HR></SCRIPT><DT title=\"<HR><HR>\"><DT><DT><DT>",
+         {"<DL><!-- <HR><HR><HR><HR> --><SCRIPT><HR><HR><HR><HR></SCRIPT><DT title=\"<HR><HR>\">",
+          "<dl><DT><DT>", "<dl><DT>"}},
+        {"a table is cut only past twice the limits", TwoBlocks,
+         "<TABLE><TR><TD>a<TR><TD>b<TR><TD>c<TR><TD>d<TR><TD>e</TABLE><P>x",
+         {"<TABLE><TR><TD>a<TR><TD>b<TR><TD>c", "<TR><TD>d<TR><TD>e</TABLE>", "<P>x"}},
+        {"a long text: after a space", TenBytes, "<P>" + Repeat("word ", 10),
+         {"<P>word word ", "word word word ", "word word word ", "word word "}},
+        {"a long text with no space: never inside a reference or a character", TenBytes,
+         "<P>" + Repeat("\xC3\xA9", 6) + "&amp;" + Repeat("\xC3\xA9", 12),
+         {"<P>\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9\xC3\xA9", "&amp;\xC3\xA9\xC3\xA9",
+          Repeat("\xC3\xA9", 10)}},
+        {"preformatted text: after a line end, opened again", TenBytes,
+         "<PRE>" + Repeat("line\n", 6) + "</PRE>", {"<PRE>line\nline\n", "<pre>line\nline\nline\nline\n</PRE>"}},
+        {"a long tag is never cut", TenBytes, "<A HREF=\"" + Repeat("x", 40) + "\">t</A>",
+         {"<A HREF=\"" + Repeat("x", 40) + "\">t</A>"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::vector<DocumentPart> parts = DocumentParts::split(row.html, row.limits);
+        ExpectEndToEnd(row.html, parts);
+        EXPECT_EQ(Texts(row.html, parts), row.parts);
+    }
+}
+
+TEST(DocumentPartsTest, DefaultLimitsKeepAnExportWholeAndCutMillionsOfRules)
+{
+    std::string exportFile = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
+    for (int i = 0; i < 20000; ++i)
+        exportFile += "    <DT><A HREF=\"https://example.org/" + std::to_string(i) + "\">b</A>\n";
+    EXPECT_EQ(DocumentParts::split(exportFile).size(), 1u);
+
+    const std::string rules = "<DL>\n" + Repeat("<HR>", 999'999);
+    const std::vector<DocumentPart> parts = DocumentParts::split(rules);
+    ExpectEndToEnd(rules, parts);
+    EXPECT_EQ(parts.size(), 10u) << "a hundred thousand rules a part";
+    EXPECT_EQ(parts[5].opening, "<dl>");
+}
+
+} // namespace

@@ -46,8 +46,9 @@ bool isHeading(const std::string& name)
 bool startsBlock(const std::string& name)
 {
     return isHeading(name) ||
-           isOneOf(name, {"dt", "dd", "li", "p", "hr", "br", "div", "tr", "dl", "ul", "ol", "dir", "menu",
-                          "blockquote", "pre", "listing", "table", "address", "center", "form"});
+           isOneOf(name, {"dt",  "dd",      "li",    "p",       "hr",     "br",   "div",
+                          "tr",  "dl",      "ul",    "ol",      "dir",    "menu", "blockquote",
+                          "pre", "listing", "table", "address", "center", "form"});
 }
 
 // Elements that indent or keep what follows: a part that starts inside one opens it again.
@@ -142,8 +143,8 @@ private:
             ++at;
             if (c != '=')
                 continue;
-            while (at < html_.size() && (html_[at] == ' ' || html_[at] == '\t' || html_[at] == '\n' ||
-                                         html_[at] == '\r'))
+            while (at < html_.size() &&
+                   (html_[at] == ' ' || html_[at] == '\t' || html_[at] == '\n' || html_[at] == '\r'))
                 ++at;
             if (at < html_.size() && (html_[at] == '"' || html_[at] == '\'')) {
                 const std::size_t close = html_.find(html_[at], at + 1);
@@ -168,7 +169,9 @@ std::size_t cutInText(std::string_view html, std::size_t textBegin, std::size_t 
     if (ampersand != NoPosition && ampersand >= textBegin && at - ampersand < 32 &&
         html.substr(ampersand, at - ampersand).find_first_of("; ") == NoPosition)
         at = ampersand;
-    while (at > 0 && (static_cast<unsigned char>(html[at]) & 0xC0) == 0x80)
+    // Back to the first byte of the character: at most three bytes, in a text that is UTF-8.
+    for (int back = 0; back < 3 && at > textBegin && (static_cast<unsigned char>(html[at]) & 0xC0) == 0x80;
+         ++back)
         --at;
     return at;
 }
@@ -281,7 +284,8 @@ std::size_t countBlocks(std::string_view html, std::size_t enough)
     TagScanner scanner(html);
     Tag tag;
     std::size_t blocks = 0;
-    for (std::size_t from = 0; blocks <= enough && scanner.next(from, tag); from = std::max(tag.end, tag.begin + 1))
+    for (std::size_t from = 0; blocks <= enough && scanner.next(from, tag);
+         from = std::max(tag.end, tag.begin + 1))
         if (!tag.closing && startsBlock(tag.name))
             ++blocks;
     return blocks;
@@ -294,6 +298,57 @@ std::vector<DocumentPart> DocumentParts::split(std::string_view html, const Limi
     if (html.size() <= limits.wholeBytes && countBlocks(html, limits.wholeBlocks) <= limits.wholeBlocks)
         return {DocumentPart{0, html.size(), {}}};
     return Splitter(html, limits).run();
+}
+
+namespace {
+
+// Whether the value at position is that of a NAME or ID attribute: the name, spaces, '=',
+// spaces and an optional quote come just before it, and the value ends right after it.
+bool isAnchorValue(std::string_view html, std::size_t at, std::size_t length)
+{
+    std::size_t before = at;
+    char quote = 0;
+    if (before > 0 && (html[before - 1] == '"' || html[before - 1] == '\''))
+        quote = html[--before];
+    const std::size_t after = at + length;
+    const bool ends = quote ? after < html.size() && html[after] == quote
+                            : after == html.size() || std::strchr(" \t\r\n>", html[after]) != nullptr;
+    if (!ends)
+        return false;
+    while (before > 0 && std::strchr(" \t\r\n", html[before - 1]))
+        --before;
+    if (before == 0 || html[--before] != '=')
+        return false;
+    while (before > 0 && std::strchr(" \t\r\n", html[before - 1]))
+        --before;
+    for (std::string_view attribute : {"name", "id"}) {
+        if (before < attribute.size() + 1)
+            continue;
+        const std::size_t start = before - attribute.size();
+        if (lowered(html.substr(start, attribute.size())) == attribute &&
+            std::strchr(" \t\r\n", html[start - 1]))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<std::size_t> DocumentParts::partOfAnchor(std::string_view html,
+                                                       const std::vector<DocumentPart>& parts,
+                                                       std::string_view name)
+{
+    if (name.empty() || parts.empty())
+        return std::nullopt;
+    for (std::size_t at = html.find(name); at != NoPosition; at = html.find(name, at + 1)) {
+        if (!isAnchorValue(html, at, name.size()))
+            continue;
+        const auto part =
+            std::upper_bound(parts.begin(), parts.end(), at,
+                             [](std::size_t position, const DocumentPart& p) { return position < p.begin; });
+        return std::size_t(part - parts.begin()) - 1;
+    }
+    return std::nullopt;
 }
 
 std::string DocumentParts::textOf(std::string_view html, const DocumentPart& part)

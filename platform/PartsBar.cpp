@@ -5,7 +5,8 @@
 #include <QToolButton>
 
 PartsBar::PartsBar(QWidget* parent)
-    : QWidget(parent), place_(new QLabel(this)), previous_(new QToolButton(this)), next_(new QToolButton(this))
+    : QWidget(parent), place_(new QLabel(this)), previous_(new QToolButton(this)),
+      next_(new QToolButton(this))
 {
     setObjectName(QStringLiteral("partsBar"));
     setAutoFillBackground(true);
@@ -33,7 +34,8 @@ PartsBar::PartsBar(QWidget* parent)
 
 void PartsBar::showPlace(int index, int count)
 {
-    place_->setText(QStringLiteral("Part %1 of %2 (the text is too long to show whole)").arg(index + 1).arg(count));
+    place_->setText(
+        QStringLiteral("Part %1 of %2 (the text is too long to show whole)").arg(index + 1).arg(count));
     previous_->setEnabled(index > 0);
     next_->setEnabled(index + 1 < count);
     setVisible(count > 1);

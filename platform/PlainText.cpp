@@ -30,7 +30,12 @@ QString withoutTrailingBlanks(const QString& line)
 
 QString PlainTextOf(const QTextDocumentFragment& fragment)
 {
-    QStringList lines = withoutLayoutCharacters(fragment.toPlainText()).split(u'\n');
+    return PlainTextOf(fragment.toPlainText());
+}
+
+QString PlainTextOf(const QString& documentText)
+{
+    QStringList lines = withoutLayoutCharacters(documentText).split(u'\n');
     for (QString& line : lines)
         line = withoutTrailingBlanks(line);
     return lines.join(u'\n');

@@ -8,4 +8,6 @@ class QTextCursor;
 class QTextDocumentFragment;
 
 QString PlainTextOf(const QTextDocumentFragment& fragment);
+// The same for a document's own plain text (QTextDocument::toPlainText).
+QString PlainTextOf(const QString& documentText);
 QString PlainTextOf(const QTextCursor& selection);

@@ -22,12 +22,10 @@ public:
     // Pages fromPage to toPage (1-based; a toPage past the end means up to the end) of the document of
     // source, and only those of printer.pageRanges() when it holds any. The printer must be left alone
     // until run() returns.
-    // A long text is printed in parts within limits, each part from a new page.
-    // At a printer's resolution a line is a few hundred of the layout's pixels: parts far shorter
-    // than the view's keep a long text within what Qt can lay out.
-    static constexpr DocumentParts::Limits PartLimits{32 * 1024 * 1024, 50'000, 4 * 1024 * 1024, 25'000};
+    // A long text is printed in the parts the view shows it in, or those of limits, each part
+    // from a new page.
     PrintJob(ViewSource source, QPrinter& printer, int fromPage, int toPage,
-             const DocumentParts::Limits& limits = PartLimits);
+             const DocumentParts::Limits& limits = {});
     ~PrintJob();
     PrintJob(const PrintJob&) = delete;
     PrintJob& operator=(const PrintJob&) = delete;

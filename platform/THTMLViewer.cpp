@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "LayoutPacer.h"
 #include "LinkPolicy.h"
+#include "PartTexts.h"
 #include "PartsBar.h"
 #include "PlainText.h"
 #include "PlatformError.h"
@@ -20,10 +21,10 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
-#include <QThread>
-
 #include <algorithm>
 #include <atomic>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,7 +48,7 @@ QUrl folderOf(const QString& fileName)
 
 THTMLViewer::THTMLViewer(QWidget* parent)
     : QTextBrowser(parent), loader_(new ViewLoader(this)), pacer_(new LayoutPacer(this)),
-      loadingBar_(new QProgressBar(this)), partsBar_(new PartsBar(this))
+      loadingBar_(new QProgressBar(this)), partsBar_(new PartsBar(this)), partTexts_(new PartTexts(this))
 {
     // No figure to show: a parse cannot tell how far it got. A range of nothing makes a busy bar.
     loadingBar_->setObjectName(QStringLiteral("loadingProgress"));
@@ -61,6 +62,7 @@ THTMLViewer::THTMLViewer(QWidget* parent)
     connect(this, &QTextBrowser::anchorClicked, this, &THTMLViewer::followLink);
     connect(loader_, &ViewLoader::built, this, &THTMLViewer::swapInBuild);
     connect(loader_, &ViewLoader::failed, this, &THTMLViewer::loadFailed);
+    connect(partTexts_, &PartTexts::ready, this, &THTMLViewer::PartTextsReady);
     connect(partsBar_, &PartsBar::previousPart, this, [this] { ShowPart(partOnWay() - 1); });
     connect(partsBar_, &PartsBar::nextPart, this, [this] { ShowPart(partOnWay() + 1); });
     viewport()->setCursor(Qt::IBeamCursor);
@@ -95,7 +97,7 @@ void THTMLViewer::LoadFromFile(const QString& fileName)
     showLoaded(loader_->loadFile(path, fileName, shownSettings_));
     if (!anchor.isEmpty()) {
         FinishLoading();
-        scrollToAnchor(anchor);
+        goToAnchor(anchor);
     }
 }
 
@@ -118,6 +120,9 @@ void THTMLViewer::TakeFocus()
 
 void THTMLViewer::showLoaded(std::unique_ptr<ViewDocument> document)
 {
+    // A part of the text shown before will not come.
+    partWanted_ = -1;
+    anchorWanted_.clear();
     showDocument(std::move(document), false);
     showLoading(loader_->isBuilding());
     if (!loader_->isBuilding())
@@ -169,12 +174,21 @@ void THTMLViewer::showPlace()
     const ViewDocument* shown = shownDocument();
     const int count = shown ? shown->partCount() : 1;
     partsBar_->showPlace(shown ? shown->partIndex() : 0, count);
+    if (count > 1)
+        partTexts_->start(Source(), shown->parts());
+    else
+        partTexts_->stop();
     // Setting margins lays the view out again, even the same margins.
     const QMargins margins(0, 0, 0, count > 1 ? partsBar_->sizeHint().height() : 0);
     if (viewportMargins() != margins) {
         setViewportMargins(margins);
         placeBars();
     }
+}
+
+std::shared_ptr<const std::vector<QString>> THTMLViewer::TextsOfParts() const
+{
+    return partTexts_->texts();
 }
 
 int THTMLViewer::PartIndex() const
@@ -201,6 +215,7 @@ void THTMLViewer::ShowPart(int index)
     if (!shown || index < 0 || index >= shown->partCount() || index == partOnWay())
         return;
     partWanted_ = index;
+    anchorWanted_.clear();
     loader_->loadPart(Source(), shown->parts(), index);
     showLoading(true);
 }
@@ -257,6 +272,8 @@ void THTMLViewer::swapInBuild()
     const bool otherPart = partWanted_ >= 0;
     partWanted_ = -1;
     showDocument(std::move(built), !otherPart);
+    if (!anchorWanted_.isEmpty())
+        scrollToAnchor(std::exchange(anchorWanted_, QString()));
     showLoading(false);
     emit DocumentComplete();
 }
@@ -313,36 +330,20 @@ QString THTMLViewer::AllText()
         all.select(QTextCursor::Document);
         return PlainTextOf(all);
     }
-    // Each part is built again, a few at a time: holding all of them at once is what showing
-    // the text in parts avoids.
     const WaitCursor wait;
-    const ViewSource source = Source();
-    const std::shared_ptr<const ViewDocument::Parts> parts = shown->parts();
-    std::vector<QString> texts(parts->size());
-    std::atomic<std::size_t> nextPart = 0;
-    const auto buildTexts = [&] {
-        for (std::size_t index = nextPart++; index < parts->size(); index = nextPart++) {
-            const std::unique_ptr<ViewDocument> part = ViewDocument::buildPart(source, parts, int(index));
-            QTextCursor all(part.get());
-            all.select(QTextCursor::Document);
-            texts[index] = PlainTextOf(all);
-        }
-    };
-    std::vector<std::unique_ptr<QThread>> threads;
-    const int count = std::clamp(QThread::idealThreadCount(), 1, 4);
-    for (int k = 1; k < count; ++k) {
-        threads.emplace_back(QThread::create(buildTexts));
-        threads.back()->start();
+    std::shared_ptr<const PartTexts::Texts> texts = partTexts_->texts();
+    if (!texts) {
+        // A few parts at a time: holding all of them at once is what showing the text in parts avoids.
+        const std::atomic<bool> notCancelled = false;
+        texts = std::make_shared<const PartTexts::Texts>(
+            PartTexts::make(Source(), shown->parts(), 2, notCancelled));
     }
-    buildTexts();
-    for (const auto& thread : threads)
-        thread->wait();
-    ViewLoader::releaseFreedMemory();
     QString text;
-    for (const QString& part : texts) {
-        if (!text.isEmpty() && !part.isEmpty())
+    for (const QString& part : *texts) {
+        const QString plain = PlainTextOf(part);
+        if (!text.isEmpty() && !plain.isEmpty())
             text += u'\n';
-        text += part;
+        text += plain;
     }
     return text;
 }
@@ -360,7 +361,7 @@ void THTMLViewer::followLink(const QUrl& link)
         switch (decision.action) {
         case LinkPolicy::Action::ScrollToAnchor:
             FinishLoading();
-            scrollToAnchor(decision.target);
+            goToAnchor(decision.target);
             break;
         case LinkPolicy::Action::OpenOutside:
             externalLinkOpener()(link);
@@ -372,6 +373,30 @@ void THTMLViewer::followLink(const QUrl& link)
             break;
         }
     });
+}
+
+// In a text shown in parts, the anchor may be in another part: that part is shown, and scrolled
+// to the anchor once it is built.
+void THTMLViewer::goToAnchor(const QString& anchor)
+{
+    const ViewDocument* shown = shownDocument();
+    if (!shown || shown->partCount() <= 1) {
+        scrollToAnchor(anchor);
+        return;
+    }
+    const QByteArray html = Source().html;
+    const QByteArray name = anchor.toUtf8();
+    const std::optional<std::size_t> part = DocumentParts::partOfAnchor(
+        std::string_view(html.constData(), std::size_t(html.size())), *shown->parts(),
+        std::string_view(name.constData(), std::size_t(name.size())));
+    if (!part)
+        return;
+    if (int(*part) == partOnWay() && partWanted_ < 0) {
+        scrollToAnchor(anchor);
+        return;
+    }
+    ShowPart(int(*part));
+    anchorWanted_ = anchor;
 }
 
 void THTMLViewer::SetBorderStyle(TBorderStyle style)

@@ -27,6 +27,7 @@
 class LayoutPacer;
 class LineList;
 class PartsBar;
+class PartTexts;
 class QProgressBar;
 class ViewLoader;
 
@@ -73,6 +74,9 @@ public:
     // Which part of a long text is on view (from 0), of how many; 0 of 1 for a text shown whole.
     int PartIndex() const;
     int PartCount() const;
+    // The plain text of every part of a long text, each with its document's positions, once made
+    // in the background (PartTextsReady); null until then, and for a text shown whole.
+    std::shared_ptr<const std::vector<QString>> TextsOfParts() const;
     // Shows another part of a long text, from its top, once it is built in the background; an
     // index out of range is ignored.
     void ShowPart(int index);
@@ -107,6 +111,8 @@ signals:
     // A link to a local HTML file was followed; the name may end in "#anchor". The window shows
     // the file, so that it knows which file the view shows.
     void fileLinkClicked(const QString& fileName);
+    // TextsOfParts has become available.
+    void PartTextsReady();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -122,6 +128,7 @@ private:
     void showDocument(std::unique_ptr<ViewDocument> document, bool keepPosition);
     void swapInBuild();
     void followLink(const QUrl& link);
+    void goToAnchor(const QString& anchor);
     bool walkLinks(const QKeyEvent& key);
     void openContextMenuFromKeyboard(Qt::KeyboardModifiers modifiers);
     void updateFrameColour();
@@ -140,5 +147,7 @@ private:
     LayoutPacer* pacer_;
     QProgressBar* loadingBar_;
     PartsBar* partsBar_;
-    int partWanted_ = -1; // the part being built to be shown next; -1: none
+    PartTexts* partTexts_;
+    int partWanted_ = -1;  // the part being built to be shown next; -1: none
+    QString anchorWanted_; // to scroll to in that part
 };

@@ -71,8 +71,8 @@ std::unique_ptr<ViewDocument> ViewDocument::build(const ViewSource& source)
     return document;
 }
 
-std::unique_ptr<ViewDocument> ViewDocument::buildPart(const ViewSource& source, std::shared_ptr<const Parts> parts,
-                                                     int index)
+std::unique_ptr<ViewDocument> ViewDocument::buildPart(const ViewSource& source,
+                                                      std::shared_ptr<const Parts> parts, int index)
 {
     if (!parts || parts->size() <= 1)
         return build(source);

@@ -45,8 +45,8 @@ public:
     static std::unique_ptr<ViewDocument> build(const ViewSource& source);
 
     // The document of one part of source, and that place.
-    static std::unique_ptr<ViewDocument> buildPart(const ViewSource& source, std::shared_ptr<const Parts> parts,
-                                                   int index);
+    static std::unique_ptr<ViewDocument> buildPart(const ViewSource& source,
+                                                   std::shared_ptr<const Parts> parts, int index);
 
     // Where the document stands in its text: one part of one, unless the text was too long to show whole.
     int partIndex() const { return partIndex_; }

@@ -148,7 +148,8 @@ std::unique_ptr<ViewDocument> ViewLoader::loadFile(const QString& path, const QS
     return preview;
 }
 
-void ViewLoader::loadPart(const ViewSource& source, std::shared_ptr<const ViewDocument::Parts> parts, int index)
+void ViewLoader::loadPart(const ViewSource& source, std::shared_ptr<const ViewDocument::Parts> parts,
+                          int index)
 {
     replaceBuild(Job{0, source, {}, {}, {}, std::move(parts), index});
 }

@@ -103,6 +103,7 @@ void FindBar::addKeys(QWidget* window)
 void FindBar::followView()
 {
     connect(&view_, &THTMLViewer::DocumentComplete, this, &FindBar::documentChanged);
+    connect(&view_, &THTMLViewer::PartTextsReady, this, &FindBar::partTextsReady);
     // Only the part on screen is marked; scrolling or resizing brings other matches into it.
     connect(view_.verticalScrollBar(), &QScrollBar::valueChanged, this, &FindBar::markVisibleMatches);
     connect(view_.horizontalScrollBar(), &QScrollBar::valueChanged, this, &FindBar::markVisibleMatches);
@@ -166,7 +167,7 @@ void FindBar::findAgain(int by)
         return;
     }
     // A new document forgets the match (documentChanged), so this one is still on the view.
-    const bool closedOnAMatch = current_ >= 0 && searched_ == view_.document();
+    const bool closedOnAMatch = current_ >= 0 && searchesView();
     if (!closedOnAMatch) {
         openBar();
         return;
@@ -192,7 +193,7 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event)
 
 void FindBar::search()
 {
-    if (view_.IsLoadingInBackground()) {
+    if (view_.IsLoadingInBackground() && !view_.TextsOfParts()) {
         // Only the whole document gives the right count; its arrival searches again.
         view_.FinishLoading();
         return;
@@ -205,42 +206,100 @@ void FindBar::search()
 void FindBar::documentChanged()
 {
     stopWaitingForLayout();
-    searched_.clear();
-    text_.clear();
-    matches_.clear();
-    current_ = -1;
     view_.setExtraSelections({});
+    if (texts_ && texts_ == view_.TextsOfParts()) {
+        // Another part of the text searched: the matches stay, and the current one is selected
+        // when it is in this part (which it was brought on view for).
+        if (current_ >= 0 && isShown(matches_[current_]))
+            showCurrent();
+        markVisibleMatches();
+        return;
+    }
+    forget();
     if (isVisible())
         search();
 }
 
+// With the text of every part, the whole text is searched from where the view stands.
+void FindBar::partTextsReady()
+{
+    stopWaitingForLayout();
+    forget();
+    if (isVisible())
+        search();
+}
+
+void FindBar::forget()
+{
+    searched_.clear();
+    texts_.reset();
+    offsets_.clear();
+    matches_.clear();
+    current_ = -1;
+}
+
+bool FindBar::searchesView() const
+{
+    if (const auto parts = view_.TextsOfParts())
+        return texts_ == parts;
+    return texts_ && searched_ == view_.document();
+}
+
+qint64 FindBar::shownOffset() const
+{
+    const std::size_t part = std::size_t(view_.PartIndex());
+    return searched_ || part >= offsets_.size() ? 0 : offsets_[part];
+}
+
+int FindBar::partOf(qint64 match) const
+{
+    return static_cast<int>(std::upper_bound(offsets_.begin(), offsets_.end(), match) - offsets_.begin()) - 1;
+}
+
+bool FindBar::isShown(qint64 match) const
+{
+    return searched_ || partOf(match) == view_.PartIndex();
+}
+
 void FindBar::findAll()
 {
-    QTextDocument* document = view_.document();
-    if (searched_ != document) {
-        searched_ = document;
-        text_ = document->toPlainText();
+    if (!searchesView()) {
+        forget();
+        if (const auto parts = view_.TextsOfParts()) {
+            texts_ = parts;
+        } else {
+            searched_ = view_.document();
+            texts_ = std::make_shared<const std::vector<QString>>(1, searched_->toPlainText());
+        }
+        qint64 offset = 0;
+        for (const QString& text : *texts_) {
+            offsets_.push_back(offset);
+            offset += text.size();
+        }
     }
     matches_.clear();
     const QString needle = field_->text();
     if (needle.isEmpty())
         return;
-    for (qsizetype at = text_.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
-         at = text_.indexOf(needle, at + needle.size(), Qt::CaseInsensitive))
-        matches_.push_back(static_cast<int>(at));
+    for (std::size_t part = 0; part < texts_->size(); ++part) {
+        const QString& text = (*texts_)[part];
+        for (qsizetype at = text.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
+             at = text.indexOf(needle, at + needle.size(), Qt::CaseInsensitive))
+            matches_.push_back(offsets_[part] + at);
+    }
 }
 
 int FindBar::firstMatchFromTopOfView() const
 {
     QTextCursor top = view_.cursorForPosition(QPoint(0, 0));
     top.movePosition(QTextCursor::StartOfLine);
-    const auto found = std::lower_bound(matches_.begin(), matches_.end(), top.position());
+    const auto found = std::lower_bound(matches_.begin(), matches_.end(), shownOffset() + top.position());
     return found == matches_.end() ? 0 : static_cast<int>(found - matches_.begin());
 }
 
 void FindBar::step(int by)
 {
-    if (searched_ != view_.document())
+    if (!searchesView())
         search();
     if (matches_.empty())
         return;
@@ -252,7 +311,9 @@ void FindBar::step(int by)
 void FindBar::showCurrent()
 {
     if (current_ >= 0) {
-        if (laidOut(matches_[current_]))
+        if (!isShown(matches_[current_]))
+            view_.ShowPart(partOf(matches_[current_])); // selected once it is on view
+        else if (laidOut(int(matches_[current_] - shownOffset())))
             selectCurrent();
         else
             selectWhenLaidOut();
@@ -263,9 +324,12 @@ void FindBar::showCurrent()
 
 void FindBar::selectCurrent()
 {
+    if (current_ < 0 || !isShown(matches_[current_]))
+        return;
+    const int start = int(matches_[current_] - shownOffset());
     QTextCursor match(view_.document());
-    match.setPosition(matches_[current_]);
-    match.setPosition(matches_[current_] + static_cast<int>(field_->text().size()), QTextCursor::KeepAnchor);
+    match.setPosition(start);
+    match.setPosition(start + static_cast<int>(field_->text().size()), QTextCursor::KeepAnchor);
     view_.setTextCursor(match); // and scrolls it into view
 }
 
@@ -286,7 +350,8 @@ void FindBar::selectWhenLaidOut()
         return;
     layoutWait_ = connect(view_.document()->documentLayout(),
                           &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
-                              if (current_ >= 0 && laidOut(matches_[current_])) {
+                              if (current_ >= 0 && isShown(matches_[current_]) &&
+                                  laidOut(int(matches_[current_] - shownOffset()))) {
                                   stopWaitingForLayout();
                                   selectCurrent();
                               }
@@ -302,18 +367,20 @@ void FindBar::stopWaitingForLayout()
 void FindBar::markVisibleMatches()
 {
     // The view may scroll while it takes a new document, before that one has been searched.
-    if (!isVisible() || matches_.empty() || searched_ != view_.document()) {
+    if (!isVisible() || matches_.empty() || !searchesView()) {
         if (!view_.extraSelections().isEmpty())
             view_.setExtraSelections({});
         return;
     }
     const QRect screen = view_.viewport()->rect();
     const int length = static_cast<int>(field_->text().size());
-    const int first = view_.cursorForPosition(screen.topLeft()).position() - length;
-    const int last = view_.cursorForPosition(screen.bottomRight()).position();
+    const qint64 offset = shownOffset();
+    const qint64 first = offset + view_.cursorForPosition(screen.topLeft()).position() - length;
+    const qint64 last = offset + view_.cursorForPosition(screen.bottomRight()).position();
     QList<QTextEdit::ExtraSelection> marks;
     for (auto at = std::lower_bound(matches_.begin(), matches_.end(), first);
          at != matches_.end() && *at <= last; ++at)
-        marks.append(Mark(view_.document(), *at, length, QColor(255, 226, 110)));
+        if (isShown(*at))
+            marks.append(Mark(view_.document(), int(*at - offset), length, QColor(255, 226, 110)));
     view_.setExtraSelections(marks);
 }

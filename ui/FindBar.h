@@ -1,11 +1,13 @@
 // The view's find bar: one line across the bottom of the view area that finds text as it is
 // typed, marks every match in the part of the document on screen, and moves the view's
-// selection from match to match.
+// selection from match to match. A text the view shows in parts is searched whole once the view
+// has the text of every part; a match in another part brings that part on view.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -47,6 +49,12 @@ private:
     void followView();
     void search();
     void documentChanged();
+    void partTextsReady();
+    void forget();
+    bool searchesView() const;
+    qint64 shownOffset() const;
+    int partOf(qint64 match) const;
+    bool isShown(qint64 match) const;
     void findAll();
     int firstMatchFromTopOfView() const;
     void step(int by);
@@ -61,10 +69,12 @@ private:
     QWidget* const viewport_;
     QLineEdit* field_;
     QLabel* status_;
-    // The plain text of the searched document, whose positions are the document's positions.
+    // The plain text searched, whose positions are the documents' positions: of the document on
+    // view (searched_), or of every part of a text shown in parts, one after the other.
     QPointer<QTextDocument> searched_;
-    QString text_;
-    std::vector<int> matches_; // start positions, in order; all as long as the field's text
+    std::shared_ptr<const std::vector<QString>> texts_;
+    std::vector<qint64> offsets_; // where each text starts in the whole
+    std::vector<qint64> matches_; // start positions in the whole, in order; all as long as the field's text
     int current_ = -1;
     // While the view's layout has not yet reached the current match.
     QMetaObject::Connection layoutWait_;

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTextBlock>
 
 #include <functional>
@@ -259,6 +260,58 @@ TEST_F(FindBarTest, AMatchFarDownALongDocumentIsSelectedWhenTheLayoutGetsThere)
         if (!closeAtOnce)
             key(Qt::Key_Escape);
     }
+}
+
+// A text shown in parts is searched whole once the view has every part's text: F3 and Shift+F3
+// bring the part of the next match on view and select it there.
+TEST_F(FindBarTest, ATextShownInPartsIsSearchedWhole)
+{
+    QByteArray rules = "<DL><p>\n";
+    for (int i = 0; i < 100000; ++i) {
+        if (i % 12500 == 0)
+            rules += "<P>marker " + QByteArray::number(i / 12500) + "</P>";
+        rules += "<HR>";
+    }
+    QSignalSpy texts(view(), &THTMLViewer::PartTextsReady);
+    nameField()->setText(writeFile("rules.htm", rules));
+    click("BT_Restore");
+    view()->FinishLoading();
+    ASSERT_GT(view()->PartCount(), 3);
+    ASSERT_TRUE(texts.wait(60000));
+
+    // The marker selected, and the part it is in on view.
+    const auto expectSelected = [&](int marker) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return view()->textCursor().block().text() == QStringLiteral("marker %1").arg(marker); },
+            30000))
+            << "marker " << marker << ", part " << view()->PartIndex();
+        EXPECT_EQ(selected(), u"marker");
+        EXPECT_EQ(shown(), QStringLiteral("%1 of 8").arg(marker + 1));
+    };
+    open(QStringLiteral("marker"));
+    EXPECT_EQ(bar()->matchCount(), 8);
+    expectSelected(0);
+    for (int marker = 1; marker < 8; ++marker) {
+        key(Qt::Key_F3);
+        expectSelected(marker);
+    }
+    EXPECT_EQ(view()->PartIndex(), 3) << "25,000 blocks a part";
+    key(Qt::Key_F3);
+    expectSelected(0);
+    EXPECT_EQ(view()->PartIndex(), 0);
+    key(Qt::Key_F3, Qt::ShiftModifier);
+    expectSelected(7);
+
+    // Another part brought on view by hand keeps the count; the matches in it are marked.
+    QTest::keyClick(view(), Qt::Key_PageUp, Qt::ControlModifier);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return view()->PartIndex() == 2 && !view()->IsLoadingInBackground(); }, 30000));
+    EXPECT_EQ(bar()->matchCount(), 8);
+    EXPECT_EQ(view()->extraSelections().size(), 1) << "marker 4, at the top of the part";
+    field()->setText(QStringLiteral("marker 5"));
+    EXPECT_EQ(bar()->matchCount(), 1);
+    EXPECT_EQ(shown(), u"1 of 1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return selected() == u"marker 5"; }, 30000));
 }
 
 TEST_F(FindBarTest, ClosedItLeavesTheWindowAsDesigned)

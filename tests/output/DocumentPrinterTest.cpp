@@ -424,7 +424,8 @@ TEST(DocumentPrinterParts, ALongTextIsPrintedInPartsEachFromANewPage)
         at = found;
     }
     for (int page = 1; page <= pages.size(); ++page)
-        EXPECT_TRUE(pages[page - 1].endsWith(QStringLiteral(" %1").arg(page))) << pages[page - 1].toStdString();
+        EXPECT_TRUE(pages[page - 1].endsWith(QStringLiteral(" %1").arg(page)))
+            << pages[page - 1].toStdString();
     const qsizetype lastPages = pages.size();
     EXPECT_EQ(print("range.pdf", 2, int(lastPages) - 1), pages.mid(1, lastPages - 2));
 }

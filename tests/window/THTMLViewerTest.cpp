@@ -404,7 +404,7 @@ TEST_F(BackgroundLoadTest, ALongFileIsReadInTheBackground)
     QByteArray text = "<DL><p>";
     // A byte-order mark makes the decoded start shorter than the bytes read for it.
     const QByteArray byteOrderMark = "\xEF\xBB\xBF";
-    for (int i = 0; i < 60000; ++i)
+    for (int i = 0; i < 30000; ++i)
         text += "<DT><A HREF=\"https://example.org/" + QByteArray::number(i) + "\">caf\xC3\xA9 " +
                 QByteArray::number(i) + "</A>";
     QFile file(fileName);
@@ -421,7 +421,7 @@ TEST_F(BackgroundLoadTest, ALongFileIsReadInTheBackground)
     EXPECT_EQ(viewer.Source().settings.baseUrl, QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
 
     ASSERT_TRUE(complete.wait(30000));
-    EXPECT_TRUE(Text().trimmed().endsWith(QStringLiteral("caf\u00e9 59999")));
+    EXPECT_TRUE(Text().trimmed().endsWith(QStringLiteral("caf\u00e9 29999")));
 }
 
 TEST_F(BackgroundLoadTest, WholeDocumentOperationsWaitForTheBuild)
@@ -507,13 +507,14 @@ TEST_F(BackgroundLoadTest, SelectionOperations)
 class PartsTest : public ViewerTest
 {
 protected:
-    // 400,000 rules with a numbered paragraph every 50,000: four parts or more.
+    // 100,000 rules with a numbered paragraph every 12,500: four parts or more.
     static QString WriteRules(const QTemporaryDir& dir)
     {
         QByteArray html = "<DL><p>\n";
-        for (int i = 0; i < 400000; ++i) {
-            if (i % 50000 == 0)
-                html += "<P>marker " + QByteArray::number(i / 50000) + "</P>";
+        for (int i = 0; i < 100000; ++i) {
+            if (i % 12500 == 0)
+                html += "<P><A NAME=\"m" + QByteArray::number(i / 12500) + "\">marker " +
+                        QByteArray::number(i / 12500) + "</A></P>";
             html += "<HR>";
         }
         return writeTestFile(dir.filePath(QStringLiteral("rules.html")), html);
@@ -524,14 +525,17 @@ protected:
     QWidget* Bar() { return viewer.findChild<QWidget*>(QStringLiteral("partsBar")); }
 
     // Waits for the part asked for to be shown.
-    void ExpectPart(QSignalSpy& complete, int index)
+    void ExpectPart(QSignalSpy& complete, int index, bool fromTop = true)
     {
         ASSERT_TRUE(complete.wait(30000));
         EXPECT_EQ(viewer.PartIndex(), index);
-        EXPECT_TRUE(Place().startsWith(QStringLiteral("Part %1 of %2").arg(index + 1).arg(viewer.PartCount())));
+        EXPECT_TRUE(
+            Place().startsWith(QStringLiteral("Part %1 of %2").arg(index + 1).arg(viewer.PartCount())));
         EXPECT_EQ(Button("previousPart")->isEnabled(), index > 0);
         EXPECT_EQ(Button("nextPart")->isEnabled(), index + 1 < viewer.PartCount());
-        EXPECT_EQ(viewer.verticalScrollBar()->value(), 0) << "from its top";
+        if (fromTop) {
+            EXPECT_EQ(viewer.verticalScrollBar()->value(), 0) << "from its top";
+        }
     }
 };
 
@@ -548,7 +552,7 @@ TEST_F(PartsTest, ALongTextIsShownAPartAtATime)
     EXPECT_EQ(Bar()->geometry().top(), viewer.viewport()->geometry().bottom() + 1) << "under the view";
     EXPECT_TRUE(Text().contains(QStringLiteral("marker 0")));
     EXPECT_FALSE(Text().contains(QStringLiteral("marker 7")));
-    EXPECT_LE(viewer.document()->blockCount(), 110000);
+    EXPECT_LE(viewer.document()->blockCount(), 26000);
 
     complete.clear();
     QTest::keyClick(&viewer, Qt::Key_PageDown, Qt::ControlModifier);
@@ -559,7 +563,7 @@ TEST_F(PartsTest, ALongTextIsShownAPartAtATime)
     ExpectPart(complete, 1);
 
     complete.clear();
-    viewer.ShowPart(3); // a hundred thousand blocks a part: rules 300,000 on
+    viewer.ShowPart(3); // 25,000 blocks a part: rules 75,000 on
     ExpectPart(complete, 3);
     EXPECT_TRUE(Text().contains(QStringLiteral("marker 7")));
     EXPECT_FALSE(Text().contains(QStringLiteral("marker 5")));
@@ -569,6 +573,18 @@ TEST_F(PartsTest, ALongTextIsShownAPartAtATime)
     QTest::keyClick(&viewer, Qt::Key_PageDown, Qt::ControlModifier);
     viewer.ShowPart(count);
     EXPECT_FALSE(viewer.IsLoadingInBackground()) << "no part after the last";
+
+    // An anchor in another part, in the file's name or in a link, shows that part scrolled to it.
+    complete.clear();
+    viewer.LoadFromFile(dir.filePath(QStringLiteral("rules.html#m7")));
+    ExpectPart(complete, 3, false);
+    EXPECT_GT(viewer.verticalScrollBar()->value(), 0);
+    complete.clear();
+    emit viewer.anchorClicked(QUrl(QStringLiteral("#m1")));
+    ExpectPart(complete, 0, false);
+    EXPECT_GT(viewer.verticalScrollBar()->value(), 0);
+    emit viewer.anchorClicked(QUrl(QStringLiteral("#nowhere")));
+    EXPECT_FALSE(viewer.IsLoadingInBackground());
 
     // Every part's text, as one document of the whole would give it.
     const ViewSource source = viewer.Source();
@@ -580,9 +596,8 @@ TEST_F(PartsTest, ALongTextIsShownAPartAtATime)
     viewer.LoadStrings(Lines(3));
     EXPECT_EQ(viewer.PartCount(), 1);
     EXPECT_FALSE(Bar()->isVisible());
-    EXPECT_EQ(viewer.viewport()->geometry().bottom(), viewer.contentsRect().bottom() -
-                                                           (viewer.horizontalScrollBar()->isVisible()
-                                                                ? viewer.horizontalScrollBar()->height()
-                                                                : 0))
+    EXPECT_EQ(viewer.viewport()->geometry().bottom(),
+              viewer.contentsRect().bottom() -
+                  (viewer.horizontalScrollBar()->isVisible() ? viewer.horizontalScrollBar()->height() : 0))
         << "the view takes the strip's room back";
 }

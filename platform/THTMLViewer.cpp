@@ -11,6 +11,7 @@
 
 #include "LineList.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -434,6 +435,11 @@ void THTMLViewer::updateFrameColour()
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, colours.color(dark ? QPalette::Shadow : QPalette::Window));
     setPalette(colours);
+    // The frame's colour is the view's text colour; the strip under it keeps the desktop's, or its
+    // words would fade with the frame.
+    QPalette strip = colours;
+    strip.setColor(QPalette::WindowText, QApplication::palette(partsBar_).color(QPalette::WindowText));
+    partsBar_->setPalette(strip);
     update();
 }
 

@@ -8,6 +8,7 @@
 #include "SeamTest.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -550,6 +551,11 @@ TEST_F(PartsTest, ALongTextIsShownAPartAtATime)
     EXPECT_EQ(viewer.PartIndex(), 0);
     EXPECT_TRUE(Bar()->isVisible());
     EXPECT_EQ(Bar()->geometry().top(), viewer.viewport()->geometry().bottom() + 1) << "under the view";
+    viewer.clearFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.hasFocus(); }));
+    EXPECT_EQ(viewer.findChild<QLabel*>(QStringLiteral("partPlace"))->palette().color(QPalette::WindowText),
+              QApplication::palette().color(QPalette::WindowText))
+        << "its words do not fade with the frame";
     EXPECT_TRUE(Text().contains(QStringLiteral("marker 0")));
     EXPECT_FALSE(Text().contains(QStringLiteral("marker 7")));
     EXPECT_LE(viewer.document()->blockCount(), 26000);

@@ -28,13 +28,10 @@ inline bool isLongFile(const QString& fileName)
 } // namespace answeringWait
 
 // Runs work and returns what it returns; what it throws is thrown here. work must not touch the
-// window's objects: it runs on another thread while they paint. Work on a file of up to
-// ShortFileBytes runs in the calling thread, as any quick handler does.
-template <typename Work> std::invoke_result_t<Work&> waitAnswering(const QString& fileName, Work work)
+// window's objects: it runs on another thread while they paint.
+template <typename Work> std::invoke_result_t<Work&> waitAnswering(Work work)
 {
     const WaitCursor wait;
-    if (!answeringWait::isLongFile(fileName))
-        return work();
     QEventLoop loop;
     auto done = std::async(std::launch::async, [&] {
         // Posted, not called: the loop may not have started yet, and it must end in its own thread.
@@ -46,4 +43,15 @@ template <typename Work> std::invoke_result_t<Work&> waitAnswering(const QString
     });
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     return done.get();
+}
+
+// The same for work on a file; on a file of up to ShortFileBytes it runs in the calling thread, as
+// any quick handler does.
+template <typename Work> std::invoke_result_t<Work&> waitAnswering(const QString& fileName, Work work)
+{
+    if (!answeringWait::isLongFile(fileName)) {
+        const WaitCursor wait;
+        return work();
+    }
+    return waitAnswering(std::move(work));
 }

@@ -1,5 +1,6 @@
 #include "THTMLViewer.h"
 
+#include "AnsweringWait.h"
 #include "Application.h"
 #include "LayoutPacer.h"
 #include "LinkPolicy.h"
@@ -334,10 +335,12 @@ QString THTMLViewer::AllText()
     const WaitCursor wait;
     std::shared_ptr<const PartTexts::Texts> texts = partTexts_->texts();
     if (!texts) {
-        // A few parts at a time: holding all of them at once is what showing the text in parts avoids.
-        const std::atomic<bool> notCancelled = false;
-        texts = std::make_shared<const PartTexts::Texts>(
-            PartTexts::make(Source(), shown->parts(), 2, notCancelled));
+        // Two parts at a time: holding all of them at once is what showing the text in parts
+        // avoids. The window goes on painting meanwhile.
+        texts = waitAnswering([source = Source(), parts = shown->parts()] {
+            const std::atomic<bool> notCancelled = false;
+            return std::make_shared<const PartTexts::Texts>(PartTexts::make(source, parts, 2, notCancelled));
+        });
     }
     QString text;
     for (const QString& part : *texts) {

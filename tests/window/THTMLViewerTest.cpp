@@ -548,6 +548,10 @@ TEST_F(PartsTest, ALongTextIsShownAPartAtATime)
     ASSERT_TRUE(complete.wait(30000));
     const int count = viewer.PartCount();
     ASSERT_GE(count, 4);
+    // Gathered at once, before the view has the parts' texts of its own: those arrive through the
+    // event loop, which has not run since the part was shown.
+    ASSERT_EQ(viewer.TextsOfParts(), nullptr);
+    const QString early = viewer.AllText();
     EXPECT_EQ(viewer.PartIndex(), 0);
     EXPECT_TRUE(Bar()->isVisible());
     EXPECT_EQ(Bar()->geometry().top(), viewer.viewport()->geometry().bottom() + 1) << "under the view";
@@ -597,6 +601,9 @@ TEST_F(PartsTest, ALongTextIsShownAPartAtATime)
     const std::unique_ptr<ViewDocument> whole = ViewDocument::build(source);
     QTextCursor all(whole.get());
     all.select(QTextCursor::Document);
+    EXPECT_EQ(early, PlainTextOf(all));
+    QSignalSpy texts(&viewer, &THTMLViewer::PartTextsReady);
+    ASSERT_TRUE(viewer.TextsOfParts() || texts.wait(30000));
     EXPECT_EQ(viewer.AllText(), PlainTextOf(all));
 
     viewer.LoadStrings(Lines(3));

@@ -279,23 +279,30 @@ private:
     std::size_t preformatted_ = 0;
 };
 
-std::size_t countBlocks(std::string_view html, std::size_t enough)
+// Whether the text is within the limits of a text shown whole. Only the text between tags counts
+// towards its bytes: the icons of a browser's export, kept in attributes, cost the view nothing.
+bool isShownWhole(std::string_view html, const DocumentParts::Limits& limits)
 {
     TagScanner scanner(html);
     Tag tag;
     std::size_t blocks = 0;
-    for (std::size_t from = 0; blocks <= enough && scanner.next(from, tag);
-         from = std::max(tag.end, tag.begin + 1))
+    std::size_t textBytes = 0;
+    for (std::size_t from = 0;; from = std::max(tag.end, tag.begin + 1)) {
+        if (blocks > limits.wholeBlocks || textBytes > limits.wholeBytes)
+            return false;
+        if (!scanner.next(from, tag))
+            return textBytes + (html.size() - from) <= limits.wholeBytes;
+        textBytes += tag.begin - from;
         if (!tag.closing && startsBlock(tag.name))
             ++blocks;
-    return blocks;
+    }
 }
 
 } // namespace
 
 std::vector<DocumentPart> DocumentParts::split(std::string_view html, const Limits& limits)
 {
-    if (html.size() <= limits.wholeBytes && countBlocks(html, limits.wholeBlocks) <= limits.wholeBlocks)
+    if (isShownWhole(html, limits))
         return {DocumentPart{0, html.size(), {}}};
     return Splitter(html, limits).run();
 }

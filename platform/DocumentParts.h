@@ -27,7 +27,7 @@ class DocumentParts
 public:
     struct Limits {
         // A text within both is shown whole: a browser's export of tens of thousands of bookmarks,
-        // with their icons, is.
+        // with their icons, is. Only the bytes between tags count here.
         std::size_t wholeBytes = 16 * 1024 * 1024;
         std::size_t wholeBlocks = 40'000;
         // Otherwise each part ends at the first place it may end past either of these, or at the

@@ -51,7 +51,15 @@ TEST(DocumentPartsTest, WhereATextIsCut)
         std::vector<std::string> parts; // each with the lists it opens again
     };
     const std::vector<Row> rows = {
-        {"within the limits: whole", {20, 3, 1, 1}, "<DL><DT>a<DT>b</DL>", {"<DL><DT>a<DT>b</DL>"}},
+        {"within the limits: whole", {2, 3, 1, 1}, "<DL><DT>a<DT>b</DL>", {"<DL><DT>a<DT>b</DL>"}},
+        {"only the text between tags counts towards a whole text's bytes",
+         {2, 3, 1, 1},
+         "<DT><A ICON=\"data:image/png;base64,iVBORw0KGgo\">a</A><DT>b",
+         {"<DT><A ICON=\"data:image/png;base64,iVBORw0KGgo\">a</A><DT>b"}},
+        {"past a whole text's bytes of text: in parts",
+         {2, 3, 1, 1},
+         "<DT>a<DT>b<DT>c",
+         {"<DT>a", "<DT>b", "<DT>c"}},
         {"bookmarks: before a bookmark once a part has its blocks, with its lists opened again",
          TwoBlocks,
          "<DL><p><DT><A>1</A><DT><A>2</A><DT><A>3</A><DT><A>4</A></DL>",
@@ -105,6 +113,13 @@ TEST(DocumentPartsTest, DefaultLimitsKeepAnExportWholeAndCutAHundredThousandRule
     for (int i = 0; i < 20000; ++i)
         exportFile += "    <DT><A HREF=\"https://example.org/" + std::to_string(i) + "\">b</A>\n";
     EXPECT_EQ(DocumentParts::split(exportFile).size(), 1u);
+    std::string withIcons = "<DL><p>\n";
+    const std::string icon = "data:image/png;base64," + Repeat("iVBORw0KGgo", 100);
+    for (int i = 0; i < 20000; ++i)
+        withIcons +=
+            "<DT><A HREF=\"https://example.org/" + std::to_string(i) + "\" ICON=\"" + icon + "\">b</A>\n";
+    ASSERT_GT(withIcons.size(), DocumentParts::Limits{}.wholeBytes);
+    EXPECT_EQ(DocumentParts::split(withIcons).size(), 1u) << "icons cost the view nothing";
 
     const std::string rules = "<DL>\n" + Repeat("<HR>", 99'999);
     const std::vector<DocumentPart> parts = DocumentParts::split(rules);

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr std::size_t NoPosition = std::string_view::npos;
+// How many of the lists open where a part starts it opens again, at most.
+constexpr std::size_t MaxReopened = 64;
 // How far a cut in a long text looks on for a space to cut after.
 constexpr std::size_t SpaceSearch = 4096;
 
@@ -264,8 +266,10 @@ private:
         current_.end = at;
         parts_.push_back(current_);
         current_ = DocumentPart{at, at, {}};
-        for (const std::string& name : open_)
-            current_.opening += "<" + name + ">";
+        // The innermost lists only, of a text nested deeper than any view indents.
+        const std::size_t first = open_.size() > MaxReopened ? open_.size() - MaxReopened : 0;
+        for (std::size_t k = first; k < open_.size(); ++k)
+            current_.opening += "<" + open_[k] + ">";
         blocks_ = 0;
     }
 

@@ -5,7 +5,8 @@
 //
 // A part ends before a tag that starts a block (a bookmark, a rule, a paragraph, a list), outside
 // any table, preformatted text, comment or script, so each part reads as that stretch of the whole
-// did. It begins with the lists that are open where it starts, so its indentation is kept.
+// did. It begins with the lists that are open where it starts (the innermost 64), so its
+// indentation is kept.
 #pragma once
 
 #include <cstddef>

@@ -128,6 +128,15 @@ TEST(DocumentPartsTest, DefaultLimitsKeepAnExportWholeAndCutAHundredThousandRule
     EXPECT_EQ(parts[2].opening, "<dl>");
 }
 
+// A part of a text nested deeper than any view indents opens again only the innermost 64 lists.
+TEST(DocumentPartsTest, OpensAtMost64ListsAgain)
+{
+    const std::string html = Repeat("<UL>", 100) + Repeat("<LI>x", 10);
+    const std::vector<DocumentPart> parts = DocumentParts::split(html, TwoBlocks);
+    ExpectEndToEnd(html, parts);
+    EXPECT_EQ(parts.back().opening, Repeat("<ul>", 64));
+}
+
 TEST(DocumentPartsTest, FindsThePartOfAnAnchor)
 {
     const std::string html = "<DL><DT>far and x<DT><A NAME=\"farther\">1</A><DT><A id=far>2</A>"

@@ -1,7 +1,6 @@
 #include "DocumentParts.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 // A scan of our own: a part may end only between tags, so only where tags, comments and raw text

@@ -2,7 +2,6 @@
 
 #include "ViewLoader.h"
 
-#include <QPointer>
 #include <QThread>
 
 PartTexts::PartTexts(QObject* parent) : QObject(parent) {}

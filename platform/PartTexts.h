@@ -37,7 +37,6 @@ public:
     void stop();
     // The texts of the parts last started; null until they are made.
     std::shared_ptr<const Texts> texts() const { return texts_; }
-    const std::shared_ptr<const ViewDocument::Parts>& parts() const { return parts_; }
 
 signals:
     void ready();

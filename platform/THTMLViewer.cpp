@@ -470,12 +470,10 @@ void THTMLViewer::keyPressEvent(QKeyEvent* event)
 {
     if (walkLinks(*event))
         return;
-    if (event->modifiers() == Qt::ControlModifier &&
-        (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp)) {
-        if (PartCount() > 1) {
-            ShowPart(partOnWay() + (event->key() == Qt::Key_PageDown ? 1 : -1));
-            return;
-        }
+    const bool pageKey = event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp;
+    if (pageKey && event->modifiers() == Qt::ControlModifier && PartCount() > 1) {
+        ShowPart(partOnWay() + (event->key() == Qt::Key_PageDown ? 1 : -1));
+        return;
     }
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
         openContextMenuFromKeyboard(event->modifiers());

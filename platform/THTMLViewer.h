@@ -13,7 +13,7 @@
 //
 // A text too long for one document (DocumentParts) is shown a part at a time, with a strip under
 // the view to go from part to part; Ctrl+Page Down and Ctrl+Page Up do the same from the keyboard.
-// Find and the selection work in the part on view; AllText covers every part.
+// The selection works in the part on view; find (through TextsOfParts) and AllText cover every part.
 #pragma once
 
 #include "ViewDocument.h"

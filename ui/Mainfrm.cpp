@@ -214,11 +214,13 @@ void TFM_Orvilane::BitBtn1Click()
 {
     RunHandler([this] {
         THTMLViewer& view = *ui->HTMLViewer;
-        // The selection, or all of the text, of every part when it is shown in parts.
-        const QString text = view.SelLength() > 0 ? PlainTextOf(view.Selection()) : view.AllText();
+        // Nothing selected: all of the text, of every part when it is shown in parts.
+        const bool wholeText = view.SelLength() == 0;
+        if (wholeText)
+            view.SelectAll();
         // An empty view leaves the clipboard as it was.
-        if (!text.isEmpty())
-            QGuiApplication::clipboard()->setText(text);
+        if (view.SelLength() > 0)
+            QGuiApplication::clipboard()->setText(wholeText ? view.AllText() : PlainTextOf(view.Selection()));
         view.SetSelLength(0);
         MessageBox::show(QMessageBox::Question, QStringLiteral("Confirm"),
                          QStringLiteral("Done! You may now paste the bookmark content to your text editor"),

@@ -83,23 +83,23 @@ struct CheckSession::Transfer {
 
 CheckSession::CheckSession(const LinkChecker::Options& options, const volatile std::sig_atomic_t* stop,
                            const std::function<void(const LinkChecker::Progress&)>& progress)
-    : options_(options), stop_(stop), progress_(progress), multi_(curl_multi_init()),
-      queues_(options.perHost, options.connections)
+    : curl_(CurlLibrary::get()), options_(options), stop_(stop), progress_(progress),
+      multi_(curl_.multiInit()), queues_(options.perHost, options.connections)
 {
     if (!multi_)
         throw std::bad_alloc();
     // The queues keep these limits already; libcurl keeps them too for the connections it holds open.
-    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(options.perHost));
-    curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(options.connections));
+    curl_.multiSetopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(options.perHost));
+    curl_.multiSetopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(options.connections));
 }
 
 CheckSession::~CheckSession()
 {
     for (const auto& [easy, transfer] : transfers_) {
-        curl_multi_remove_handle(multi_, easy);
-        curl_easy_cleanup(easy);
+        curl_.multiRemoveHandle(multi_, easy);
+        curl_.easyCleanup(easy);
     }
-    curl_multi_cleanup(multi_);
+    curl_.multiCleanup(multi_);
 }
 
 LinkReport CheckSession::run(const std::vector<std::string>& urls)
@@ -117,12 +117,12 @@ LinkReport CheckSession::run(const std::vector<std::string>& urls)
         if (idle())
             break;
         int running = 0;
-        curl_multi_perform(multi_, &running);
+        curl_.multiPerform(multi_, &running);
         collectFinished();
         reportProgress(false);
         if (idle())
             break;
-        curl_multi_poll(multi_, nullptr, 0, pollMilliseconds(), nullptr);
+        curl_.multiPoll(multi_, nullptr, 0, pollMilliseconds(), nullptr);
     }
     reportProgress(true);
     for (Link& link : links_) {
@@ -172,34 +172,34 @@ void CheckSession::startReady()
 void CheckSession::startRequest(std::size_t index)
 {
     const Link& link = links_[index];
-    CURL* easy = curl_easy_init();
+    CURL* easy = curl_.easyInit();
     if (!easy)
         throw std::bad_alloc();
     auto transfer = std::make_unique<Transfer>();
     transfer->link = index;
     const long timeout = static_cast<long>(options_.timeoutSeconds) * 1000;
-    curl_easy_setopt(easy, CURLOPT_URL, link.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout);
+    curl_.easySetopt(easy, CURLOPT_URL, link.url.c_str());
+    curl_.easySetopt(easy, CURLOPT_PRIVATE, transfer.get());
+    curl_.easySetopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
+    curl_.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_.easySetopt(easy, CURLOPT_TIMEOUT_MS, timeout);
+    curl_.easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout);
     // Redirects are followed here, one request at a time, so that each hop is counted against
     // its own host's limit and a permanent redirect can be told from a temporary one.
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_.easySetopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_.easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     if (!options_.userAgent.empty())
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, options_.userAgent.c_str());
+        curl_.easySetopt(easy, CURLOPT_USERAGENT, options_.userAgent.c_str());
     if (link.method == RequestMethod::Head)
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl_.easySetopt(easy, CURLOPT_NOBODY, 1L);
     else
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
-        curl_easy_cleanup(easy);
+        curl_.easySetopt(easy, CURLOPT_HTTPGET, 1L);
+    curl_.easySetopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_.easySetopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    curl_.easySetopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl_.easySetopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    if (curl_.multiAddHandle(multi_, easy) != CURLM_OK) {
+        curl_.easyCleanup(easy);
         throw std::runtime_error("cannot start a link check");
     }
     transfers_.emplace(easy, std::move(transfer));
@@ -208,7 +208,7 @@ void CheckSession::startRequest(std::size_t index)
 void CheckSession::collectFinished()
 {
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+    while (CURLMsg* message = curl_.multiInfoRead(multi_, &left)) {
         if (message->msg == CURLMSG_DONE)
             finishTransfer(message->easy_handle, message->data.result);
     }
@@ -221,7 +221,7 @@ void CheckSession::finishTransfer(CURL* easy, CURLcode code)
         return;
     const std::unique_ptr<Transfer> transfer = std::move(found->second);
     transfers_.erase(found);
-    curl_multi_remove_handle(multi_, easy);
+    curl_.multiRemoveHandle(multi_, easy);
     Link& link = links_[transfer->link];
     queues_.finish(link.host);
 
@@ -229,10 +229,10 @@ void CheckSession::finishTransfer(CURL* easy, CURLcode code)
     long osError = 0;
     char* primaryIp = nullptr;
     char* location = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
-    curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &primaryIp);
-    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+    curl_.easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_.easyGetinfo(easy, CURLINFO_OS_ERRNO, &osError);
+    curl_.easyGetinfo(easy, CURLINFO_PRIMARY_IP, &primaryIp);
+    curl_.easyGetinfo(easy, CURLINFO_REDIRECT_URL, &location);
     if (link.hostIsName && primaryIp && *primaryIp)
         namedHostResolved_ = true;
 
@@ -266,7 +266,7 @@ void CheckSession::finishTransfer(CURL* easy, CURLcode code)
         finishWith(link, step, *transfer, answer.failure == RequestFailure::None ? CURLE_OK : code);
         break;
     }
-    curl_easy_cleanup(easy);
+    curl_.easyCleanup(easy);
 }
 
 void CheckSession::finishWith(Link& link, const CheckStep& step, const Transfer& transfer, CURLcode code)
@@ -275,7 +275,7 @@ void CheckSession::finishWith(Link& link, const CheckStep& step, const Transfer&
     if (transfer.tooLarge)
         reason = "headers larger than " + std::to_string(MaxHeaderBytes / 1024) + " KiB";
     else if (reason.empty() && code != CURLE_OK)
-        reason = transfer.error[0] != '\0' ? transfer.error : curl_easy_strerror(code);
+        reason = transfer.error[0] != '\0' ? transfer.error : curl_.easyStrerror(code);
     LinkStatus status = step.status;
     if (status == LinkStatus::Ok && !link.movedTo.empty())
         status = LinkStatus::Moved;
@@ -310,7 +310,7 @@ void CheckSession::follow(std::size_t index, const char* location, bool permanen
 void CheckSession::scheduleRetry(std::size_t index, CURL* easy)
 {
     curl_off_t seconds = 0;
-    curl_easy_getinfo(easy, CURLINFO_RETRY_AFTER, &seconds);
+    curl_.easyGetinfo(easy, CURLINFO_RETRY_AFTER, &seconds);
     // Without a Retry-After, a second is a polite pause; a longer one than the cap is not waited.
     seconds = std::clamp<curl_off_t>(seconds, 1, options_.maxRetryAfterSeconds);
     links_[index].retried = true;

@@ -3,11 +3,10 @@
 #pragma once
 
 #include "CheckStep.h"
+#include "CurlLibrary.h"
 #include "HostQueues.h"
 #include "LinkChecker.h"
 #include "LinkReport.h"
-
-#include <curl/curl.h>
 
 #include <chrono>
 #include <map>
@@ -61,6 +60,7 @@ private:
     bool stopped() const { return stop_ && *stop_ != 0; }
     void reportProgress(bool last);
 
+    const CurlLibrary& curl_;
     const LinkChecker::Options& options_;
     const volatile std::sig_atomic_t* stop_;
     const std::function<void(const LinkChecker::Progress&)>& progress_;

@@ -2,7 +2,7 @@
 
 #include "OneLineText.h"
 
-#include <curl/curl.h>
+#include "CurlLibrary.h"
 
 #include <algorithm>
 #include <memory>
@@ -10,20 +10,25 @@
 
 namespace {
 
+const CurlLibrary& curl()
+{
+    return CurlLibrary::get();
+}
+
 struct UrlHandleDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { curl().urlCleanup(url); }
 };
 using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
 
 struct CurlTextDeleter {
-    void operator()(char* text) const { curl_free(text); }
+    void operator()(char* text) const { curl().freeText(text); }
 };
 using CurlText = std::unique_ptr<char, CurlTextDeleter>;
 
 std::string part(CURLU* url, CURLUPart which, unsigned flags = 0)
 {
     char* text = nullptr;
-    if (curl_url_get(url, which, &text, flags) != CURLUE_OK)
+    if (curl().urlGet(url, which, &text, flags) != CURLUE_OK)
         return {};
     const CurlText owned(text);
     return text;
@@ -57,15 +62,15 @@ RequestUrl requestUrlFor(std::string_view bookmarkUrl)
     const std::string url = browserUrl(bookmarkUrl);
     if (!isHttpScheme(url))
         return request;
-    const UrlHandle handle(curl_url());
+    const UrlHandle handle(curl().url());
     if (!handle)
         throw std::bad_alloc();
     const CURLUcode parsed =
-        curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_ALLOW_SPACE | CURLU_URLENCODE);
+        curl().urlSet(handle.get(), CURLUPART_URL, url.c_str(), CURLU_ALLOW_SPACE | CURLU_URLENCODE);
     request.host = lowercase(part(handle.get(), CURLUPART_HOST));
     if (parsed != CURLUE_OK || request.host.empty()) {
         request.kind = RequestUrl::Kind::Invalid;
-        request.problem = parsed != CURLUE_OK ? curl_url_strerror(parsed) : "no host";
+        request.problem = parsed != CURLUE_OK ? curl().urlStrerror(parsed) : "no host";
         return request;
     }
     request.kind = RequestUrl::Kind::Checkable;

@@ -20,8 +20,11 @@ using Kind = BookmarkNode::Kind;
 using Start = ParallelNodeWriter::Start;
 
 // Long enough that handing a stretch to a thread costs nothing beside its formatting; short
-// enough that a block the reading hands over (2 MB in a large file) is shared out among the threads.
-constexpr std::size_t UsualStretchBytes = 256 * 1024;
+// enough that a block the reading hands over (2 MB in a large file) is shared out among all the
+// threads: every block's stretches are written before the next block is taken, so with only a
+// few stretches to a block most threads would wait. 128 KB made the csv of a million bookmarks
+// a tenth faster than 256 KB; 64 KB was slower again.
+constexpr std::size_t UsualStretchBytes = 128 * 1024;
 std::atomic<std::size_t> stretchBytes{UsualStretchBytes};
 
 // A stretch starts only where no more folders than this are open: each stretch carries a copy of

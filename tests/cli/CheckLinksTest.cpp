@@ -103,6 +103,28 @@ TEST(CheckLinks, dropDeadAndUpdateMovedChangeTheBookmarksWritten)
     EXPECT_EQ(unique.out.find(server().url(Host, "ok")), unique.out.rfind(server().url(Host, "ok")));
 }
 
+// libcurl is loaded only for a check: a libcurl that cannot be loaded (here an empty file found
+// first on the library path) fails the check and says why, and leaves every other run alone.
+TEST(CheckLinks, onlyTheCheckNeedsLibcurl)
+{
+    CheckedFile file;
+    writeBookmarks(file, {"ok"});
+    writeFile(file.dir.file("libcurl.so.4"), "");
+    const auto withBrokenLibcurl = [&file](std::vector<std::string> arguments) {
+        arguments = converterWith(std::move(arguments));
+        arguments.insert(arguments.begin(), {"env", "LD_LIBRARY_PATH=" + file.dir.path().string()});
+        return runProgram(arguments);
+    };
+    const ProgramResult check = withBrokenLibcurl({"-f", "csv", "--check-links", file.input});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_EQ(check.out, "");
+    EXPECT_NE(check.err.find("cannot load libcurl: "), std::string::npos) << check.err;
+
+    const ProgramResult plain = withBrokenLibcurl({"-f", "urls", file.input});
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(plain.out, server().url(Host, "ok") + "\n");
+}
+
 // --prune-empty and --sort come after the check has dropped what is dead: a folder of dead
 // bookmarks only is empty then.
 TEST(CheckLinks, tidyingComesAfterTheDeadAreDropped)

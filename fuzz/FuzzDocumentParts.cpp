@@ -2,8 +2,11 @@
 // taken from the input. The parts lie end to end over the text, none empty; no cut falls inside a
 // character; a part opens again only lists; and the part of an anchor is a part. (Where tags and
 // comments end is the unit tests' to check: telling it here would take a second tokenizer.)
+// The same text without the attributes the view does not use is the text with some stretches
+// left out, and leaving them out again changes nothing.
 #include "DocumentParts.h"
 #include "FuzzOracle.h"
+#include "UnusedAttributes.h"
 
 #include <cstdint>
 #include <string>
@@ -68,6 +71,20 @@ bool isOpeningOfLists(const std::string& opening)
     return true;
 }
 
+// Whether part is whole with some of its bytes left out, its order kept.
+bool isLeftOutOf(std::string_view part, std::string_view whole)
+{
+    std::size_t at = 0;
+    for (const char c : part) {
+        while (at < whole.size() && whole[at] != c)
+            ++at;
+        if (at == whole.size())
+            return false;
+        ++at;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -95,5 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view name = html.substr(0, std::min<std::size_t>(html.find(' '), 8));
     if (const auto part = DocumentParts::partOfAnchor(html, parts, name))
         require(*part < parts.size());
+
+    const std::string lighter = UnusedAttributes::removedFrom(html);
+    require(isLeftOutOf(lighter, html));
+    require(UnusedAttributes::removedFrom(lighter) == lighter);
     return 0;
 }

@@ -1,11 +1,10 @@
 #include "DocumentParts.h"
 
+#include "HtmlTagScanner.h"
+
 #include <algorithm>
 #include <cstring>
 
-// A scan of our own: a part may end only between tags, so only where tags, comments and raw text
-// begin and end matters, and nothing is decoded. A parser that builds a tree would cost as much as
-// the view's own build, which is what cutting into parts spares.
 namespace {
 
 constexpr std::size_t NoPosition = std::string_view::npos;
@@ -13,25 +12,6 @@ constexpr std::size_t NoPosition = std::string_view::npos;
 constexpr std::size_t MaxReopened = 64;
 // How far a cut in a long text looks on for a space to cut after.
 constexpr std::size_t SpaceSearch = 4096;
-
-bool isLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isNameCharacter(char c)
-{
-    return isLetter(c) || (c >= '0' && c <= '9');
-}
-
-std::string lowered(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return result;
-}
 
 bool isOneOf(const std::string& name, std::initializer_list<std::string_view> names)
 {
@@ -63,101 +43,6 @@ bool isPreformatted(const std::string& name)
     return name == "pre" || name == "listing";
 }
 
-// Elements whose text holds no tags: it runs to their end tag.
-bool isRawText(const std::string& name)
-{
-    return isOneOf(name, {"script", "style", "textarea", "title", "xmp"});
-}
-
-std::size_t findCaseless(std::string_view text, std::string_view what, std::size_t from)
-{
-    for (std::size_t at = text.find('<', from); at != NoPosition; at = text.find('<', at + 1)) {
-        if (text.size() - at >= what.size() && lowered(text.substr(at, what.size())) == what)
-            return at;
-    }
-    return NoPosition;
-}
-
-struct Tag {
-    std::size_t begin = 0;
-    std::size_t end = 0; // just after it, and after the raw text it opens
-    std::string name;    // lower case; empty for a comment or a declaration
-    bool closing = false;
-};
-
-class TagScanner
-{
-public:
-    explicit TagScanner(std::string_view html) : html_(html) {}
-
-    // The next tag from position on; false at the end of the text.
-    bool next(std::size_t from, Tag& tag) const
-    {
-        for (std::size_t at = html_.find('<', from); at != NoPosition; at = html_.find('<', at + 1)) {
-            if (read(at, tag))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    bool read(std::size_t at, Tag& tag) const
-    {
-        tag = Tag{at, at, {}, false};
-        if (html_.substr(at, 4) == "<!--") {
-            const std::size_t close = html_.find("-->", at + 4);
-            tag.end = close == NoPosition ? html_.size() : close + 3;
-            return true;
-        }
-        std::size_t name = at + 1;
-        if (name < html_.size() && (html_[name] == '!' || html_[name] == '?')) {
-            tag.end = endOfTag(name);
-            return true;
-        }
-        if (name < html_.size() && html_[name] == '/') {
-            tag.closing = true;
-            ++name;
-        }
-        if (name >= html_.size() || !isLetter(html_[name]))
-            return false; // a '<' of the text
-        std::size_t after = name;
-        while (after < html_.size() && isNameCharacter(html_[after]))
-            ++after;
-        tag.name = lowered(html_.substr(name, after - name));
-        tag.end = endOfTag(after);
-        if (!tag.closing && tag.name == "plaintext")
-            tag.end = html_.size();
-        else if (!tag.closing && isRawText(tag.name)) {
-            const std::size_t close = findCaseless(html_, "</" + tag.name, tag.end);
-            tag.end = close == NoPosition ? html_.size() : endOfTag(close + 2 + tag.name.size());
-        }
-        return true;
-    }
-
-    // Just after the '>' that ends a tag whose name ends at position; a quoted value may hold '>'.
-    std::size_t endOfTag(std::size_t at) const
-    {
-        while (at < html_.size()) {
-            const char c = html_[at];
-            if (c == '>')
-                return at + 1;
-            ++at;
-            if (c != '=')
-                continue;
-            while (at < html_.size() &&
-                   (html_[at] == ' ' || html_[at] == '\t' || html_[at] == '\n' || html_[at] == '\r'))
-                ++at;
-            if (at < html_.size() && (html_[at] == '"' || html_[at] == '\'')) {
-                const std::size_t close = html_.find(html_[at], at + 1);
-                at = close == NoPosition ? html_.size() : close + 1;
-            }
-        }
-        return html_.size();
-    }
-
-    std::string_view html_;
-};
-
 // Where a text with no tag in reach may be cut, at or after position: after a space or a line end
 // close by, otherwise before the character and the reference that position falls in.
 // The text starts at textBegin.
@@ -184,8 +69,8 @@ public:
 
     std::vector<DocumentPart> run()
     {
-        TagScanner scanner(html_);
-        Tag tag;
+        HtmlTagScanner scanner(html_);
+        HtmlTag tag;
         std::size_t from = 0;
         while (scanner.next(from, tag)) {
             cutText(from, tag.begin);
@@ -202,7 +87,7 @@ public:
     }
 
 private:
-    void openTag(const Tag& tag)
+    void openTag(const HtmlTag& tag)
     {
         if (startsBlock(tag.name)) {
             // A heading stays with the bookmark or the paragraph that holds it.
@@ -222,7 +107,7 @@ private:
         }
     }
 
-    void closeTag(const Tag& tag)
+    void closeTag(const HtmlTag& tag)
     {
         if (tag.name == "table" && tableDepth_ > 0)
             --tableDepth_;
@@ -286,8 +171,8 @@ private:
 // towards its bytes: the icons of a browser's export, kept in attributes, cost the view nothing.
 bool isShownWhole(std::string_view html, const DocumentParts::Limits& limits)
 {
-    TagScanner scanner(html);
-    Tag tag;
+    HtmlTagScanner scanner(html);
+    HtmlTag tag;
     std::size_t blocks = 0;
     std::size_t textBytes = 0;
     for (std::size_t from = 0;; from = std::max(tag.end, tag.begin + 1)) {
@@ -335,7 +220,7 @@ bool isAnchorValue(std::string_view html, std::size_t at, std::size_t length)
         if (before < attribute.size() + 1)
             continue;
         const std::size_t start = before - attribute.size();
-        if (lowered(html.substr(start, attribute.size())) == attribute &&
+        if (HtmlTagScanner::lowered(html.substr(start, attribute.size())) == attribute &&
             std::strchr(" \t\r\n", html[start - 1]))
             return true;
     }

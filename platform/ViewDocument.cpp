@@ -1,5 +1,7 @@
 #include "ViewDocument.h"
 
+#include "UnusedAttributes.h"
+
 #include <QByteArray>
 #include <QFont>
 #include <QImage>
@@ -66,7 +68,9 @@ ViewDocument::ViewDocument(const ViewSettings& settings, QObject* parent)
 std::unique_ptr<ViewDocument> ViewDocument::build(const ViewSource& source)
 {
     auto document = std::make_unique<ViewDocument>(source.settings);
-    document->setHtml(QString::fromUtf8(source.html));
+    const std::string html = UnusedAttributes::removedFrom(
+        std::string_view(source.html.constData(), std::size_t(source.html.size())));
+    document->setHtml(QString::fromUtf8(html.data(), qsizetype(html.size())));
     document->breakLongBlocks();
     return document;
 }

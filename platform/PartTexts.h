@@ -1,5 +1,5 @@
-// The plain text of every part of a text shown in parts, made in the background once its first
-// part is on view: find searches all of it, while the view holds one part. Each part's text has
+// The plain text of every part of a text shown in parts, made in the background once find asks
+// for it: find searches all of it, while the view holds one part. Each part's text has
 // the positions of that part's document.
 #pragma once
 
@@ -33,6 +33,11 @@ public:
     // Starts making the texts of source's parts in the background, unless they are made or being
     // made already; ready() tells when they are.
     void start(const ViewSource& source, std::shared_ptr<const ViewDocument::Parts> parts);
+    // Whether the texts are those of these parts, made or being made.
+    bool isFor(const std::shared_ptr<const ViewDocument::Parts>& parts) const
+    {
+        return parts && parts == parts_;
+    }
     // Forgets the texts, and stops making them without waiting: a part being built ends first.
     void stop();
     // The texts of the parts last started; null until they are made.

@@ -176,9 +176,8 @@ void THTMLViewer::showPlace()
     const ViewDocument* shown = shownDocument();
     const int count = shown ? shown->partCount() : 1;
     partsBar_->showPlace(shown ? shown->partIndex() : 0, count);
-    if (count > 1)
-        partTexts_->start(Source(), shown->parts());
-    else
+    // The texts of another text's parts are of no more use; this text's are made when find asks.
+    if (count <= 1 || !partTexts_->isFor(shown->parts()))
         partTexts_->stop();
     // Setting margins lays the view out again, even the same margins.
     const QMargins margins(0, 0, 0, count > 1 ? partsBar_->sizeHint().height() : 0);
@@ -186,6 +185,13 @@ void THTMLViewer::showPlace()
         setViewportMargins(margins);
         placeBars();
     }
+}
+
+void THTMLViewer::GatherTextsOfParts()
+{
+    const ViewDocument* shown = shownDocument();
+    if (shown && shown->partCount() > 1 && !partTexts_->isFor(shown->parts()))
+        partTexts_->start(Source(), shown->parts());
 }
 
 std::shared_ptr<const std::vector<QString>> THTMLViewer::TextsOfParts() const

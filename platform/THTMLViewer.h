@@ -13,7 +13,8 @@
 //
 // A text too long for one document (DocumentParts) is shown a part at a time, with a strip under
 // the view to go from part to part; Ctrl+Page Down and Ctrl+Page Up do the same from the keyboard.
-// The selection works in the part on view; find (through TextsOfParts) and AllText cover every part.
+// The selection works in the part on view; find (through TextsOfParts, made once find asks for
+// them) and AllText cover every part.
 #pragma once
 
 #include "ViewDocument.h"
@@ -74,6 +75,9 @@ public:
     // Which part of a long text is on view (from 0), of how many; 0 of 1 for a text shown whole.
     int PartIndex() const;
     int PartCount() const;
+    // Starts making the plain text of every part of a long text in the background, unless it is
+    // made or being made already: only find needs it, and it costs twice the text's bytes.
+    void GatherTextsOfParts();
     // The plain text of every part of a long text, each with its document's positions, once made
     // in the background (PartTextsReady); null until then, and for a text shown whole.
     std::shared_ptr<const std::vector<QString>> TextsOfParts() const;

@@ -193,6 +193,8 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event)
 
 void FindBar::search()
 {
+    // Until every part's text is made, the part on view is searched.
+    view_.GatherTextsOfParts();
     if (view_.IsLoadingInBackground() && !view_.TextsOfParts()) {
         // Only the whole document gives the right count; its arrival searches again.
         view_.FinishLoading();

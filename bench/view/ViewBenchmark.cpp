@@ -8,8 +8,10 @@
 // Last, Restore Original of very large files of the shapes that once froze the window (a whole
 // export on one line, one huge title, millions of <HR>, and a normal export of many lines), Convert
 // Now of the one-line export, and Restore Original of a browser's own store (a Chromium Bookmarks
-// file, shown in its netscape form): the longest stretch without event handling until the
-// document is whole and laid out, that time, and the peak memory beside the file's size.
+// file, shown in its netscape form), and Convert Now of the export again: the longest stretch
+// without event handling until the document is whole and laid out, that time, the peak memory
+// beside the file's size, what Qt needs for the document on view (the part on view of a text shown
+// in parts), and the rest of the peak beside the file's size.
 //
 //   view_bench [runs] [conversions] [MB]  prints the tables (median of runs, 3 by default; up
 //                                    to conversions repeats, 20 by default; large files of
@@ -41,9 +43,12 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -231,6 +236,33 @@ private:
     qint64 longest_ = 0;
 };
 
+// What Qt needs for the document on view: the peak memory of building that document (the part
+// on view of a text shown in parts) once more in this process and laying it out at the view's
+// width, from the memory in use just before. The view's own document stays, so this is the
+// whole of what one more such document costs, its build's passing needs included.
+double QtDocumentMb(THTMLViewer& viewer)
+{
+    const auto* shown = dynamic_cast<const ViewDocument*>(&viewer.FullDocument());
+    if (shown == nullptr)
+        fail("the view holds no document of its own");
+    const ViewSource source = viewer.Source();
+    ::malloc_trim(0);
+    resetPeakMemory();
+    const long beforeKb = statusKilobytes("VmRSS:");
+    if (statusKilobytes("VmHWM:") > beforeKb + 1024)
+        fail("the peak memory cannot be reset (/proc/self/clear_refs)");
+    {
+        const std::unique_ptr<ViewDocument> again =
+            ViewDocument::buildPart(source, shown->parts(), viewer.PartIndex());
+        again->setTextWidth(viewer.viewport()->width());
+        again->documentLayout()->documentSize();
+    }
+    const long peakKb = statusKilobytes("VmHWM:");
+    if (beforeKb <= 0 || peakKb <= 0)
+        fail("no memory figures in /proc/self/status");
+    return static_cast<double>(peakKb - beforeKb) / 1024.0;
+}
+
 // Restore Original of a large file: the longest stall and the time until the document is whole
 // and its layout has stopped growing, and the memory before and at the peak.
 // Restore Original, or Convert Now with convert, of the file named in argv[2].
@@ -265,9 +297,9 @@ int Restore(int argc, char** argv, bool convert)
     const long peakKb = statusKilobytes("VmHWM:");
     if (beforeKb <= 0 || peakKb <= 0)
         fail("no memory figures in /proc/self/status");
-    std::printf("%lld %lld %.1f %.1f\n", static_cast<long long>(watch.longest()),
+    std::printf("%lld %lld %.1f %.1f %.1f\n", static_cast<long long>(watch.longest()),
                 static_cast<long long>(wholeMs), static_cast<double>(beforeKb) / 1024.0,
-                static_cast<double>(peakKb) / 1024.0);
+                static_cast<double>(peakKb) / 1024.0, QtDocumentMb(*shown.viewer));
     return 0;
 }
 
@@ -404,6 +436,8 @@ std::vector<Shape> WriteShapes(const QTemporaryDir& dir, int megabytes)
         {"multi-line export", dir.filePath(QStringLiteral("lines.html"))},
         {"one line, Convert", dir.filePath(QStringLiteral("one-line.html")), "--convert"},
         {"Chromium store", dir.filePath(QStringLiteral("Bookmarks"))},
+        // Written already, for the tables before: a text shown whole.
+        {"export, Convert", dir.filePath(QStringLiteral("export.html")), "--convert"},
     };
     WriteRepeated(shapes[0].fileName, QByteArray(head).replace('\n', ""), bookmark, tail, megabytes);
     WriteRepeated(shapes[1].fileName, head + "<DT><A HREF=\"https://www.example.org/\">",
@@ -428,8 +462,8 @@ bool PrintRestores(int megabytes, const QTemporaryDir& dir)
         "\nRestore Original (or Convert Now) of large files (about %d MB; <HR> lines a quarter of that), one "
         "run each\n",
         megabytes);
-    std::printf("%-18s %9s %20s %12s %10s %12s\n", "shape", "file (MB)", "longest stall (ms)", "whole (ms)",
-                "peak (MB)", "added/file");
+    std::printf("%-18s %9s %20s %12s %10s %12s %13s %12s\n", "shape", "file (MB)", "longest stall (ms)",
+                "whole (ms)", "peak (MB)", "added/file", "Qt's doc (MB)", "rest/file");
     for (const Shape& shape : WriteShapes(dir, megabytes)) {
         const double fileMb = static_cast<double>(QFileInfo(shape.fileName).size()) / (1024.0 * 1024.0);
         std::optional<QString> output = TryChild({QString::fromLatin1(shape.mode), shape.fileName});
@@ -439,12 +473,13 @@ bool PrintRestores(int megabytes, const QTemporaryDir& dir)
             continue;
         }
         QTextStream in(&*output);
-        double stallMs = 0, wholeMs = 0, beforeMb = 0, peakMb = 0;
-        in >> stallMs >> wholeMs >> beforeMb >> peakMb;
+        double stallMs = 0, wholeMs = 0, beforeMb = 0, peakMb = 0, documentMb = 0;
+        in >> stallMs >> wholeMs >> beforeMb >> peakMb >> documentMb;
         if (in.status() != QTextStream::Ok || peakMb <= 0)
             fail("unreadable figures from a restore", output->toLocal8Bit());
-        std::printf("%-18s %9.1f %20.0f %12.0f %10.1f %12.2f\n", shape.name, fileMb, stallMs, wholeMs, peakMb,
-                    (peakMb - beforeMb) / fileMb);
+        std::printf("%-18s %9.1f %20.0f %12.0f %10.1f %12.2f %13.1f %12.2f\n", shape.name, fileMb, stallMs,
+                    wholeMs, peakMb, (peakMb - beforeMb) / fileMb, documentMb,
+                    (peakMb - beforeMb - documentMb) / fileMb);
     }
     return measured;
 }

@@ -277,7 +277,8 @@ TEST_F(FindBarTest, ATextShownInPartsIsSearchedWhole)
     click("BT_Restore");
     view()->FinishLoading();
     ASSERT_GT(view()->PartCount(), 3);
-    ASSERT_TRUE(texts.wait(60000));
+    QTest::qWait(200);
+    EXPECT_EQ(texts.count(), 0) << "made only once find asks";
 
     // The marker selected, and the part it is in on view.
     const auto expectSelected = [&](int marker) {
@@ -289,6 +290,7 @@ TEST_F(FindBarTest, ATextShownInPartsIsSearchedWhole)
         EXPECT_EQ(shown(), QStringLiteral("%1 of 8").arg(marker + 1));
     };
     open(QStringLiteral("marker"));
+    ASSERT_TRUE(texts.count() > 0 || texts.wait(60000));
     EXPECT_EQ(bar()->matchCount(), 8);
     expectSelected(0);
     for (int marker = 1; marker < 8; ++marker) {

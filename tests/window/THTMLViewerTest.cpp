@@ -548,8 +548,8 @@ TEST_F(PartsTest, ALongTextIsShownAPartAtATime)
     ASSERT_TRUE(complete.wait(30000));
     const int count = viewer.PartCount();
     ASSERT_GE(count, 4);
-    // Gathered at once, before the view has the parts' texts of its own: those arrive through the
-    // event loop, which has not run since the part was shown.
+    // Gathered at once: the view makes the parts' texts of its own only when find asks for them.
+    QTest::qWait(200);
     ASSERT_EQ(viewer.TextsOfParts(), nullptr);
     const QString early = viewer.AllText();
     EXPECT_EQ(viewer.PartIndex(), 0);
@@ -603,6 +603,7 @@ TEST_F(PartsTest, ALongTextIsShownAPartAtATime)
     all.select(QTextCursor::Document);
     EXPECT_EQ(early, PlainTextOf(all));
     QSignalSpy texts(&viewer, &THTMLViewer::PartTextsReady);
+    viewer.GatherTextsOfParts();
     ASSERT_TRUE(viewer.TextsOfParts() || texts.wait(30000));
     EXPECT_EQ(viewer.AllText(), PlainTextOf(all));
 

@@ -1,6 +1,6 @@
 // libcurl, loaded the first time a link is checked rather than when the program starts. With the
 // thirty-odd libraries it brings (TLS, Kerberos, LDAP, IDN, ...), loading it at start-up costs every
-// run of the converter about 8 ms, more than converting a small file takes, while few runs check
+// run of the converter about 10 ms, more than converting a small file takes, while few runs check
 // links. The functions keep libcurl's own types, taken from its header.
 #pragma once
 

@@ -54,6 +54,14 @@ void PartTexts::start(const ViewSource& source, std::shared_ptr<const ViewDocume
     });
 }
 
+void PartTexts::keep(std::shared_ptr<const ViewDocument::Parts> parts, std::shared_ptr<const Texts> texts)
+{
+    stop();
+    parts_ = std::move(parts);
+    texts_ = std::move(texts);
+    emit ready();
+}
+
 void PartTexts::stop()
 {
     if (cancelled_)

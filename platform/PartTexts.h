@@ -38,6 +38,8 @@ public:
     {
         return parts && parts == parts_;
     }
+    // Takes the texts of these parts, made elsewhere, as if made here: ready() follows.
+    void keep(std::shared_ptr<const ViewDocument::Parts> parts, std::shared_ptr<const Texts> texts);
     // Forgets the texts, and stops making them without waiting: a part being built ends first.
     void stop();
     // The texts of the parts last started; null until they are made.

@@ -342,11 +342,13 @@ QString THTMLViewer::AllText()
     std::shared_ptr<const PartTexts::Texts> texts = partTexts_->texts();
     if (!texts) {
         // Two parts at a time: holding all of them at once is what showing the text in parts
-        // avoids. The window goes on painting meanwhile.
-        texts = waitAnswering([source = Source(), parts = shown->parts()] {
+        // avoids. The window goes on painting meanwhile. Kept, for the next copy and for find.
+        const std::shared_ptr<const ViewDocument::Parts> parts = shown->parts();
+        texts = waitAnswering([source = Source(), parts] {
             const std::atomic<bool> notCancelled = false;
             return std::make_shared<const PartTexts::Texts>(PartTexts::make(source, parts, 2, notCancelled));
         });
+        partTexts_->keep(parts, texts);
     }
     QString text;
     for (const QString& part : *texts) {

@@ -67,12 +67,8 @@ ViewDocument::ViewDocument(const ViewSettings& settings, QObject* parent)
 
 std::unique_ptr<ViewDocument> ViewDocument::build(const ViewSource& source)
 {
-    auto document = std::make_unique<ViewDocument>(source.settings);
-    const std::string html = UnusedAttributes::removedFrom(
-        std::string_view(source.html.constData(), std::size_t(source.html.size())));
-    document->setHtml(QString::fromUtf8(html.data(), qsizetype(html.size())));
-    document->breakLongBlocks();
-    return document;
+    return fromHtml(std::string_view(source.html.constData(), std::size_t(source.html.size())),
+                    source.settings);
 }
 
 std::unique_ptr<ViewDocument> ViewDocument::buildPart(const ViewSource& source,
@@ -81,11 +77,19 @@ std::unique_ptr<ViewDocument> ViewDocument::buildPart(const ViewSource& source,
     if (!parts || parts->size() <= 1)
         return build(source);
     const std::string_view whole(source.html.constData(), std::size_t(source.html.size()));
-    const DocumentPart& part = parts->at(std::size_t(index));
     std::unique_ptr<ViewDocument> document =
-        build({QByteArray::fromStdString(DocumentParts::textOf(whole, part)), source.settings});
+        fromHtml(DocumentParts::textOf(whole, parts->at(std::size_t(index))), source.settings);
     document->parts_ = std::move(parts);
     document->partIndex_ = index;
+    return document;
+}
+
+std::unique_ptr<ViewDocument> ViewDocument::fromHtml(std::string_view html, const ViewSettings& settings)
+{
+    auto document = std::make_unique<ViewDocument>(settings);
+    const std::string read = UnusedAttributes::removedFrom(html);
+    document->setHtml(QString::fromUtf8(read.data(), qsizetype(read.size())));
+    document->breakLongBlocks();
     return document;
 }
 

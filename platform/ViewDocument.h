@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 struct ViewSettings {
@@ -60,6 +61,8 @@ protected:
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
+    // The document of html (UTF-8), without the attributes its import does not use (UnusedAttributes).
+    static std::unique_ptr<ViewDocument> fromHtml(std::string_view html, const ViewSettings& settings);
     void breakLongBlocks();
 
     ViewSettings settings_;
